@@ -1,0 +1,38 @@
+// Engine modules: the subsystems that plug into the frame (physics, the user
+// interface and input, rendering, audio, services). The core calls them at
+// fixed points of the frame; each module implements what it takes part in.
+#pragma once
+
+#include <engine/math.hpp>
+
+namespace engine {
+
+class Engine;
+class SceneObject;
+
+class Module {
+public:
+    virtual ~Module() = default;
+
+    // Frame step 2: step the world by `dt` and deliver its contact notifications.
+    virtual void physicsStep(float /*dt*/) {}
+    // Frame step 3: a pointer press at a screen position (pixels, origin bottom
+    // left). Return true when the module takes it (the interface over the world).
+    virtual bool pointerPressed(Vec2 /*screen*/) { return false; }
+    virtual void pointerMoved(Vec2 /*screen*/) {}
+    virtual void pointerReleased(Vec2 /*screen*/) {}
+    // The scene object whose collider lies under a screen position, if any.
+    virtual SceneObject* pick(Vec2 /*screen*/) { return nullptr; }
+    // After the frame's end-of-frame step (removals, scene load).
+    virtual void frameEnded() {}
+    // Called once per rendered frame, after the frame function.
+    virtual void render() {}
+    // Objects are about to be deleted (removal or scene unload).
+    virtual void objectRemoved(SceneObject& /*object*/) {}
+
+protected:
+    friend class Engine;
+    Engine* engine_ = nullptr;
+};
+
+}  // namespace engine

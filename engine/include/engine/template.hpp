@@ -1,0 +1,36 @@
+// Templates are recipes: a function that builds a fresh object tree with its
+// behaviours and their field values. Engine::copy() runs the recipe and places
+// the new tree; references a recipe's behaviours hold into their own tree point
+// into that copy by construction.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Engine;
+class SceneObject;
+
+class Template {
+public:
+    using Recipe = std::function<SceneObject&(Engine&)>;
+
+    Template() = default;
+    Template(std::string name, Recipe recipe)
+        : recipe_(std::make_shared<Entry>(Entry{std::move(name), std::move(recipe)})) {}
+
+    explicit operator bool() const { return recipe_ != nullptr; }
+    const std::string& name() const;
+
+private:
+    friend class Engine;
+    struct Entry {
+        std::string name;
+        Recipe recipe;
+    };
+    std::shared_ptr<const Entry> recipe_;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#include <engine/math.hpp>
+
+namespace engine {
+
+Quat Quat::axisAngle(const Vec3& axis, float degrees) {
+    Vec3 a = axis.normalized();
+    float h = degrees * kDegToRad * 0.5f;
+    float s = std::sin(h);
+    return {std::cos(h), a.x * s, a.y * s, a.z * s};
+}
+
+Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
+    // z first, then x, then y.
+    return (axisAngle({0, 1, 0}, yDeg) * axisAngle({1, 0, 0}, xDeg) * axisAngle({0, 0, 1}, zDeg)).normalized();
+}
+
+Vec3 Quat::eulerDegrees() const {
+    // Inverse of euler(): R = Ry * Rx * Rz.
+    Quat q = normalized();
+    float sinX = 2.0f * (q.w * q.x - q.y * q.z);
+    float x, y, z;
+    if (std::fabs(sinX) >= 0.9999f) {
+        x = std::copysign(90.0f, sinX);
+        y = std::atan2(2.0f * (q.w * q.y - q.x * q.z), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * kRadToDeg;
+        z = 0;
+    } else {
+        x = std::asin(sinX) * kRadToDeg;
+        y = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * kRadToDeg;
+        z = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * kRadToDeg;
+    }
+    auto wrap360 = [](float a) { return a < 0 ? a + 360.0f : a; };
+    return {wrap360(x), wrap360(y), wrap360(z)};
+}
+
+}  // namespace engine

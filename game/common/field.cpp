@@ -1,0 +1,2 @@
+#include "common/field.hpp"
+#include "common/tags.hpp"
