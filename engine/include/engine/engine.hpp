@@ -98,9 +98,19 @@ public:
     float gameClock() const { return gameClock_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
-    // Stops game time without touching the time scale the game sets (a
-    // minimised window, as a phone suspends a game).
-    void setSuspended(bool suspended) { suspended_ = suspended; }
+    // Stops game time without touching the time scale the game sets, as a
+    // phone suspends a game: a minimised or unfocused window, a full-screen ad.
+    // Each reason is a separate switch; time runs when none is on.
+    enum class Suspension : unsigned { Window = 1, Overlay = 2 };
+    void setSuspended(Suspension reason, bool on) {
+        suspended_ = on ? (suspended_ | static_cast<unsigned>(reason)) : (suspended_ & ~static_cast<unsigned>(reason));
+    }
+    bool suspended() const { return suspended_ != 0; }
+    // The real time of this frame, before the time scale and suspension (overlays, UI).
+    float unscaledFrameTime() const { return unscaledFrameTime_; }
+    // Asks the front end to end the program after this frame.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
     std::uint64_t frameCount() const { return frameCount_; }
     std::uint64_t physicsStepCount() const { return physicsSteps_; }
 
@@ -215,7 +225,9 @@ private:
     double gameClockPrecise_ = 0;
     float gameClock_ = 0;
     float timeScale_ = 1;
-    bool suspended_ = false;
+    unsigned suspended_ = 0;
+    float unscaledFrameTime_ = 0;
+    bool quitRequested_ = false;
     double physicsAccumulator_ = 0;
     std::uint64_t frameCount_ = 0;
     std::uint64_t physicsSteps_ = 0;

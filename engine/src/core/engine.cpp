@@ -285,7 +285,8 @@ SceneObject* Engine::findByName(std::string_view name) const {
 void Engine::frame(float realDeltaSeconds) {
     inFrame_ = true;
     ++frameCount_;
-    float dt = suspended_ ? 0.0f : std::min(std::max(realDeltaSeconds, 0.0f) * timeScale_, kMaxFrameTime);
+    unscaledFrameTime_ = std::min(std::max(realDeltaSeconds, 0.0f), kMaxFrameTime);
+    float dt = suspended_ ? 0.0f : std::min(unscaledFrameTime_ * timeScale_, kMaxFrameTime);
     frameTime_ = dt;
     gameClockPrecise_ += dt;
     gameClock_ = static_cast<float>(gameClockPrecise_);
