@@ -49,8 +49,8 @@ public:
     int lifeAreaHealt = 100;
     engine::SceneObject* tutorialPanel = nullptr;
     engine::Image* collectionimage = nullptr;
-    engine::Sprite fxSprite;
-    engine::Sprite collectioonSprite;
+    engine::SpriteRef fxSprite;
+    engine::SpriteRef collectioonSprite;
     int firstopen = 0;
     bool firstBoss = false;
     bool secontBoss = false;
