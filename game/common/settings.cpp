@@ -1,0 +1,6 @@
+#include "common/settings.hpp"
+
+GameSettings& GameSettings::current() {
+    static GameSettings settings;
+    return settings;
+}
