@@ -62,7 +62,7 @@ public:
     const std::string& videoPlacement() const;
     // Whole seconds left on the countdown, rounded up (5, 4, ... 1).
     int secondsLeft() const;
-    float timeLeft() const { return video_ ? video_->left : 0.0f; }
+    float timeLeft() const { return video_ ? static_cast<float>(video_->left) : 0.0f; }
     // The Skip control: ends the video as skipped (ready mode; in finish and
     // skip modes the provider decides, and the press is ignored).
     void skip();
@@ -90,8 +90,8 @@ private:
     };
     struct Video {
         std::string placement;
-        float left = 0;
-        bool counting = false;     // the countdown starts on the frame after the show
+        double left = 0;  // double: a long run of frame times adds up without drift
+        std::uint64_t shownFrame = 0;  // the countdown starts with the frame after the show
         bool viaListener = false;  // the result goes to the listeners, else to onFinish
         std::function<void(AdResult)> onFinish;
         std::uint64_t owner = 0;   // onFinish is dropped once this object is removed
@@ -107,7 +107,7 @@ private:
     AdOptions options_;
     std::string gameId_;
     std::uint64_t initialisedFrame_ = 0;
-    float sinceInitialise_ = 0;
+    double sinceInitialise_ = 0;
     bool ready_ = false;
     std::vector<Listener> listeners_;
     std::optional<Video> video_;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -34,6 +35,8 @@ public:
     // log, when the language lacks it.
     std::optional<std::string> text(std::string_view key) const;
     bool has(std::string_view key) const;
+    // Every key of the current language, sorted.
+    std::vector<std::string> keys() const;
 
     const std::string& language() const { return language_; }
     std::size_t size() const { return table_.size(); }

@@ -122,7 +122,7 @@ const std::string& LocalAdProvider::videoPlacement() const {
     return video_ ? video_->placement : none;
 }
 
-int LocalAdProvider::secondsLeft() const { return video_ ? static_cast<int>(std::ceil(video_->left)) : 0; }
+int LocalAdProvider::secondsLeft() const { return video_ ? static_cast<int>(std::ceil(video_->left - 1e-6)) : 0; }
 
 void LocalAdProvider::skip() {
     if (skipEnabled()) endVideo(AdResult::Skipped);
@@ -134,6 +134,7 @@ void LocalAdProvider::request(Video video) {
         return;
     }
     video.left = options_.videoSeconds;
+    video.shownFrame = engine_->frameCount();
     ++videosShown_;
     if (video.viaListener) toListeners([p = video.placement](AdListener& l) { l.adStarted(p); });
     video_ = std::move(video);
@@ -173,10 +174,11 @@ void LocalAdProvider::toListeners(std::function<void(AdListener&)> call) {
 }
 
 void LocalAdProvider::frameEnded() {
-    const float dt = engine_->unscaledFrameTime();
+    const double dt = engine_->unscaledFrameTime();
+    // As for videos, the frame in which the game initialised does not count.
     if (initialised() && !ready_ && options_.mode != AdMode::Never && engine_->frameCount() > initialisedFrame_) {
         sinceInitialise_ += dt;
-        if (sinceInitialise_ + 1e-6f >= options_.readySeconds) ready_ = true;
+        if (sinceInitialise_ + 1e-6 >= options_.readySeconds) ready_ = true;
     }
     if (ready_) {
         for (auto& l : listeners_) {
@@ -190,9 +192,9 @@ void LocalAdProvider::frameEnded() {
         }
     }
     if (video_) {
-        if (video_->counting) video_->left = std::max(0.0f, video_->left - dt);
-        video_->counting = true;
-        if (video_->left <= 1e-6f) endVideo(options_.mode == AdMode::Skip ? AdResult::Skipped : AdResult::Finished);
+        // The frame that showed it ran before the show (the click came in it).
+        if (engine_->frameCount() > video_->shownFrame) video_->left = std::max(0.0, video_->left - dt);
+        if (video_->left <= 1e-6) endVideo(options_.mode == AdMode::Skip ? AdResult::Skipped : AdResult::Finished);
     }
     // Only what was posted so far: a callback that shows again is answered next frame.
     auto due = std::exchange(events_, {});

@@ -1,6 +1,7 @@
 #include <engine/localisation.hpp>
 #include <engine/log.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -96,6 +97,14 @@ std::optional<std::string> Localisation::text(std::string_view key) const {
         return std::nullopt;
     }
     return it->second;
+}
+
+std::vector<std::string> Localisation::keys() const {
+    std::vector<std::string> out;
+    out.reserve(table_.size());
+    for (auto& [key, value] : table_) out.push_back(key);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 bool Localisation::has(std::string_view key) const { return table_.find(key) != table_.end(); }

@@ -25,7 +25,7 @@ void Vibration::settle() {
 void Vibration::frameEnded() {
     if (remaining_ <= 0) return;
     float dt = engine_->unscaledFrameTime();
-    remaining_ = std::max(0.0f, remaining_ - dt);
+    remaining_ = remaining_ - dt > 1e-6f ? remaining_ - dt : 0.0f;  // no sliver left by rounding
     elapsed_ += dt;
     if (!options_.shakeCamera) return;
     if (remaining_ <= 0) {
