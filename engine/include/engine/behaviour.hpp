@@ -11,6 +11,7 @@
 #pragma once
 
 #include <engine/component.hpp>
+#include <engine/math.hpp>
 #include <engine/routine.hpp>
 
 #include <functional>
@@ -59,6 +60,20 @@ const MethodTable& methodTable(std::initializer_list<std::pair<const char*, void
     return table;
 }
 
+// Walks a behaviour's fields by their names in the game (the state dump).
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+    virtual void field(const char* name, int value) = 0;
+    virtual void field(const char* name, float value) = 0;
+    virtual void field(const char* name, bool value) = 0;
+    virtual void field(const char* name, const std::string& value) = 0;
+    virtual void field(const char* name, const Vec3& value) = 0;
+    virtual void field(const char* name, const SceneObject* object) = 0;
+    // Engine parts (a label shows its text, an image its fill amount) and peers.
+    virtual void field(const char* name, const Component* component) = 0;
+};
+
 class Behaviour : public Component {
 public:
     // Notifications, in the order the engine calls them over a behaviour's life.
@@ -77,6 +92,8 @@ public:
 
     // The methods this class lets the engine call by name.
     virtual const MethodTable& methods() const;
+    // Its fields, for the state dump; behaviours without fields list none.
+    virtual void fields(FieldVisitor&) const {}
 
     // Calls the named method of this behaviour after `delay` seconds of game time.
     // An unknown name is an error in the log and schedules nothing.

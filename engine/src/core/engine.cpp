@@ -26,6 +26,13 @@ const std::string& Contact::tag() const {
 Engine::Engine() : store_(KeyValueStore::inMemory()) {}
 
 Engine::~Engine() {
+    // Everything is removed as at a scene unload (kept objects too), so that
+    // behaviours see their removal and modules let go of their parts.
+    std::vector<ObjectId> roots;
+    for (auto& o : objects_)
+        if (!o->parent_) roots.push_back(o->id_);
+    removeNow(roots);
+    while (!removalQueue_.empty()) removeNow(std::exchange(removalQueue_, {}));
     for (auto& [id, entry] : routines_) entry.handle.destroy();
     routines_.clear();
     for (auto& o : objects_)
