@@ -116,6 +116,10 @@ struct ModeCase {
     float lasts;  // seconds the overlay stays; 0: fails at once
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << engine::adModeName(c.mode) << (c.skipAt >= 0 ? " with a Skip press" : "");
+}
+
 class AdsModes : public AdsTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(AdsModes, TheVideoEndsAsTheModeSays) {

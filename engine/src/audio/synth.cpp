@@ -57,12 +57,20 @@ Sound& Sound::tone(const Tone& tone, float at) {
     const float lowpass =
         tone.lowpassHz > 0 ? static_cast<float>(1.0 - std::exp(-kTwoPi * tone.lowpassHz / rate)) : 1.0f;
 
+    // An exponential sweep multiplies the frequency by the same step each sample
+    // (a linear one, from or to 0 Hz, adds the same amount).
+    const bool exponential = sweep && f0 > 0 && f1 > 0;
+    const double last = count > 1 ? static_cast<double>(count - 1) : 1.0;
+    const double factor = exponential ? std::pow(f1 / f0, 1.0 / last) : 1.0;
+    const double increment = sweep && !exponential ? (f1 - f0) / last : 0.0;
+
     double phase = 0;  // in periods
+    double swept = f0;
     float held = 0, filtered = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / rate;
-        const double along = count > 1 ? static_cast<double>(i) / static_cast<double>(count - 1) : 0.0;
-        double f = !sweep ? f0 : (f0 > 0 && f1 > 0) ? f0 * std::pow(f1 / f0, along) : f0 + (f1 - f0) * along;
+        double f = swept;
+        swept = exponential ? swept * factor : swept + increment;
         if (tone.vibratoHz > 0 && tone.vibratoDepth != 0)
             f *= std::pow(2.0, tone.vibratoDepth / 12.0 * std::sin(kTwoPi * tone.vibratoHz * t));
         const double before = phase;
