@@ -144,6 +144,30 @@ TEST_F(AudioStateTest, PlayOnAwakeStartsWhenTheSourceGoesLiveAndDeactivationStop
     EXPECT_EQ(rt->module<AudioSystem>()->voiceCount(), 0);
 }
 
+TEST_F(AudioStateTest, SoundsHoldStillWhileTheGameIsSuspendedButNotWhenItIsPaused) {
+    source->play();
+    rt.step(10, kFrame);
+    rt->setSuspended(engine::Engine::Suspension::Overlay, true);
+    rt.step(120, kFrame);
+    EXPECT_TRUE(source->isPlaying());
+    source->playOneShot();  // asked for during the video: waits for its end
+    rt.step(120, kFrame);
+    EXPECT_EQ(source->oneShotsPlaying(), 1);
+    rt->setSuspended(engine::Engine::Suspension::Overlay, false);
+    rt.step(19, kFrame);  // 10 + 19 frames of the clip's 30
+    EXPECT_TRUE(source->isPlaying());
+    rt.step(1, kFrame);
+    EXPECT_FALSE(source->isPlaying());
+    rt.step(10, kFrame);
+    EXPECT_EQ(source->oneShotsPlaying(), 0);
+
+    // A paused game (time scale 0) still hears its sounds end.
+    rt->setTimeScale(0.0f);
+    source->play();
+    rt.step(30, kFrame);
+    EXPECT_FALSE(source->isPlaying());
+}
+
 TEST_F(AudioStateTest, OnlyALiveListenerHearsAtTheGlobalVolume) {
     auto* audio = rt->module<AudioSystem>();
     EXPECT_FLOAT_EQ(audio->listenerGain(), 1.0f);

@@ -3,7 +3,10 @@
 // them. The audio system (a module) plays through OpenAL Soft; without a
 // device (headless, or none could be opened) it runs silent but keeps every
 // source's state (playing, stopped, one-shot counts) on the same clock, so
-// tests and the dump see what a player would hear.
+// tests and the dump see what a player would hear. While the game is
+// suspended (a full-screen video, a minimised window) every sound holds still
+// and goes on when the game resumes. Sounds play in real time: the game's time
+// scale does not slow them.
 //
 //   auto clip = engine::synth::Sound().tone({.wave = engine::synth::Wave::Square,
 //                                            .frequency = 880, .endFrequency = 220,
@@ -142,7 +145,8 @@ private:
 };
 
 // Hears the sources. While no listener is live (none in the scene, or the one
-// there disabled), nothing is heard. The global volume scales everything.
+// there disabled), nothing is heard. The global volume scales everything; it
+// belongs to the program, not to a scene, and survives scene loads.
 class AudioListener : public Component {
 public:
     static void setVolume(float volume);  // 0 to 1

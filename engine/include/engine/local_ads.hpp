@@ -111,7 +111,6 @@ private:
     bool ready_ = false;
     std::vector<Listener> listeners_;
     std::optional<Video> video_;
-    bool suspending_ = false;
     int videosShown_ = 0;
     bool bannerShown_ = false;
     std::string bannerPlacement_;

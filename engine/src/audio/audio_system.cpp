@@ -44,6 +44,7 @@ struct AudioSystem::Impl {
     std::size_t sourcesMade = 0;
     bool warnedNoSources = false;
     int liveListeners = 0;
+    bool held = false;  // the game is suspended: every voice holds still
     std::uint64_t frames = 0;
 
     explicit Impl(const AudioOptions& options) {
@@ -170,7 +171,7 @@ struct AudioSystem::Impl {
                 if (v.al) {
                     alSourcei(v.al, AL_BUFFER, static_cast<ALint>(buffer));
                     apply(v);
-                    alSourcePlay(v.al);
+                    if (!held) alSourcePlay(v.al);  // else it starts when the game resumes
                 }
             }
         }
@@ -185,14 +186,29 @@ struct AudioSystem::Impl {
         });
     }
 
-    void update(float dt) {
+    void hold(bool on) {
+        if (on == held) return;
+        held = on;
+        for (auto& v : voices) {
+            if (!v.al) continue;
+            if (on) {
+                alSourcePause(v.al);
+            } else {
+                alSourcePlay(v.al);  // a paused source resumes, one started while held begins
+            }
+        }
+    }
+
+    void update(float dt, bool suspended) {
+        hold(suspended);
+        if (held) dt = 0;
         std::erase_if(voices, [&](Voice& v) {
             bool ended;
             if (v.al) {
                 apply(v);
                 ALint state = AL_STOPPED;
                 alGetSourcei(v.al, AL_SOURCE_STATE, &state);
-                ended = state == AL_STOPPED;
+                ended = state == AL_STOPPED;  // paused and not yet started are not ended
             } else {
                 v.position += static_cast<double>(dt) * pitchOf(v);
                 ended = !loops(v) && v.position >= v.clip->duration();
@@ -213,7 +229,9 @@ AudioSystem::~AudioSystem() = default;
 bool AudioSystem::hasDevice() const { return impl_->context != nullptr; }
 int AudioSystem::voiceCount() const { return static_cast<int>(impl_->voices.size()); }
 float AudioSystem::listenerGain() const { return impl_->liveListeners > 0 ? globalVolume : 0.0f; }
-void AudioSystem::frameEnded() { impl_->update(engine_->unscaledFrameTime()); }
+// A full-screen video or a minimised window suspends the game; its sounds wait
+// for it, as they would on a phone.
+void AudioSystem::frameEnded() { impl_->update(engine_->unscaledFrameTime(), engine_->suspended()); }
 
 // ---- AudioSource ------------------------------------------------------------------
 
