@@ -267,6 +267,16 @@ TEST_F(HttpTest, OnlyHttpAndHttpsAddressesAreFetched) {
     EXPECT_EQ(server.requests(), 0);
 }
 
+TEST_F(HttpTest, ARoutineAskingForARefusedAddressGoesOnAtOnce) {
+    engine::LogCapture log;
+    Fetcher& f = start("ftp://127.0.0.1/date");
+    rt.step();  // starts, and is answered without waiting
+    EXPECT_EQ(f.stage, 2);
+    EXPECT_FALSE(f.answer.ok);
+    EXPECT_EQ(f.answer.header("date"), std::nullopt);
+    EXPECT_EQ(log.texts(engine::LogLevel::Error).size(), 1u);
+}
+
 TEST_F(HttpTest, ShuttingDownWithARequestInFlightCompletesIt) {
     engine::Pending<HttpResponse> pending;
     {
