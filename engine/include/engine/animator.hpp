@@ -35,7 +35,7 @@ enum class Ease { Linear, InQuad, OutQuad, InOutQuad, OutBack };
 struct Tween {
     enum class Kind { Position, Scale, Color, Active };
     Kind kind = Kind::Position;
-    std::string target;
+    std::string target{};
     float start = 0.0f;
     float duration = 0.0f;
     Vec3 from{}, to{};              // local position or local scale
@@ -51,37 +51,37 @@ struct Tween {
 
 struct ClipEvent {
     float time = 0.0f;
-    std::string method;  // called on every behaviour of the animator's object that lists it
+    std::string method{};  // called on every behaviour of the animator's object that lists it
 };
 
 struct AnimationClip {
     float length = 0.0f;  // seconds; 0 = as long as its last tween or event
     bool loop = false;
-    std::vector<Tween> tweens;
-    std::vector<ClipEvent> events;
+    std::vector<Tween> tweens{};
+    std::vector<ClipEvent> events{};
 };
 
 struct AnimatorState {
-    std::string name;
-    AnimationClip clip;
+    std::string name{};
+    AnimationClip clip{};
 };
 
 struct FlagCondition {
-    std::string flag;
+    std::string flag{};
     bool value = true;
 };
 
 struct AnimatorTransition {
-    std::string from;  // "" = from any state (never into the state already playing)
-    std::string to;
-    std::vector<FlagCondition> when;  // all must hold; empty = always
+    std::string from{};  // "" = from any state (never into the state already playing)
+    std::string to{};
+    std::vector<FlagCondition> when{};  // all must hold; empty = always
     bool afterClipEnd = false;        // only once the current clip has played through
 };
 
 struct AnimatorDef {
-    std::vector<AnimatorState> states;
-    std::vector<AnimatorTransition> transitions;
-    std::string initial;  // "" = the first state
+    std::vector<AnimatorState> states{};
+    std::vector<AnimatorTransition> transitions{};
+    std::string initial{};  // "" = the first state
 };
 using AnimatorDefRef = std::shared_ptr<const AnimatorDef>;
 

@@ -58,12 +58,12 @@ public:
     static constexpr std::string_view kMainTexture = "_MainTex";
 
     struct Def {
-        std::string name;
+        std::string name{};
         Color color{1, 1, 1, 1};
         // Added to the lit colour, scaled by the glow float.
         Color glowColor{1, 1, 1, 1};
         float glow = 0.0f;
-        TextureRef mainTexture;
+        TextureRef mainTexture{};
         bool transparent = false;  // blended, drawn after opaque objects, back to front
         bool lit = true;           // false: the colour as is (effects, sky)
     };
