@@ -68,13 +68,13 @@ public:
     // wrapped) inside the rect; otherwise it is aligned around the point
     // (box.x, box.y). Appends to `out`.
     struct Layout {
-        std::string_view text;
+        std::string_view text{};
         float pixelSize = 16;
         Color color{1, 1, 1, 1};
         TextAlign align = TextAlign::Center;
         bool rich = false, bold = false, italic = false, wrap = false;
         bool inBox = true;
-        Rect box;
+        Rect box{};
         float sizeScale = 1;  // pixels per label unit, for <size=n>
     };
     void layout(const Layout& l, std::vector<PlacedGlyph>& out);

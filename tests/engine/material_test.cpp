@@ -1,0 +1,106 @@
+// Materials: shared by reference, a renderer's own copy on first write.
+#include <engine/headless.hpp>
+#include <engine/material.hpp>
+#include <engine/mesh.hpp>
+#include <engine/renderer.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+TEST(Material, PerRendererWriteLeavesTheSharedMaterialUnchanged) {
+    HeadlessRuntime rt;
+    auto shared = Material::create({.name = "wall", .color = {0.5f, 0.5f, 0.5f, 1}});
+    shared->setTextureOffset(Material::kMainTexture, {0.25f, 0});
+    auto& a = rt->createObject("A").add<MeshRenderer>(meshes::cube(), shared);
+    auto& b = rt->createObject("B").add<MeshRenderer>(meshes::cube(), shared);
+
+    Material& own = a.material();
+    own.setFloat(Material::kGlow, 1.0f);
+    own.setTextureOffset(Material::kMainTexture, {2.5f, 0});
+    own.color = {1, 0, 0, 1};
+
+    EXPECT_EQ(shared->getFloat(Material::kGlow), 0.0f);
+    EXPECT_EQ(shared->textureOffset(Material::kMainTexture), (Vec2{0.25f, 0}));
+    EXPECT_EQ(shared->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(a.sharedMaterial(), shared);
+    EXPECT_EQ(a.drawnMaterial(), &own);
+    EXPECT_EQ(b.drawnMaterial(), shared.get());
+    // The copy starts from the shared values and is made once.
+    EXPECT_EQ(own.name, "wall");
+    EXPECT_EQ(&a.material(), &own);
+    EXPECT_EQ(own.getFloat(Material::kGlow), 1.0f);
+}
+
+TEST(Material, WritingTheSharedMaterialReachesEveryRendererWithoutACopy) {
+    HeadlessRuntime rt;
+    auto shared = Material::create();
+    auto& a = rt->createObject("A").add<MeshRenderer>(meshes::cube(), shared);
+    auto& b = rt->createObject("B").add<MeshRenderer>(meshes::cube(), shared);
+    a.sharedMaterial()->setFloat(Material::kGlow, 0.7f);
+    EXPECT_FLOAT_EQ(b.drawnMaterial()->getFloat(Material::kGlow), 0.7f);
+    EXPECT_FALSE(a.hasOwnMaterial());
+}
+
+TEST(Material, AssigningASharedMaterialDropsTheOwnCopy) {
+    HeadlessRuntime rt;
+    auto base = Material::create({.color = {1, 1, 1, 1}});
+    auto blue = Material::create({.color = {0, 0, 1, 1}});
+    auto& r = rt->createObject("Hero").add<MeshRenderer>(meshes::cube(), base);
+    r.material().color = {1, 0, 0, 1};
+    r.setSharedMaterial(blue);
+    EXPECT_FALSE(r.hasOwnMaterial());
+    EXPECT_EQ(r.drawnMaterial(), blue.get());
+
+    MeshRenderer bare;
+    EXPECT_EQ(bare.drawnMaterial(), nullptr);
+    EXPECT_EQ(bare.material().color, (Color{1, 1, 1, 1}));  // a default material when none was assigned
+}
+
+TEST(Material, NamedValuesAreSeparateAndUnsetNamesReadNeutral) {
+    auto m = Material::create({.glow = 0.4f});
+    m->setTextureOffset("_Detail", {1, 1});
+    EXPECT_FLOAT_EQ(m->getFloat(Material::kGlow), 0.4f);
+    EXPECT_TRUE(m->hasFloat(Material::kGlow));
+    EXPECT_EQ(m->getFloat("_Missing"), 0.0f);
+    EXPECT_FALSE(m->hasFloat("_Missing"));
+    EXPECT_EQ(m->textureOffset(Material::kMainTexture), (Vec2{0, 0}));
+    EXPECT_EQ(m->textureScale(Material::kMainTexture), (Vec2{1, 1}));
+    EXPECT_EQ(m->texture(Material::kMainTexture), nullptr);
+    auto clone = m->clone();
+    clone->setFloat(Material::kGlow, 0);
+    EXPECT_FLOAT_EQ(m->getFloat(Material::kGlow), 0.4f);
+}
+
+// Every triangle of every primitive must face the way its normals point, or
+// back-face culling removes it from the screen.
+TEST(Mesh, PrimitivesFaceOutward) {
+    struct Named {
+        const char* name;
+        MeshRef mesh;
+    };
+    for (auto& [name, mesh] : {Named{"cube", meshes::cube()}, Named{"quad", meshes::quad()}, Named{"sphere", meshes::sphere()},
+                               Named{"cylinder", meshes::cylinder()}, Named{"disc", meshes::disc()},
+                               Named{"bladed disc", meshes::bladedDisc(15)}, Named{"arrow", meshes::arrow()}}) {
+        ASSERT_FALSE(mesh->indices().empty()) << name;
+        int wrong = 0;
+        auto& v = mesh->vertices();
+        auto& ix = mesh->indices();
+        for (std::size_t t = 0; t < ix.size(); t += 3) {
+            const Vertex &a = v[ix[t]], &b = v[ix[t + 1]], &c = v[ix[t + 2]];
+            Vec3 face = cross(b.position - a.position, c.position - a.position);
+            if (face.lengthSquared() < 1e-12f) continue;
+            // The view flips handedness: a front face winds against its normal.
+            if (dot(face, a.normal + b.normal + c.normal) >= 0) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << name;
+    }
+    EXPECT_EQ(meshes::cube()->boundsMin(), (Vec3{-0.5f, -0.5f, -0.5f}));
+    EXPECT_EQ(meshes::cube()->boundsMax(), (Vec3{0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(meshes::cube(), meshes::cube());
+    EXPECT_NE(meshes::bladedDisc(15)->id(), meshes::bladedDisc(8)->id());
+}
+
+}  // namespace
