@@ -14,6 +14,7 @@ struct Pose {
     float distance;
     Vec2 screen;
 };
+void PrintTo(const Pose& p, std::ostream* os) { *os << "distance" << p.distance << "_yaw" << p.euler.y; }
 
 class CameraConversion : public ::testing::TestWithParam<Pose> {};
 

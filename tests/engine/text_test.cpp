@@ -13,6 +13,7 @@ struct RichCase {
     const char* source;
     std::vector<TextRun> runs;
 };
+void PrintTo(const RichCase& c, std::ostream* os) { *os << c.runs.size() << "runs_" << std::string(c.source).size() << "chars"; }
 
 TextRun run(const char* text, bool b = false, bool i = false) { return {text, b, i, false, {}, 0}; }
 TextRun coloured(const char* text, Color c) { return {text, false, false, true, c, 0}; }

@@ -119,6 +119,7 @@ struct LayoutCase {
     Vec2 size, offset;
     Rect expected;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.screen.x << "x" << c.screen.y << "_anchor" << static_cast<int>(c.anchor); }
 
 class UiLayout : public Ui, public ::testing::WithParamInterface<LayoutCase> {};
 

@@ -14,6 +14,10 @@
 
 using namespace engine;
 
+namespace engine {
+void PrintTo(TextAlign a, std::ostream* os) { *os << "align" << static_cast<int>(a); }
+}  // namespace engine
+
 namespace {
 struct CubeCase {
     const char* name;
@@ -23,6 +27,8 @@ struct CubeCase {
     // Expected centre pixel and tolerance.
     int r, g, b, tolerance;
 };
+// Short names for the test list.
+void PrintTo(const CubeCase& c, std::ostream* os) { *os << c.r << "_" << c.g << "_" << c.b << (c.visible ? "" : "_hidden"); }
 
 class CubeRender : public GlFixture, public ::testing::WithParamInterface<CubeCase> {};
 
@@ -158,5 +164,46 @@ TEST_F(GlFixture, ScreenshotSavesTheLastFrameAsPng) {
     EXPECT_EQ(corner[1], 255);
     stbi_image_free(img);
     std::filesystem::remove(path);
+}
+}  // namespace
+
+namespace {
+// Two texels: red on the left, green on the right.
+TextureRef redGreen() {
+    return Texture::fromPixels(2, 1, {255, 0, 0, 255, 0, 255, 0, 255}, {.repeat = true, .smooth = false});
+}
+
+TEST_F(GlFixture, MainTextureOffsetScrollsARepeatingTexture) {
+    addCamera();
+    auto& quad = engine.createObject("Cloud");
+    quad.setLocalScale({4, 4, 1});
+    auto& r = quad.add<MeshRenderer>(meshes::quad(), Material::create({.mainTexture = redGreen(), .lit = false}));
+    Vec3 left = engine.findFirst<Camera>()->worldToScreen({-1, 0, 0});
+    renderFrame();
+    EXPECT_EQ(at(static_cast<int>(left.x), static_cast<int>(left.y))[0], 255);
+    // Half a texture width along: the right texel now lies on the left half;
+    // whole widths later (a clock-driven scroll) it looks the same.
+    r.material().setTextureOffset(Material::kMainTexture, {2.5f, 0});
+    renderFrame();
+    const std::uint8_t* p = at(static_cast<int>(left.x), static_cast<int>(left.y));
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[1], 255);
+}
+
+TEST_F(GlFixture, ImageDrawsItsSpriteUpToItsFillAmount) {
+    addCamera();
+    auto& o = engine.createObject("LifeBar");
+    auto& rect = o.add<UiRect>(Anchor::Center, Vec2{200, 40});
+    auto& img = o.add<Image>(Color{1, 1, 1, 1}, makeSprite(redGreen()));
+    img.fillAmount = 0.25f;
+    renderFrame();
+    Rect r = rect.screenRect();
+    auto px = [&](float fx) { return at(static_cast<int>(r.x + r.w * fx), static_cast<int>(r.y + r.h / 2)); };
+    EXPECT_EQ(px(0.1f)[0], 255);  // the red texel, inside the fill
+    EXPECT_EQ(px(0.4f)[0], 0);    // past the fill: the background
+    EXPECT_EQ(px(0.4f)[1], 0);
+    img.fillAmount = 1;
+    renderFrame();
+    EXPECT_EQ(px(0.9f)[1], 255);  // the green texel on the right
 }
 }  // namespace

@@ -12,16 +12,15 @@
 #include <GLFW/glfw3.h>
 #include <stb_image_write.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 
 namespace engine {
 
 gfx::GlContext::~GlContext() {
-    if (window) {
-        glfwDestroyWindow(window);
-        glfwTerminate();
-    }
+    if (window) glfwDestroyWindow(window);
 }
 
 struct Window::Impl {
@@ -100,12 +99,33 @@ void onFocus(GLFWwindow* w, int focused) {
     impl->updateSuspension();
 }
 
-void onGlfwError(int code, const char* text) { log::error("Window: GLFW error " + std::to_string(code) + ": " + text); }
+bool quietGlfwErrors = false;
+void onGlfwError(int code, const char* text) {
+    if (!quietGlfwErrors) log::error("Window: GLFW error " + std::to_string(code) + ": " + text);
+}
+
+// GLFW stays initialised until the program ends, so that one display
+// connection serves every window the process opens (a virtual display resets
+// when its last client leaves, and refuses connections while it does). For
+// the same reason a refused first connection is retried for a moment.
+bool startGlfw() {
+    static bool started = false;
+    if (started) return true;
+    quietGlfwErrors = true;
+    for (int attempt = 0; attempt < 40 && !started; ++attempt) {
+        started = glfwInit() == GLFW_TRUE;
+        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    quietGlfwErrors = false;
+    // Not terminated at exit: the display connection closes with the process,
+    // and the GL driver stays loaded, so leak reports can name it.
+    return started;
+}
 }  // namespace
 
 void openWindow(Engine& engine, const WindowOptions& options) {
     glfwSetErrorCallback(onGlfwError);
-    if (!glfwInit()) {
+    if (!startGlfw()) {
         log::error("Window: cannot start GLFW (no display?)");
         return;
     }
@@ -123,7 +143,6 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     GLFWwindow* w = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
     if (!w) {
         log::error("Window: cannot open an OpenGL 3.3 window");
-        glfwTerminate();
         return;
     }
     auto context = std::make_shared<gfx::GlContext>();
