@@ -31,11 +31,15 @@ void checkGl(const char* where) {
     if (e != GL_NO_ERROR) log::error(std::string("Renderer: GL error ") + std::to_string(e) + " in " + where);
 }
 
+const char* shaderPrelude(ShaderDialect dialect) {
+    return dialect == ShaderDialect::Es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+}
+
 const char* shaderPrelude() {
 #ifdef __EMSCRIPTEN__
-    return "#version 300 es\nprecision mediump float;\n";
+    return shaderPrelude(ShaderDialect::Es);
 #else
-    return "#version 330 core\n";
+    return shaderPrelude(ShaderDialect::Desktop);
 #endif
 }
 

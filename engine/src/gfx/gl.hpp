@@ -89,7 +89,10 @@ bool loadGl();
 // Writes the first GL error since the last check to the log, with `where`.
 void checkGl(const char* where);
 
-// The shader header for this build: desktop GLSL 3.30 or GLSL ES 3.00.
+// The shader header: desktop GLSL 3.30, or GLSL ES 3.00 for the browser.
+enum class ShaderDialect { Desktop, Es };
+const char* shaderPrelude(ShaderDialect dialect);
+// This build's dialect.
 const char* shaderPrelude();
 
 }  // namespace engine::gfx
