@@ -210,6 +210,13 @@ bool Window::step() {
 bool Window::step(float frameTime) {
     if (impl_->lastTime < 0) impl_->lastTime = glfwGetTime();
     glfwPollEvents();
+    if (!impl_->closed && glfwWindowShouldClose(impl_->glfw())) {
+        // Closed some other way than the close button (the window manager, a
+        // caller): the game sees the same close request.
+        impl_->engine->input().close();
+        impl_->engine->requestQuit();
+        impl_->closed = true;
+    }
     int fw = 0, fh = 0;
     glfwGetFramebufferSize(impl_->glfw(), &fw, &fh);
     if (fw > 0 && fh > 0) impl_->engine->setScreenSize({static_cast<float>(fw), static_cast<float>(fh)});
