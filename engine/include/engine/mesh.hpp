@@ -52,6 +52,12 @@ MeshRef disc(int segments = 32);                    // radius 0.5 in the x-y pla
 // A disc of radius 0.35 ringed by `blades` saw teeth reaching radius 0.5,
 // 0.1 thick along z.
 MeshRef bladedDisc(int blades = 15);
+// A star of `points` points, radius 0.5, 0.15 thick.
+MeshRef star(int points = 5);
+// A flat shape given as an outline in the x-y plane, counter-clockwise, every
+// point visible from the outline's centroid (convex shapes, stars, gears),
+// extruded `depth` along z.
+MeshRef prism(const std::vector<Vec2>& outline, float depth);
 // A flat arrow pointing along +y: shaft and head, 1 long, 0.5 wide, both faces.
 MeshRef arrow();
 }  // namespace meshes

@@ -175,23 +175,10 @@ MeshRef cylinder(int segments) {
     return b.done();
 }
 
-MeshRef bladedDisc(int blades) {
-    blades = std::max(3, blades);
-    // Each blade: from the rim at its root, out to the tip, back to the rim a
-    // little further on: a saw tooth leaning in the direction of spin.
-    std::vector<Vec2> outline;
-    const float inner = 0.35f, outer = 0.5f;
-    for (int k = 0; k < blades; ++k) {
-        float a0 = 2.0f * kPi * static_cast<float>(k) / static_cast<float>(blades);
-        float step = 2.0f * kPi / static_cast<float>(blades);
-        outline.push_back({std::cos(a0) * inner, std::sin(a0) * inner});
-        float am = a0 + step * 0.35f;
-        outline.push_back({std::cos(am) * inner, std::sin(am) * inner});
-        float at = a0 + step * 0.95f;
-        outline.push_back({std::cos(at) * outer, std::sin(at) * outer});
-    }
+MeshRef prism(const std::vector<Vec2>& outline, float depth) {
+    assert(outline.size() >= 3 && "a prism needs an outline of three points or more");
     Builder b;
-    const float half = 0.05f;
+    const float half = depth * 0.5f;
     b.fan(outline, -half, true);
     b.fan(outline, half, false);
     auto n = outline.size();
@@ -202,6 +189,36 @@ MeshRef bladedDisc(int blades) {
         b.quad({p.x, p.y, -half}, {p.x, p.y, half}, {q.x, q.y, half}, {q.x, q.y, -half}, normal);
     }
     return b.done();
+}
+
+MeshRef bladedDisc(int blades) {
+    blades = std::max(3, blades);
+    // Each blade: from the rim at its root, out to the tip, back to the rim a
+    // little further on: a saw tooth leaning in the direction of spin.
+    std::vector<Vec2> outline;
+    const float inner = 0.35f, outer = 0.5f;
+    const float step = 2.0f * kPi / static_cast<float>(blades);
+    for (int k = 0; k < blades; ++k) {
+        float a0 = step * static_cast<float>(k);
+        outline.push_back({std::cos(a0) * inner, std::sin(a0) * inner});
+        float am = a0 + step * 0.35f;
+        outline.push_back({std::cos(am) * inner, std::sin(am) * inner});
+        float at = a0 + step * 0.95f;
+        outline.push_back({std::cos(at) * outer, std::sin(at) * outer});
+    }
+    return prism(outline, 0.1f);
+}
+
+MeshRef star(int points) {
+    points = std::max(3, points);
+    std::vector<Vec2> outline;
+    for (int k = 0; k < points * 2; ++k) {
+        // The first point straight up.
+        float a = kPi * 0.5f + kPi * static_cast<float>(k) / static_cast<float>(points);
+        float r = k % 2 == 0 ? 0.5f : 0.2f;
+        outline.push_back({std::cos(a) * r, std::sin(a) * r});
+    }
+    return prism(outline, 0.15f);
 }
 
 MeshRef arrow() {
