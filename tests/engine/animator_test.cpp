@@ -68,6 +68,25 @@ TEST_F(AnimatorTest, FlagReachesItsStateAndFiresItsEventOnce) {
     EXPECT_EQ(b.thrown, 2);
 }
 
+TEST_F(AnimatorTest, ReactivationStartsOverSoAPanelAnimatesAgain) {
+    auto& panel = rt->createObject("LosePanel");
+    rt->createObject("Coins", &panel).setActive(false);
+    auto& b = panel.add<rocketLauncher>();
+    auto& anim = panel.add<Animator>(openClose());
+    anim.setBool("open", true);
+    rt.run(1.0f, 0.02f);
+    ASSERT_EQ(b.thrown, 1);
+    panel.setActive(false);
+    EXPECT_FALSE(anim.getBool("open"));
+    EXPECT_EQ(anim.state(), "");
+    panel.setActive(true);
+    rt.step();
+    EXPECT_EQ(anim.state(), "closed");
+    anim.setBool("open", true);
+    rt.run(1.0f, 0.02f);
+    EXPECT_EQ(b.thrown, 2);
+}
+
 TEST_F(AnimatorTest, LoopingClipFiresEachEventOncePerPass) {
     auto def = std::make_shared<AnimatorDef>();
     AnimationClip cycle;

@@ -236,6 +236,18 @@ TEST_F(Ui, DropdownOpensOnClickAndAnOptionChoosesIt) {
     tap({10, 10});  // elsewhere: closes, chooses nothing
     EXPECT_FALSE(d.isOpen());
     EXPECT_EQ(seen, std::vector<int>{2});
+
+    // A list left open when its panel closes does not swallow the next press.
+    tap(box.centre());
+    ASSERT_TRUE(d.isOpen());
+    o.setActive(false);
+    auto& b = rt->createObject("Other");
+    b.add<UiRect>(Anchor::BottomLeft, Vec2{100, 100});
+    b.add<Image>();
+    int clicks = 0;
+    b.add<Button>().addClickHandler([&] { ++clicks; });
+    tap({50, 50});
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

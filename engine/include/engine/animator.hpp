@@ -14,7 +14,9 @@
 // Animators advance after the frame's end-of-frame step, by game time (or real
 // time when `unscaledTime` is on, for menus shown while the game is paused).
 // An event fires once each time the clip passes its time; a looping clip fires
-// it once per loop.
+// it once per loop. Deactivating the object (or disabling the animator) resets
+// it: when it is live again it starts over from its initial state with every
+// flag cleared, so a panel opened a second time animates again.
 #pragma once
 
 #include <engine/component.hpp>
@@ -104,6 +106,9 @@ public:
 
     // Advances by `dt` seconds (the animation module calls this once a frame).
     void advance(float dt);
+
+protected:
+    void onLiveChanged(bool live) override;
 
 private:
     const AnimatorState* find(const std::string& name) const;

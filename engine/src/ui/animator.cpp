@@ -95,6 +95,16 @@ Tween Tween::activation(std::string target, bool active, float at) {
     return t;
 }
 
+void Animator::onLiveChanged(bool live) {
+    if (live) return;
+    flags_.clear();
+    state_.clear();
+    current_ = nullptr;
+    currentDef_ = nullptr;
+    time_ = 0;
+    finished_ = false;
+}
+
 bool Animator::getBool(const std::string& flag) const {
     auto it = flags_.find(flag);
     return it != flags_.end() && it->second;

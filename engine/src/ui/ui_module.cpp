@@ -107,6 +107,12 @@ SceneObject* UiModule::hitTest(Vec2 p) const {
 bool UiModule::pointerPressed(Vec2 p) {
     pressed_ = 0;
     pressedItem_ = -1;
+    if (openDropdown_ && openList().items.empty()) {
+        // Its panel was closed while the list was open.
+        if (auto* o = engine_->findById(openDropdown_))
+            if (auto* d = o->get<Dropdown>()) d->open_ = false;
+        openDropdown_ = 0;
+    }
     if (openDropdown_) {
         OpenList list = openList();
         for (std::size_t i = 0; i < list.items.size(); ++i)
