@@ -33,8 +33,8 @@ void buildScene(engine::Engine& e) {
         enemy.setRotation(Quat::euler(15, 25, 0));
         enemy.add<MeshRenderer>(meshes::cube(), material);
         auto& label = e.createObject("healthText", &enemy);
-        label.setLocalPosition({0, 0, -0.6f});
-        auto& t = label.add<TextLabel>(std::to_string(10 + i * 7), 0.5f);
+        label.setLocalPosition({0, 0, -1.5f});  // in front of its cube
+        auto& t = label.add<TextLabel>(std::to_string(i + 1), 0.5f);
         t.bold = true;
     }
     auto& bar = e.createObject("EnemyBar");
