@@ -29,7 +29,10 @@ namespace engine {
 class Engine;
 
 struct WindowOptions {
-    int width = 540;   // window size in screen units (the framebuffer may be larger)
+    // Window size in screen units (the framebuffer may be larger on a high-DPI
+    // screen). A visible window too tall for the screen is shrunk to fit,
+    // keeping its shape; a hidden one keeps this size exactly.
+    int width = 540;
     int height = 960;
     std::string title = "bladefling";
     bool visible = true;   // hidden windows still render (tests, benchmarks)

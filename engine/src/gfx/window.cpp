@@ -12,6 +12,7 @@
 #include <GLFW/glfw3.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -140,7 +141,18 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 0);  // the scene draws offscreen
     glfwWindowHint(GLFW_SAMPLES, 0);
-    GLFWwindow* w = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+    int width = options.width, height = options.height;
+    if (options.visible)
+        if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+            // A tall portrait window must fit a laptop's screen: shrink it,
+            // keeping its shape (the interface scales with it).
+            int mx = 0, my = 0, mw = 0, mh = 0;
+            glfwGetMonitorWorkarea(monitor, &mx, &my, &mw, &mh);
+            double fit = std::min({1.0, mw > 0 ? 0.95 * mw / width : 1.0, mh > 0 ? 0.9 * mh / height : 1.0});
+            width = static_cast<int>(std::lround(width * fit));
+            height = static_cast<int>(std::lround(height * fit));
+        }
+    GLFWwindow* w = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
     if (!w) {
         log::error("Window: cannot open an OpenGL 3.3 window");
         return;
