@@ -198,6 +198,13 @@ TEST_F(PhysicsTest, DeactivationAndRemovalSendNoLeaveAndReactivationEntersAgain)
     EXPECT_EQ(volume->enters, 2);
     EXPECT_EQ(volume->stays, 4);
 
+    // Off and on again between two steps: still a fresh enter.
+    hero->setActive(false);
+    hero->setActive(true);
+    rt.step(1, 0.02f);
+    EXPECT_EQ(volume->enters, 3);
+    EXPECT_EQ(volume->stays, 4);
+
     rt->remove(*hero);
     rt.step(1, 0.06f);
     EXPECT_EQ(volume->leaves, 0);
@@ -206,11 +213,12 @@ TEST_F(PhysicsTest, DeactivationAndRemovalSendNoLeaveAndReactivationEntersAgain)
 }
 
 TEST_F(PhysicsTest, ABehaviourSwitchingOffTheOtherSideDuringDeliverySkipsItsPairs) {
-    Watcher* volume = nullptr;
+    Watcher *volume = nullptr, *second = nullptr;
     std::vector<Watcher*> visitors;
     rt.load([&](Engine& e) {
         // Created first, so the volume hears of each pair before the visitor does.
         volume = &block(e, "volume", "volume", {0, 0, 0}, {4, 4, 1}, true).object().add<Watcher>();
+        second = &volume->object().add<Watcher>();
         for (float x : {-1.0f, 1.0f}) visitors.push_back(&ball(e, "visitor", "v", {x, 0, 0}).object().add<Watcher>());
         block(e, "bystander", "b", {1, 0, 0}, {1, 1, 1}, true);
     });
@@ -222,6 +230,7 @@ TEST_F(PhysicsTest, ABehaviourSwitchingOffTheOtherSideDuringDeliverySkipsItsPair
 
     EXPECT_EQ(volume->enters, 2);
     EXPECT_EQ(volume->stays, 0);
+    EXPECT_EQ(second->enters, 0);  // the volume's next behaviour is not told either
     for (Watcher* v : visitors) {
         EXPECT_EQ(v->enters, 0);
         EXPECT_EQ(v->stays, 0);
@@ -471,20 +480,24 @@ TEST_F(PhysicsTest, AChildColliderIsPlacedOnItsBodyAndFollowsFieldChanges) {
         RigidBody& hero = ball(e, "hero", "Player", {1, 0, 0}, 0.2f);
         hero.object().setRotation(Quat::euler(0, 0, 90));
         SceneObject& b = named(e, "blade", "blade", {2, 0, 0}, &hero.object());
+        b.setLocalRotation(Quat::euler(0, 0, 90));
         b.setLocalScale({2, 1, 1});
         blade = &b.add<BoxCollider>();
     });
-    // Turned with the body: the blade lies at (1, 2), 2 long along world y, 1 wide.
+    // The body turned a quarter, the blade another: it lies across world x at
+    // (1, 2), 2 long (its own x, scaled) and 1 high.
     rt.step(1, 0.02f);
-    EXPECT_EQ(world().colliderAt({1, 2.9f}), blade);
-    EXPECT_EQ(world().colliderAt({1.4f, 1.1f}), blade);
-    EXPECT_EQ(world().colliderAt({1.6f, 2}), nullptr);
+    EXPECT_EQ(world().colliderAt({0.1f, 2}), blade);
+    EXPECT_EQ(world().colliderAt({1.9f, 2.4f}), blade);
+    EXPECT_EQ(world().colliderAt({1, 2.6f}), nullptr);
+    EXPECT_EQ(world().colliderAt({1, 1.4f}), nullptr);
     EXPECT_EQ(world().colliderAt({3, 0}), nullptr);
-    // A field written at run time is in place for the next query or step.
+    // A field written at run time is in place for the next query or step:
+    // now a 2 x 2 square centred one unit along the blade's own y, at (1, 1).
     blade->size = {1, 2, 1};
     blade->center = {0, 1, 0};
-    EXPECT_EQ(world().colliderAt({1.6f, 2}), nullptr);
-    EXPECT_EQ(world().colliderAt({-0.4f, 2}), blade);
+    EXPECT_EQ(world().colliderAt({1, 0.2f}), blade);
+    EXPECT_EQ(world().colliderAt({1, 2.4f}), nullptr);
 }
 
 TEST_F(PhysicsTest, ACopiedTemplateStartsWhereItIsPlaced) {

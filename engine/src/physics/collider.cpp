@@ -11,7 +11,7 @@ namespace engine {
 using detail::ColliderState;
 using detail::PhysicsAccess;
 
-Collider::Collider(Shape shape) : shape_(shape), state_(std::make_unique<ColliderState>()) {}
+Collider::Collider(Shape shape) : shape_(shape), state_(std::make_unique<ColliderState>()) { state_->self = this; }
 
 Collider::~Collider() = default;
 

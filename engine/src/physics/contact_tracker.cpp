@@ -2,7 +2,9 @@
 
 #include "physics/world_state.hpp"
 
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_collision.h>
+#include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 
@@ -12,17 +14,33 @@ namespace engine::detail {
 
 namespace {
 
-Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
-
 // Box2D updates a contact's touching flag before it moves the bodies, so for
-// triggers the flag lags a step behind; test the shapes where they now are.
-bool overlapsNow(const b2Contact& c) {
-    const b2Fixture* fa = c.GetFixtureA();
-    const b2Fixture* fb = c.GetFixtureB();
-    int32 ia = c.GetChildIndexA(), ib = c.GetChildIndexB();
-    if (!b2TestOverlap(fa->GetAABB(ia), fb->GetAABB(ib))) return false;
-    return b2TestOverlap(fa->GetShape(), ia, fb->GetShape(), ib, fa->GetBody()->GetTransform(),
-                         fb->GetBody()->GetTransform());
+// triggers the flag lags a step behind; test the shapes where they now are,
+// the way Box2D tests solid shapes (touching within their skins).
+bool overlapsNow(b2Contact& c) {
+    b2Fixture* fa = c.GetFixtureA();
+    b2Fixture* fb = c.GetFixtureB();
+    if (!b2TestOverlap(fa->GetAABB(c.GetChildIndexA()), fb->GetAABB(c.GetChildIndexB()))) return false;
+    const b2Shape* sa = fa->GetShape();
+    const b2Shape* sb = fb->GetShape();
+    const b2Transform& xa = fa->GetBody()->GetTransform();
+    const b2Transform& xb = fb->GetBody()->GetTransform();
+    bool circleA = sa->GetType() == b2Shape::e_circle;
+    bool circleB = sb->GetType() == b2Shape::e_circle;
+    if (circleA && circleB) {
+        auto* ca = static_cast<const b2CircleShape*>(sa);
+        auto* cb = static_cast<const b2CircleShape*>(sb);
+        float reach = ca->m_radius + cb->m_radius;
+        return b2DistanceSquared(b2Mul(xa, ca->m_p), b2Mul(xb, cb->m_p)) <= reach * reach;
+    }
+    b2Manifold m;
+    if (circleB)
+        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(sa), xa, static_cast<const b2CircleShape*>(sb), xb);
+    else if (circleA)
+        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(sb), xb, static_cast<const b2CircleShape*>(sa), xa);
+    else
+        b2CollidePolygons(&m, static_cast<const b2PolygonShape*>(sa), xa, static_cast<const b2PolygonShape*>(sb), xb);
+    return m.pointCount > 0;
 }
 
 }  // namespace
@@ -34,14 +52,10 @@ void ContactTracker::update(b2World& world) {
         b2Fixture* fb = c->GetFixtureB();
         bool trigger = fa->IsSensor() || fb->IsSensor();
         if (trigger ? !overlapsNow(*c) : !c->IsTouching()) continue;
-        Collider* a = colliderOf(fa);
-        Collider* b = colliderOf(fb);
-        std::uint32_t sa = PhysicsAccess::state(*a).serial, sb = PhysicsAccess::state(*b).serial;
-        if (sa > sb) {
-            std::swap(a, b);
-            std::swap(sa, sb);
-        }
-        current_.push_back({(std::uint64_t{sa} << 32) | sb, trigger, a, b});
+        const ColliderState* a = &stateOf(*fa);
+        const ColliderState* b = &stateOf(*fb);
+        if (a->serial > b->serial) std::swap(a, b);
+        current_.push_back({(std::uint64_t{a->serial} << 32) | b->serial, trigger, a->self, b->self});
     }
     std::sort(current_.begin(), current_.end());
 

@@ -16,13 +16,11 @@ namespace engine::detail {
 
 namespace {
 
-constexpr int32 kVelocityIterations = 8;
-constexpr int32 kPositionIterations = 3;
 // Box2D cannot build a shape without area; content that gives one no size
 // gets the smallest Box2D handles well.
 constexpr float kMinExtent = b2_linearSlop;
 
-Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+Collider* colliderOf(b2Fixture* f) { return stateOf(*f).self; }
 
 Vec2 fieldExtent(const Collider& c) {
     if (PhysicsAccess::isBox(c)) {
@@ -369,7 +367,7 @@ void WorldState::build(Collider& c, RigidBody* owner, const Placement& p) {
     def.friction = c.friction;
     def.restitution = c.restitution;
     def.isSensor = c.isTrigger;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&s);
     s.fixture = host->CreateFixture(&def);
     s.placed = p;
     if (owner) {
@@ -487,22 +485,31 @@ void WorldState::deliver() {
 }
 
 void WorldState::deliverSide(const ContactEvent& e, Collider& self, Collider& other) {
-    targets_.clear();
-    auto collect = [&](const SceneObject& o) {
-        for (auto& comp : o.components())
-            if (auto* b = dynamic_cast<Behaviour*>(comp.get())) targets_.push_back(b);
-    };
-    collect(self.object());
-    RigidBody* body = PhysicsAccess::state(self).owner;
-    if (!body) body = self.attachedBody();
-    if (body && &body->object() != &self.object()) collect(body->object());
-    if (targets_.empty()) return;
+    ColliderState& s = PhysicsAccess::state(self);
+    RigidBody* body = s.fixture ? s.owner : self.attachedBody();
+    const SceneObject& own = self.object();
+    const SceneObject* bodyObject = body && &body->object() != &own ? &body->object() : nullptr;
+    std::size_t bodyComponents = bodyObject ? bodyObject->components().size() : 0;
+    if (!s.targetsKnown || s.ownComponents != own.components().size() || s.targetsBody != bodyObject ||
+        s.bodyComponents != bodyComponents) {
+        s.targets.clear();
+        auto collect = [&](const SceneObject& o) {
+            for (auto& comp : o.components())
+                if (auto* b = dynamic_cast<Behaviour*>(comp.get())) s.targets.push_back(b);
+        };
+        collect(own);
+        if (bodyObject) collect(*bodyObject);
+        s.ownComponents = own.components().size();
+        s.targetsBody = bodyObject;
+        s.bodyComponents = bodyComponents;
+        s.targetsKnown = true;
+    }
+    if (s.targets.empty()) return;
 
     const Contact contact{&other.object(), &other};
-    // A behaviour may add behaviours or switch things off while we go.
-    std::vector<Behaviour*> targets;
-    targets.swap(targets_);
-    for (Behaviour* b : targets) {
+    // A behaviour that adds components only changes the list at this
+    // collider's next contact.
+    for (Behaviour* b : s.targets) {
         if (!stillValid(e)) break;
         if (!b->isActiveAndEnabled() || !b->started()) continue;
         switch (e.kind) {
@@ -512,8 +519,6 @@ void WorldState::deliverSide(const ContactEvent& e, Collider& self, Collider& ot
             case ContactKind::Collision: b->onCollision(contact); break;
         }
     }
-    targets.clear();
-    targets_.swap(targets);
 }
 
 // ---- Queries --------------------------------------------------------------------------

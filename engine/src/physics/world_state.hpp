@@ -29,6 +29,10 @@ namespace engine::detail {
 
 class WorldState;
 
+// Box2D's solver iterations per step (its recommended values).
+inline constexpr int32 kVelocityIterations = 8;
+inline constexpr int32 kPositionIterations = 3;
+
 struct BodyState {
     WorldState* world = nullptr;  // while live
     std::size_t slot = 0;         // index in the world's list while live
@@ -63,6 +67,7 @@ struct Placement {
 };
 
 struct ColliderState {
+    Collider* self = nullptr;     // fixtures point here, one step closer than the collider
     WorldState* world = nullptr;  // while live
     std::size_t slot = 0;
     std::uint32_t serial = 0;      // order of first going live: fixes the order of delivery
@@ -81,7 +86,16 @@ struct ColliderState {
     bool trigger = false;
     float friction = 0, restitution = 0;
     bool warnedSize = false;
+    // The behaviours told of this collider's contacts: on its object and, if
+    // different, on its body's object. Objects only ever gain components, so
+    // the list holds while their component counts and the body stay the same.
+    std::vector<Behaviour*> targets;
+    const SceneObject* targetsBody = nullptr;
+    std::size_t ownComponents = 0, bodyComponents = 0;
+    bool targetsKnown = false;
 };
+
+inline ColliderState& stateOf(b2Fixture& f) { return *reinterpret_cast<ColliderState*>(f.GetUserData().pointer); }
 
 // The components keep their state behind a pointer; this is the one way in.
 struct PhysicsAccess {
@@ -158,7 +172,6 @@ private:
     std::uint32_t nextSerial_ = 0;
     ContactTracker tracker_;
     std::vector<ContactEvent> delivering_;
-    std::vector<Behaviour*> targets_;
     std::vector<b2Fixture*> found_;
 };
 
