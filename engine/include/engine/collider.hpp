@@ -45,7 +45,6 @@ protected:
     enum class Shape { Box, Circle };
     explicit Collider(Shape shape);
 
-    void onAttach() override;
     void onDetach() override;
     void onLiveChanged(bool live) override;
 

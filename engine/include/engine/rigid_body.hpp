@@ -63,7 +63,6 @@ public:
     void addExplosionImpulse(float strength, const Vec3& centre, float radius, float upwardModifier = 0.0f);
 
 protected:
-    void onAttach() override;
     void onDetach() override;
     void onLiveChanged(bool live) override;
 

@@ -15,8 +15,6 @@ Collider::Collider(Shape shape) : shape_(shape), state_(std::make_unique<Collide
 
 Collider::~Collider() = default;
 
-void Collider::onAttach() {}
-
 void Collider::onDetach() {
     if (state_->world) state_->world->colliderGone(*this);
 }

@@ -48,8 +48,6 @@ RigidBody::RigidBody() : state_(std::make_unique<BodyState>()) {}
 
 RigidBody::~RigidBody() = default;
 
-void RigidBody::onAttach() {}
-
 void RigidBody::onDetach() {
     if (state_->world) state_->world->bodyGone(*this);
 }
