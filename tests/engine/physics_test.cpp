@@ -93,34 +93,34 @@ protected:
 
 // ---- Trigger notifications ---------------------------------------------------------
 
-class TriggerPassage : public PhysicsTest, public ::testing::WithParamInterface<float> {};
-
 // A ball of radius 0.5 crosses a 1 x 1 trigger at 0.1 per step from x = -3.05:
-// it overlaps after steps 21 to 40 (x = -0.95 ... 0.95), whatever the frame length.
-TEST_P(TriggerPassage, EntersOnceStaysEachPhysicsStepAndLeavesOnce) {
-    Watcher *volume = nullptr, *hero = nullptr;
-    rt.load([&](Engine& e) {
-        volume = &block(e, "volume", "volume", {0, 0, 0}, {1, 1, 1}, true).object().add<Watcher>();
-        RigidBody& rb = ball(e, "hero", "Player", {-3.05f, 0, 0});
-        rb.setVelocity({5, 0, 0});
-        hero = &rb.object().add<Watcher>();
-    });
-    rt.run(1.3f, GetParam());
-    ASSERT_GE(rt->physicsStepCount(), 50u);
-
+// it overlaps after steps 21 to 40 (x = -0.95 ... 0.95), whatever the frame
+// length: short frames with no step in some, exact steps, long frames with many.
+TEST_F(PhysicsTest, APassageEntersOnceStaysEachPhysicsStepAndLeavesOnce) {
     std::vector<std::uint64_t> everyStep;
     for (std::uint64_t s = 22; s <= 40; ++s) everyStep.push_back(s);
-    for (Watcher* w : {volume, hero}) {
-        EXPECT_EQ(w->enterSteps, std::vector<std::uint64_t>{21});
-        EXPECT_EQ(w->staySteps, everyStep);
-        EXPECT_EQ(w->leaveSteps, std::vector<std::uint64_t>{41});
+    for (float frameTime : {1.0f / 60, 0.02f, 0.1f, 1.0f / 3}) {
+        SCOPED_TRACE(frameTime);
+        journal.clear();
+        HeadlessRuntime run;
+        Watcher *volume = nullptr, *hero = nullptr;
+        run.load([&](Engine& e) {
+            volume = &block(e, "volume", "volume", {0, 0, 0}, {1, 1, 1}, true).object().add<Watcher>();
+            RigidBody& rb = ball(e, "hero", "Player", {-3.05f, 0, 0});
+            rb.setVelocity({5, 0, 0});
+            hero = &rb.object().add<Watcher>();
+        });
+        run.run(1.3f, frameTime);
+        ASSERT_GE(run->physicsStepCount(), 50u);
+        for (Watcher* w : {volume, hero}) {
+            EXPECT_EQ(w->enterSteps, std::vector<std::uint64_t>{21});
+            EXPECT_EQ(w->staySteps, everyStep);
+            EXPECT_EQ(w->leaveSteps, std::vector<std::uint64_t>{41});
+        }
+        EXPECT_EQ(journal.front(), "volume enter Player @21");
+        EXPECT_EQ(journal[1], "hero enter volume @21");
     }
-    EXPECT_EQ(journal.front(), "volume enter Player @21");
-    EXPECT_EQ(journal[1], "hero enter volume @21");
 }
-
-// Short frames with no step in some, exact steps, and long frames with many.
-INSTANTIATE_TEST_SUITE_P(FrameLengths, TriggerPassage, ::testing::Values(1.0f / 60, 0.02f, 0.1f, 1.0f / 3));
 
 TEST_F(PhysicsTest, EachColliderOfABodyIsItsOwnPair) {
     Watcher *volume = nullptr, *hero = nullptr, *blade = nullptr;
@@ -265,41 +265,37 @@ TEST_F(PhysicsTest, AColliderSwitchedToTriggerPassesAWallAndIsSolidAgainWhenSwit
     EXPECT_EQ(journal.back().rfind("hero collision rightBlock @", 0), 0u) << journal.back();
 }
 
-struct Material {
-    float restitution, friction;
-    bool bounces, slides;
-};
-
-class Materials : public PhysicsTest, public ::testing::WithParamInterface<Material> {};
-
-TEST_P(Materials, RestitutionAndFrictionShapeTheContact) {
-    const Material m = GetParam();
-    RigidBody *dropped = nullptr, *slider = nullptr;
-    rt.load([&](Engine& e) {
-        auto& floor = block(e, "floor", "floor", {0, -1, 0}, {100, 1, 1}, false);
-        floor.restitution = m.restitution;
-        floor.friction = m.friction;
-        dropped = &ball(e, "dropped", "d", {-20, 2, 0});
-        dropped->gravityScale = 1;
-        slider = &ball(e, "slider", "s", {20, 0, 0});
-        slider->gravityScale = 1;
-        slider->freezeRotation = true;  // slides rather than rolls
-        slider->object().get<Collider>()->friction = m.friction;
-        slider->object().get<Collider>()->restitution = 0;
-        dropped->object().get<Collider>()->restitution = 0;
-    });
-    slider->setVelocity({4, 0, 0});
-    float highest = -1;
-    for (int i = 0; i < 60; ++i) {
-        rt.step(1, 0.02f);
-        if (i > 40) highest = std::max(highest, dropped->velocity().y);
+TEST_F(PhysicsTest, RestitutionAndFrictionShapeTheContact) {
+    struct Case {
+        float restitution, friction;
+        bool bounces, slides;
+    };
+    for (Case m : {Case{0.8f, 0.0f, true, true}, Case{0.0f, 1.0f, false, false}}) {
+        SCOPED_TRACE(m.restitution);
+        HeadlessRuntime run;
+        RigidBody *dropped = nullptr, *slider = nullptr;
+        run.load([&](Engine& e) {
+            auto& floor = block(e, "floor", "floor", {0, -1, 0}, {100, 1, 1}, false);
+            floor.restitution = m.restitution;
+            floor.friction = m.friction;
+            dropped = &ball(e, "dropped", "d", {-20, 2, 0});
+            dropped->gravityScale = 1;
+            dropped->object().get<Collider>()->restitution = 0;
+            slider = &ball(e, "slider", "s", {20, 0, 0});
+            slider->gravityScale = 1;
+            slider->freezeRotation = true;  // slides rather than rolls
+            slider->object().get<Collider>()->friction = m.friction;
+        });
+        slider->setVelocity({4, 0, 0});
+        float highest = -1;
+        for (int i = 0; i < 60; ++i) {
+            run.step(1, 0.02f);
+            if (i > 40) highest = std::max(highest, dropped->velocity().y);  // after the landing
+        }
+        EXPECT_EQ(highest > 1.0f, m.bounces);
+        EXPECT_EQ(slider->velocity().x > 3.5f, m.slides);
     }
-    EXPECT_EQ(highest > 1.0f, m.bounces);
-    EXPECT_EQ(slider->velocity().x > 3.5f, m.slides);
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, Materials,
-                         ::testing::Values(Material{0.8f, 0.0f, true, true}, Material{0.0f, 1.0f, false, false}));
 
 // ---- Forces --------------------------------------------------------------------------------
 
@@ -563,28 +559,28 @@ TEST_F(PhysicsTest, ACopiedTemplateStartsWhereItIsPlaced) {
     EXPECT_EQ(copy->get<Watcher>()->enters, 1);
 }
 
-class Continuous : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
-
 // 1.5 units a step past a dynamic plank 0.1 thick: only a swept body stops.
-TEST_P(Continuous, AFastBodyDoesNotTunnelWhenContinuous) {
-    RigidBody* hero = nullptr;
-    rt.load([&](Engine& e) {
-        RigidBody& plank = ball(e, "plank", "p", {2, 0, 0});
-        plank.mass = 1000;
-        plank.object().add<BoxCollider>().size = {0.1f, 4, 1};
-        plank.object().get<CircleCollider>()->radius = 0.01f;
-        hero = &ball(e, "hero", "Player", {1.2f, 0, 0}, 0.1f);
-        hero->continuous = GetParam();
-    });
-    hero->setVelocity({75, 0, 0});
-    rt.step(1, 0.1f);
-    if (GetParam())
-        EXPECT_LT(hero->object().position().x, 1.95f);
-    else
-        EXPECT_GT(hero->object().position().x, 2.15f);
+TEST_F(PhysicsTest, AFastBodyDoesNotTunnelWhenContinuous) {
+    for (bool continuous : {true, false}) {
+        SCOPED_TRACE(continuous);
+        HeadlessRuntime run;
+        RigidBody* hero = nullptr;
+        run.load([&](Engine& e) {
+            RigidBody& plank = ball(e, "plank", "p", {2, 0, 0});
+            plank.mass = 1000;
+            plank.object().add<BoxCollider>().size = {0.1f, 4, 1};
+            plank.object().get<CircleCollider>()->radius = 0.01f;
+            hero = &ball(e, "hero", "Player", {1.2f, 0, 0}, 0.1f);
+            hero->continuous = continuous;
+        });
+        hero->setVelocity({75, 0, 0});
+        run.step(1, 0.1f);
+        if (continuous)
+            EXPECT_LT(hero->object().position().x, 1.95f);
+        else
+            EXPECT_GT(hero->object().position().x, 2.15f);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Both, Continuous, ::testing::Bool());
 
 TEST_F(PhysicsTest, PickingFindsTheColliderNearestTheCameraUnderThePointer) {
     SceneObject *near = nullptr, *far = nullptr, *aside = nullptr;

@@ -100,19 +100,19 @@ void RigidBody::addAcceleration(const Vec3& acceleration) { state_->acceleration
 void RigidBody::addExplosionImpulse(float strength, const Vec3& centre, float radius, float upwardModifier) {
     if (kinematic || !(radius > 0.0f)) return;
     b2Vec2 at = detail::toPlane(centre);
-    b2Vec2 mass;
+    b2Vec2 centreOfMass;
     float d = std::numeric_limits<float>::infinity();
     if (state_->body) {
         detail::pushTransform(*this);
-        mass = state_->body->GetWorldCenter();
+        centreOfMass = state_->body->GetWorldCenter();
         d = distanceToShapes(*state_->body, at);
     } else {
-        mass = detail::toPlane(object().position());
+        centreOfMass = detail::toPlane(object().position());
     }
-    if (!std::isfinite(d)) d = (mass - at).Length();
+    if (!std::isfinite(d)) d = (centreOfMass - at).Length();
     if (d > radius) return;
     b2Vec2 from(at.x, at.y - upwardModifier);
-    b2Vec2 dir = mass - from;
+    b2Vec2 dir = centreOfMass - from;
     if (dir.Normalize() < b2_epsilon) dir.Set(0.0f, 1.0f);  // at the centre: straight up
     float magnitude = strength * (1.0f - d / radius);
     addImpulse({dir.x * magnitude, dir.y * magnitude, 0.0f});
