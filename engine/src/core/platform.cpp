@@ -4,6 +4,7 @@
 #include <engine/app.hpp>
 #include <engine/audio.hpp>
 #include <engine/engine.hpp>
+#include <engine/physics_world.hpp>
 #include <engine/platform.hpp>
 #include <engine/vibration.hpp>
 #include <engine/window.hpp>
@@ -14,6 +15,7 @@ void installModules(Engine& engine, const PlatformOptions& options) {
     engine.setStore(options.storePath.empty() ? KeyValueStore::inMemory() : KeyValueStore::openFile(options.storePath));
 
     const bool window = !options.headless;
+    engine.addModule(std::make_unique<PhysicsWorld>());
     engine.addModule(std::make_unique<UiModule>());
     engine.addModule(std::make_unique<AnimationModule>());
     engine.addModule(std::make_unique<AudioSystem>(AudioOptions{.openDevice = window || options.audioDeviceWhenHeadless}));

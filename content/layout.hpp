@@ -1,0 +1,23 @@
+// Where things are in the play field (world units; y up, z toward the camera
+// negative). The camera sits 50 units in front of the play plane, so that a
+// pointer position taken 50 units from the camera lands on the plane.
+#pragma once
+
+#include <engine/math.hpp>
+
+namespace layout {
+inline constexpr engine::Vec3 camera{0.0f, 0.0f, -50.0f};
+inline constexpr float cameraFov = 14.8f;  // vertical: about 13 units of field at the plane
+
+inline constexpr float wallX = 3.45f;      // inner faces of the side walls at +-(wallX - thickness/2)
+inline constexpr float wallTop = 5.55f;
+inline constexpr float wallThickness = 0.3f;
+inline constexpr float floorY = -6.4f;     // a floor below the hero keeps it in the field
+
+inline constexpr engine::Vec3 heroRest{0.0f, -4.3f, 0.0f};
+inline constexpr float heroRadius = 0.42f;
+inline constexpr float attackLineY = -2.3f;
+inline constexpr float spawnY = 4.8f;
+inline constexpr engine::Vec3 lifeAreaPoint{0.0f, 1.2f, 0.0f};
+inline constexpr engine::Vec3 coinCollector{-0.34f, 4.6f, -1.87f};
+}  // namespace layout

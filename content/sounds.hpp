@@ -1,0 +1,23 @@
+// The game's sounds, made by the synthesiser: one clip per name the game
+// plays, the mixer with its two exposed volumes, and the audio manager's
+// entries for a scene.
+#pragma once
+
+#include <engine/audio.hpp>
+
+#include <memory>
+#include <string_view>
+
+class AudioManager;
+
+namespace content {
+
+// Master, with "SFX" and "Music" groups; "SFXVolume" and "MusicVolume" are in
+// decibels (0 is full, -80 silent), as the settings sliders give them.
+std::shared_ptr<engine::AudioMixer> gameMixer();
+// The clip for one of the game's sound names (null for an unknown name).
+engine::ClipPtr gameSound(std::string_view name);
+// Fills an audio manager with an entry for every sound the game plays.
+void addGameSounds(AudioManager& manager);
+
+}  // namespace content

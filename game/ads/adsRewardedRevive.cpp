@@ -1,0 +1,29 @@
+#include "ads/adsRewardedRevive.hpp"
+
+#include "ads/rewardedVideo.hpp"
+#include "common/settings.hpp"
+#include "level/playerLife.hpp"
+
+#include <engine/engine.hpp>
+
+adsRewardedRevive::adsRewardedRevive() : androidStoreID(GameSettings::current().adsGameId) {}
+
+void adsRewardedRevive::onStart() {
+    ads::initialise(engine(), androidStoreID);
+    pLife = engine().findFirst<playerLife>();
+    if (riveveButton) {
+        riveveButton->addClickHandler([this] { ShowAd(); });
+        // The countdown stands still while the video plays.
+        riveveButton->addClickHandler([this] {
+            if (pLife) pLife->stop();
+        });
+    }
+}
+
+void adsRewardedRevive::ShowAd() {
+    ads::show(engine(), RewrdedID, *this, [this](engine::AdResult r) { HandleShowResult(r); });
+}
+
+void adsRewardedRevive::HandleShowResult(engine::AdResult result) {
+    if (ads::finished(result) && pLife) pLife->reviveButton();
+}
