@@ -1,12 +1,14 @@
 #include "scenes.hpp"
 
+#include "game_scene.hpp"
+
 #include <engine/engine.hpp>
 
 namespace content {
 
 void registerScenes(engine::Engine& engine) {
-    engine.registerScene(0, "Menu", [](engine::Engine& e) { e.createObject("Menu"); });
-    engine.registerScene(1, "Game", [](engine::Engine& e) { e.createObject("Game"); });
+    engine.registerScene(0, "Menu", buildMenuScene);
+    engine.registerScene(1, "Game", buildGameScene);
 }
 
 }  // namespace content

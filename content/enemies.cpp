@@ -1,0 +1,137 @@
+#include "enemies.hpp"
+
+#include "effects.hpp"
+#include "kit.hpp"
+
+#include "common/tags.hpp"
+#include "enemies/Enamy.hpp"
+#include "fx/Spin.hpp"
+#include "player/destroyInTime.hpp"
+
+#include <engine/engine.hpp>
+#include <engine/physics.hpp>
+
+#include <string>
+
+namespace content::enemies {
+
+using namespace engine;
+
+namespace {
+
+struct Look {
+    Color body;
+    Color glow;
+    MeshRef mesh;
+    Vec3 scale;
+};
+
+Look lookOf(const std::string& name) {
+    if (name == "redEnemy") return {palette::red, palette::red, meshes::cube(), {0.78f, 0.78f, 0.5f}};
+    if (name == "purpbleEnemy") return {palette::purple, palette::purple, meshes::cube(), {0.82f, 0.82f, 0.55f}};
+    if (name == "blueEnemy") return {Color::rgb(0x3b6cff), Color::rgb(0x5d8bff), meshes::cube(), {0.86f, 0.86f, 0.6f}};
+    if (name == "shiledEnemy") return {Color::rgb(0x26b38f), palette::cyan, meshes::cube(), {0.74f, 0.74f, 0.5f}};
+    if (name == "levelTwoShildedEnamy")
+        return {Color::rgb(0xe0a21b), palette::cyan, meshes::cube(), {0.8f, 0.8f, 0.55f}};
+    return {Color::rgb(0x55d66b), palette::green, meshes::cube(), {0.72f, 0.72f, 0.45f}};
+}
+
+// The ordinary enemy model: a body on a physics body with a trigger volume,
+// its points on a label in front, an attack glow under it, and a shield.
+SceneObject& buildEnemy(Engine& e, const std::string& name, int health, int shield, bool goldActive, const Look& look,
+                        float size) {
+    auto& root = e.createObject(name);
+    root.setTag(tags::enamy);
+
+    auto& body = worldObject(e, "body", look.mesh, glowMaterial(look.body, look.glow, 0.25f), {0, 0, 0},
+                             look.scale * size, &root);
+    body.setLocalRotation(Quat::euler(0, 0, 0));
+
+    auto& attack = worldObject(e, "attackEffect", meshes::disc(), flatMaterial(Color{1, 0.2f, 0.25f, 0.55f}, true),
+                               {0, -0.35f * size, 0.2f}, {1.3f * size, 0.45f * size, 1}, &root);
+
+    auto& rb = root.add<RigidBody>();
+    rb.mass = 1.0f;
+    rb.gravityScale = 0.0f;
+    rb.linearDamping = 3.0f;
+    rb.freezeRotation = true;
+    auto& col = root.add<BoxCollider>();
+    col.size = {0.8f * size, 0.8f * size, 1};
+    col.isTrigger = true;
+
+    auto& enemy = root.add<Enamy>();
+    enemy.health = health;
+    enemy.goldActive = goldActive;
+    enemy.gold = effects::goldDrop();
+    enemy.slacedEffect = effects::hitSparks(look.glow);
+    enemy.slashEffect = effects::slash();
+    enemy.deadEffect = effects::shockRing(look.glow, 2.2f * size);
+    enemy.deadEffect2 = effects::shards(look.body, 7);
+    enemy.attackEffect = &attack;
+    enemy.slashPositoin = &root;
+    enemy.rigi = &rb;
+    enemy.enamyCol = &col;
+    enemy.healthText = &worldLabel(e, root, "healthText", std::to_string(health), 0.08f, {0, 0, -0.45f});
+    enemy.healthText->object().setLocalScale({5.5f * size, 5.5f * size, 5.5f * size});
+
+    enemy.shiledEnamy = shield > 0;
+    enemy.ShildHealth = shield > 0 ? shield : 100;
+    auto& shieldObj = worldObject(e, "shiled", meshes::sphere(), flatMaterial(Color{0.3f, 0.85f, 1.0f, 0.33f}, true),
+                                  {0, 0, -0.1f}, {1.25f * size, 1.25f * size, 0.6f * size}, &root);
+    enemy.shiled = &shieldObj;
+    enemy.ShildDeadEffect = effects::shards(palette::cyan, 9);
+    enemy.ShildSlacedEffect = effects::hitSparks(palette::cyan);
+    enemy.ShiledHealthText =
+        &worldLabel(e, root, "ShiledHealthText", std::to_string(shield), 0.08f, {0, 0, -0.75f}, palette::cyan);
+    enemy.ShiledHealthText->object().setLocalScale({5.5f * size, 5.5f * size, 5.5f * size});
+    if (shield <= 0) {
+        shieldObj.setActive(false);
+        enemy.ShiledHealthText->object().setActive(false);
+    }
+    return root;
+}
+
+}  // namespace
+
+Template ordinary(const Kind& kind) {
+    return Template(kind.name, [kind](Engine& e) -> SceneObject& {
+        return buildEnemy(e, kind.name, kind.health, kind.shield, kind.goldActive, lookOf(kind.name), 1.0f);
+    });
+}
+
+Template bomb(int style) {
+    return Template("bombStil" + std::to_string(style), [style](Engine& e) -> SceneObject& {
+        Look look{Color::rgb(0x2b2b35), palette::orange, meshes::sphere(), {0.7f, 0.7f, 0.7f}};
+        return buildEnemy(e, "bombStil" + std::to_string(style), 1 + style, 0, true, look, 0.9f);
+    });
+}
+
+Template boss(int which) {
+    static const char* names[] = {"BossOne", "BossShilded", "BossShildedLevelTwo"};
+    const char* name = names[which < 0 || which > 2 ? 0 : which];
+    return Template(name, [name, which](Engine& e) -> SceneObject& {
+        Look look{Color::rgb(0x8a1f3d), palette::red, meshes::cube(), {1.0f, 1.0f, 0.6f}};
+        return buildEnemy(e, name, 25, which == 0 ? 0 : 10 * which, true, look, 1.8f);
+    });
+}
+
+Template lifeAreaBlock() {
+    return Template("lifeArea", [](Engine& e) -> SceneObject& {
+        Look look{Color::rgb(0x2e7d4f), palette::green, meshes::cube(), {1.6f, 0.6f, 0.5f}};
+        return buildEnemy(e, "lifeArea", 6, 0, true, look, 1.0f);
+    });
+}
+
+Template bonusStar() {
+    return Template("star", [](Engine& e) -> SceneObject& {
+        // Not an enemy to beat: it twinkles at its spawn point and goes.
+        auto& root = e.createObject("star");
+        auto& s = worldObject(e, "shape", meshes::star(5), glowMaterial(palette::gold, palette::gold, 0.8f), {0, 0, 0},
+                              {0.7f, 0.7f, 0.3f}, &root);
+        s.add<Spin>().degreesPerSecond = 90;
+        root.add<destroyInTime>().destroyTime = 6.0f;
+        return root;
+    });
+}
+
+}  // namespace content::enemies

@@ -1,0 +1,626 @@
+#include "game_scene.hpp"
+
+#include "effects.hpp"
+#include "enemies.hpp"
+#include "kit.hpp"
+#include "layout.hpp"
+#include "sounds.hpp"
+
+#include "ads/adManagerV2.hpp"
+#include "ads/adsRewarded.hpp"
+#include "ads/adsRewarded5x.hpp"
+#include "ads/adsRewardedRevive.hpp"
+#include "common/tags.hpp"
+#include "economy/inventory.hpp"
+#include "enemies/coinTarget.hpp"
+#include "fx/AimGuide.hpp"
+#include "fx/Spin.hpp"
+#include "level/enemySpawner.hpp"
+#include "level/levelManager.hpp"
+#include "level/playerLife.hpp"
+#include "menus/AudioManager.hpp"
+#include "player/mouseFallow.hpp"
+#include "player/playerContoller.hpp"
+#include "powerups/gameControl.hpp"
+
+#include <engine/animator.hpp>
+#include <engine/audio.hpp>
+#include <engine/camera.hpp>
+#include <engine/physics.hpp>
+
+#include <cmath>
+
+namespace content {
+
+using namespace engine;
+
+namespace {
+
+// ---- Looks ------------------------------------------------------------------------
+
+TextureRef skyTexture() {
+    static TextureRef tex = [] {
+        constexpr int W = 64, H = 128;
+        std::vector<std::uint8_t> px(W * H * 4);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                float t = static_cast<float>(y) / (H - 1);
+                Color c = lerp(Color::rgb(0x0b0f24), Color::rgb(0x27306b), t);
+                // A sprinkle of stars from a fixed hash, not the game's random source.
+                unsigned h = static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(y * 19349663);
+                h = (h ^ (h >> 13)) * 0x5bd1e995u;
+                if ((h & 1023u) < 9u) c = lerp(c, Color{1, 1, 1, 1}, 0.5f + 0.5f * static_cast<float>((h >> 10) & 1u));
+                std::size_t i = static_cast<std::size_t>((y * W + x) * 4);
+                px[i] = static_cast<std::uint8_t>(c.r * 255);
+                px[i + 1] = static_cast<std::uint8_t>(c.g * 255);
+                px[i + 2] = static_cast<std::uint8_t>(c.b * 255);
+                px[i + 3] = 255;
+            }
+        return Texture::fromPixels(W, H, std::move(px), Texture::Def{.repeat = true, .smooth = false});
+    }();
+    return tex;
+}
+
+// The flat arrow pointing along -x: the launch sets the arrow's turn so that
+// this side faces away from the pull.
+MeshRef arrowMesh() {
+    static MeshRef mesh = [] {
+        const Mesh& m = *meshes::arrow();
+        std::vector<Vertex> v = m.vertices();
+        Quat turn = Quat::euler(0, 0, 90);
+        for (auto& vert : v) {
+            vert.position = turn.rotate(vert.position);
+            vert.normal = turn.rotate(vert.normal);
+        }
+        return Mesh::create(std::move(v), m.indices());
+    }();
+    return mesh;
+}
+
+AnimatorDefRef heroAnimation() {
+    auto def = std::make_shared<AnimatorDef>();
+    auto bladeScale = [](const char* name, float to, float dur) {
+        return AnimatorState{name, {.length = dur, .tweens = {Tween::scale("blade", {1, 1, 1}, {to, to, 1}, 0, dur, Ease::OutBack)}}};
+    };
+    def->states = {bladeScale("idle", 1.0f, 0.2f), bladeScale("open", 1.18f, 0.15f), bladeScale("run", 1.3f, 0.1f),
+                   bladeScale("close", 0.85f, 0.25f)};
+    def->transitions = {
+        {"", "close", {{"close", true}}},
+        {"", "run", {{"run", true}, {"close", false}}},
+        {"", "open", {{"open", true}, {"run", false}, {"close", false}}},
+        {"", "idle", {{"open", false}, {"run", false}, {"close", false}}},
+    };
+    return def;
+}
+
+AnimatorDefRef pulseAnimation(const std::string& target, float from, float to, float period) {
+    auto def = std::make_shared<AnimatorDef>();
+    AnimationClip clip{.length = period, .loop = true};
+    clip.tweens.push_back(Tween::scale(target, {from, from, 1}, {to, to, 1}, 0, period / 2, Ease::InOutQuad));
+    clip.tweens.push_back(Tween::scale(target, {to, to, 1}, {from, from, 1}, period / 2, period / 2, Ease::InOutQuad));
+    def->states.push_back({"pulse", std::move(clip)});
+    return def;
+}
+
+// The gold animators: "play" pulses the coin, "reset" settles it.
+AnimatorDefRef goldAnimation(const std::string& target) {
+    auto def = std::make_shared<AnimatorDef>();
+    AnimationClip idle{.length = 0.2f, .tweens = {Tween::scale(target, {1, 1, 1}, {1, 1, 1}, 0, 0.2f)}};
+    AnimationClip play{.length = 0.8f, .loop = true};
+    play.tweens.push_back(Tween::scale(target, {1, 1, 1}, {1.25f, 1.25f, 1}, 0, 0.4f, Ease::OutQuad));
+    play.tweens.push_back(Tween::scale(target, {1.25f, 1.25f, 1}, {1, 1, 1}, 0.4f, 0.4f, Ease::InQuad));
+    AnimationClip reset{.length = 0.3f, .tweens = {Tween::scale(target, {1.4f, 1.4f, 1}, {1, 1, 1}, 0, 0.3f, Ease::OutBack)}};
+    def->states = {{"idle", idle}, {"play", play}, {"reset", reset}};
+    def->transitions = {{"", "reset", {{"reset", true}}},
+                        {"", "play", {{"play", true}, {"reset", false}}},
+                        {"", "idle", {{"play", false}, {"reset", false}}}};
+    return def;
+}
+
+// Every button of the scene clicks.
+void clickSound(Button& b) {
+    b.addClickHandler([] {
+        if (AudioManager::instance) AudioManager::instance->PlaySoundOne("button");
+    });
+}
+
+SceneObject& card(Engine& e, const std::string& name, SceneObject& screen, Vec2 size, Vec2 offset = {}) {
+    auto& c = uiImage(e, name, &screen, Anchor::Center, size, offset, palette::panel, 28);
+    auto& edge = uiImage(e, "edge", &c.object(), Anchor::Center, {size.x + 6, size.y + 6}, {}, palette::panelEdge, 31);
+    edge.raycastTarget = false;
+    // The edge sits behind the card's content: drawn first among the children.
+    (void)edge;
+    return c.object();
+}
+
+// ---- The play field ----------------------------------------------------------------
+
+struct Field {
+    MaterialRef topWall, leftWall, rightWall;
+    std::vector<SceneObject*> spawnPoints, shieldedPoints;
+    SceneObject* lifePoint = nullptr;
+    SceneObject* breakOne = nullptr;
+    SceneObject* breakTwo = nullptr;
+    SceneObject* revBlock = nullptr;
+    SceneObject* revEffect = nullptr;
+    SceneObject* luancher = nullptr;
+};
+
+SceneObject& wall(Engine& e, const std::string& name, const char* tag, Vec3 at, Vec3 size, MaterialRef material) {
+    auto& o = worldObject(e, name, meshes::cube(), material, at, size);
+    o.setTag(tag);
+    auto& col = o.add<BoxCollider>();
+    col.restitution = 0.85f;
+    col.friction = 0.0f;
+    return o;
+}
+
+SceneObject& volume(Engine& e, const std::string& name, const char* tag, Vec3 at, Vec3 size) {
+    auto& o = e.createObject(name);
+    o.setTag(tag);
+    o.setLocalPosition(at);
+    o.setLocalScale(size);
+    o.add<BoxCollider>().isTrigger = true;
+    return o;
+}
+
+Field buildField(Engine& e) {
+    Field f;
+    auto& cam = e.createObject("Main Camera");
+    cam.setLocalPosition(layout::camera);
+    auto& camera = cam.add<Camera>();
+    camera.fieldOfView = layout::cameraFov;
+    camera.background = palette::night;
+
+    auto& sky = worldObject(e, "sky", meshes::quad(), Material::create({.mainTexture = skyTexture(), .lit = false}),
+                            {0, 0, 12}, {9.5f, 16.0f, 1});
+    (void)sky;
+
+    const float t = layout::wallThickness;
+    const float height = layout::wallTop - layout::floorY;
+    const Color wallBody = Color::rgb(0x1d2550);
+    f.leftWall = glowMaterial(wallBody, palette::cyan);
+    f.rightWall = glowMaterial(wallBody, palette::cyan);
+    f.topWall = glowMaterial(wallBody, palette::purple);
+    float midY = (layout::wallTop + layout::floorY) / 2;
+    wall(e, "leftWall", tags::leftBlock, {-layout::wallX, midY, 0}, {t, height + t, 0.8f}, f.leftWall);
+    wall(e, "rightWall", tags::rightBlock, {layout::wallX, midY, 0}, {t, height + t, 0.8f}, f.rightWall);
+    wall(e, "topWall", tags::topBlock, {0, layout::wallTop, 0}, {2 * layout::wallX + t, t, 0.8f}, f.topWall);
+    auto& floor = wall(e, "floor", "Untagged", {0, layout::floorY, 0}, {2 * layout::wallX + t, t, 0.8f},
+                       glowMaterial(wallBody, palette::cyan));
+    (void)floor;
+
+    // Side volumes push enemies back toward the middle.
+    volume(e, "rightTrigger", tags::rightTrigger, {-layout::wallX + 0.45f, 1.0f, 0}, {0.6f, 9.0f, 1});
+    volume(e, "leftTrigger", tags::leftTrigger, {layout::wallX - 0.45f, 1.0f, 0}, {0.6f, 9.0f, 1});
+
+    // The attack line.
+    auto& line = volume(e, "attackLine", tags::downBlock, {0, layout::attackLineY, 0}, {2 * layout::wallX, 0.5f, 1});
+    (void)line;
+    worldObject(e, "attackLineGlow", meshes::quad(), flatMaterial(Color{1, 0.25f, 0.3f, 0.9f}, true),
+                {0, layout::attackLineY - 0.45f, 0.3f}, {2 * layout::wallX - t, 0.05f, 1});
+    worldObject(e, "dangerZone", meshes::quad(), flatMaterial(Color{1, 0.2f, 0.3f, 0.08f}, true),
+                {0, layout::attackLineY - 1.0f, 0.5f}, {2 * layout::wallX - t, 1.1f, 1});
+
+    for (int i = 0; i < 8; ++i) {
+        auto& p = e.createObject("spawnPoint" + std::to_string(i));
+        p.setLocalPosition({-2.6f + 0.742857f * static_cast<float>(i), layout::spawnY, 0});
+        f.spawnPoints.push_back(&p);
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto& p = e.createObject("shieldedSpawnPoint" + std::to_string(i));
+        p.setLocalPosition({-2.0f + 2.0f * static_cast<float>(i), layout::spawnY, 0});
+        f.shieldedPoints.push_back(&p);
+    }
+    f.lifePoint = &e.createObject("lifeSpawnPoint");
+    f.lifePoint->setLocalPosition(layout::lifeAreaPoint);
+
+    auto& collector = e.createObject("coinCollector");
+    collector.setLocalPosition(layout::coinCollector);
+    collector.setLocalScale({0.6f, 0.6f, 1});
+    collector.add<BoxCollider>().isTrigger = true;
+    collector.add<coinTarget>();
+
+    // Obstacles the hero bounces off, switched per level.
+    auto obstacleMat = glowMaterial(Color::rgb(0x59607f), palette::muted, 0.15f);
+    f.breakOne = &wall(e, "breakOne", "Untagged", {-1.2f, 1.9f, 0}, {2.6f, 0.28f, 0.6f}, obstacleMat);
+    f.breakTwo = &e.createObject("breakTwo");
+    wall(e, "left", "Untagged", {-1.9f, 0.4f, 0}, {0.8f, 0.8f, 0.6f}, obstacleMat).setParent(f.breakTwo);
+    wall(e, "right", "Untagged", {1.9f, 0.4f, 0}, {0.8f, 0.8f, 0.6f}, obstacleMat).setParent(f.breakTwo);
+    f.breakOne->setActive(false);
+    f.breakTwo->setActive(false);
+
+    // The revive barrier and its burst.
+    f.revBlock = &volume(e, "revBlock", tags::revBlock, {0, layout::attackLineY + 0.4f, 0}, {2 * layout::wallX, 1.6f, 1});
+    worldObject(e, "barrier", meshes::quad(), flatMaterial(Color{0.3f, 0.85f, 1, 0.22f}, true), {0, 0, 0.2f}, {1, 1, 1},
+                f.revBlock);
+    f.revBlock->setActive(false);
+    f.revEffect = &e.createObject("revEffect");
+    f.revEffect->setLocalPosition({layout::heroRest.x, layout::heroRest.y, -0.5f});
+    auto& ring = worldObject(e, "ring", meshes::disc(), flatMaterial(Color{0.4f, 0.9f, 1, 0.35f}, true), {}, {1, 1, 1},
+                             f.revEffect);
+    ring.add<Spin>().degreesPerSecond = 120;
+    f.revEffect->add<Animator>(pulseAnimation("ring", 2.0f, 7.0f, 1.5f));
+    f.revEffect->setActive(false);
+
+    // The rocket launcher shows up at the top when its level holds one.
+    f.luancher = &e.createObject("luancher");
+    f.luancher->setLocalPosition({0, 4.2f, 0});
+    f.luancher->setActive(false);
+    return f;
+}
+
+// ---- The hero ------------------------------------------------------------------
+
+struct Hero {
+    SceneObject* root = nullptr;
+    Collider* body = nullptr;
+    playerContoller* controller = nullptr;
+};
+
+Hero buildHero(Engine& e, const Field& f) {
+    Hero h;
+    auto& hero = e.createObject("hero");
+    h.root = &hero;
+    hero.setTag(tags::player);
+    hero.setLocalPosition(layout::heroRest);
+    auto& rb = hero.add<RigidBody>();
+    rb.mass = 1.2f;
+    rb.gravityScale = 0;
+    rb.linearDamping = 0.9f;
+    rb.continuous = true;
+    rb.freezeRotation = true;
+    auto& col = hero.add<CircleCollider>();
+    col.radius = layout::heroRadius;
+    col.restitution = 0.9f;
+    col.friction = 0;
+    h.body = &col;
+
+    auto& blade = worldObject(e, "blade", meshes::bladedDisc(15),
+                              glowMaterial(Color::rgb(0xdfe6ff), palette::cyan, 0.35f), {0, 0, 0},
+                              {2 * layout::heroRadius + 0.12f, 2 * layout::heroRadius + 0.12f, 1}, &hero);
+    blade.setTag(tags::blade);
+    auto& bladeCol = blade.add<CircleCollider>();
+    bladeCol.radius = 0.5f;
+    bladeCol.isTrigger = true;
+    blade.add<Spin>().degreesPerSecond = -540;
+    worldObject(e, "core", meshes::sphere(), glowMaterial(Color::rgb(0x1b2350), palette::cyan, 0.6f), {0, 0, -0.1f},
+                {0.38f, 0.38f, 0.38f}, &hero);
+
+    auto& pc = hero.add<playerContoller>();
+    h.controller = &pc;
+    pc.anim = &hero.add<Animator>(heroAnimation());
+    pc.shootValue = 15;
+    pc.starValue = layout::heroRest;
+    pc.topBlockShader = f.topWall;
+    pc.leftBlockShader = f.leftWall;
+    pc.rightBlockShader = f.rightWall;
+
+    auto& light = worldObject(e, "BackCallLight", meshes::disc(), flatMaterial(Color{0.4f, 0.9f, 1, 0.3f}, true),
+                              {layout::heroRest.x, layout::heroRest.y, 0.4f}, {1.6f, 1.6f, 1});
+    light.add<Spin>().degreesPerSecond = 90;
+    light.setActive(false);
+    pc.BackCallLight = &light;
+
+    // Aiming: the pointer marker, the aim point, the arrow and the circle.
+    auto& pointer = e.createObject("mousePointA");
+    pointer.setTag(tags::mousePointA);
+    pointer.add<mouseFallow>();
+    auto& aim = e.createObject("mousePointB");
+    aim.setTag(tags::mousePointB);
+    auto& arrow = worldObject(e, "arrow", arrowMesh(), flatMaterial(Color{1, 0.85f, 0.3f, 0.95f}, true),
+                              {0, layout::heroRest.y + 1.5f, -4}, {1, 0.8f, 0.0001f});
+    arrow.setTag(tags::arrow);
+    arrow.get<MeshRenderer>()->visible = false;
+    auto& circle = worldObject(e, "circle", meshes::disc(), flatMaterial(Color{0.5f, 0.9f, 1, 0.25f}, true),
+                               layout::heroRest + Vec3{0, 0, 0.4f}, {1.5f, 1.5f, 1});
+    circle.setTag(tags::circle);
+    circle.add<Animator>(pulseAnimation("", 1.35f, 1.65f, 1.2f));
+
+    auto& guide = e.createObject("aimGuide");
+    auto& g = guide.add<AimGuide>();
+    g.hero = &hero;
+    g.aimPoint = &aim;
+    g.arrow = &arrow;
+    auto dotMat = flatMaterial(Color{1, 0.9f, 0.5f, 0.8f}, true);
+    for (int i = 0; i < 9; ++i) {
+        auto& d = worldObject(e, "dot" + std::to_string(i), meshes::disc(), dotMat, {}, {0.15f, 0.15f, 1}, &guide);
+        d.get<MeshRenderer>()->visible = false;
+        g.dots.push_back(&d);
+    }
+    return h;
+}
+
+// ---- Interface ------------------------------------------------------------------
+
+struct Hud {
+    SceneObject* levelTXT = nullptr;
+    SceneObject* enemyBar = nullptr;
+    TextLabel* enemyNumber = nullptr;
+    SceneObject* levelGold = nullptr;
+    Image* lifeBar = nullptr;
+    Button* timeButton = nullptr;
+    Button* laserButton = nullptr;
+    Button* lightningButton = nullptr;
+};
+
+Hud buildHud(Engine& e) {
+    Hud h;
+    auto& hud = uiScreen(e, "hud", 1, Color{0, 0, 0, 0});
+    auto& top = uiImage(e, "topBar", &hud, Anchor::Top, {540, 78}, {0, 0}, Color{0.05f, 0.06f, 0.15f, 0.75f});
+    top.raycastTarget = false;
+
+    auto& caption = uiLabel(e, "levelTXT", &hud, "Level: 0", 34, Anchor::Top, {260, 60}, {0, -8}, palette::white, true);
+    caption.shadow = Color{0, 0, 0, 0.6f};
+    h.levelTXT = &caption.object();
+
+    auto& bar = uiImage(e, "EnemyBar", &hud, Anchor::TopRight, {130, 52}, {-12, -13}, Color{0.1f, 0.12f, 0.28f, 0.9f}, 26);
+    bar.raycastTarget = false;
+    h.enemyBar = &bar.object();
+    uiImage(e, "icon", &bar.object(), Anchor::Left, {26, 26}, {16, 0}, palette::red, 5).raycastTarget = false;
+    h.enemyNumber = &uiLabel(e, "enemyNumberTXT", &bar.object(), "0", 30, Anchor::Right, {80, 52}, {-14, 0},
+                             palette::white, true);
+    h.enemyNumber->alignment = TextAlign::Right;
+
+    // The level gold sits where the gold drops fly to.
+    auto& gold = uiImage(e, "levelGold", &hud, Anchor::Top, {150, 48}, {-10, -112}, Color{0.1f, 0.12f, 0.28f, 0.85f}, 24);
+    gold.raycastTarget = false;
+    h.levelGold = &gold.object();
+    uiImage(e, "coin", &gold.object(), Anchor::Left, {36, 36}, {8, 0}, palette::white).sprite = coinSprite();
+    auto& goldLabel = uiLabel(e, "goldLevelTXT", &gold.object(), "0", 28, Anchor::Right, {96, 48}, {-14, 0},
+                              palette::gold, true);
+    goldLabel.alignment = TextAlign::Right;
+
+    auto& frame = uiImage(e, "lifeFrame", &hud, Anchor::Bottom, {420, 30}, {12, 70}, Color{0.05f, 0.06f, 0.15f, 0.9f}, 15);
+    frame.raycastTarget = false;
+    auto& fill = uiImage(e, "lifeBar", &frame.object(), Anchor::Center, {410, 20}, {}, palette::green, 10);
+    fill.raycastTarget = false;
+    h.lifeBar = &fill;
+    auto& heart = uiLabel(e, "heart", &hud, "\xe2\x99\xa5", 40, Anchor::Bottom, {40, 40}, {-222, 66}, palette::red, true);
+    (void)heart;
+
+    // The power-up buttons wait for the power-ups to be granted.
+    auto power = [&](const char* name, const char* caption, float x, Color c) {
+        auto& b = uiButton(e, name, &hud, caption, Anchor::Bottom, {110, 54}, {x, 120}, c, palette::ink, 22);
+        b.object().setActive(false);
+        return &b;
+    };
+    h.laserButton = power("laserButton", "LASER", -170, palette::red);
+    h.lightningButton = power("lightningButton", "ZAP", 0, palette::cyan);
+    h.timeButton = power("timeButton", "SLOW", 170, palette::purple);
+    return h;
+}
+
+}  // namespace
+
+void buildGameScene(Engine& e) {
+    // The one inventory that survives scene loads (a later copy removes itself).
+    e.createObject("inventory").add<inventory>();
+
+    auto& audio = e.createObject("AudioManager");
+    auto& am = audio.add<AudioManager>();
+    addGameSounds(am);
+    e.createObject("AudioListener").add<AudioListener>();
+
+    Field field = buildField(e);
+    Hero hero = buildHero(e, field);
+    Hud hud = buildHud(e);
+
+    // Managers.
+    auto& managers = e.createObject("GameManager");
+    auto& spawner = managers.add<enemySpawner>();
+    spawner.spawnPoint = field.spawnPoints;
+    spawner.ShildedSpawnPoint = field.shieldedPoints;
+    spawner.lifeSpanwPoint = field.lifePoint;
+    spawner.luancher = field.luancher;
+    spawner.enemy = enemies::ordinary(enemies::basic);
+    spawner.redEnemy = enemies::ordinary(enemies::red);
+    spawner.purpbleEnemy = enemies::ordinary(enemies::purple);
+    spawner.blueEnemy = enemies::ordinary(enemies::blue);
+    spawner.shiledEnemy = enemies::ordinary(enemies::shielded);
+    spawner.levelTwoShildedEnamy = enemies::ordinary(enemies::levelTwoShielded);
+    spawner.bombStilOne = enemies::bomb(1);
+    spawner.bombStilTwo = enemies::bomb(2);
+    spawner.bombStilThree = enemies::bomb(3);
+    spawner.BossOne = enemies::boss(0);
+    spawner.BossShilded = enemies::boss(1);
+    spawner.BossShildedLevelTwo = enemies::boss(2);
+    spawner.lifeArea = enemies::lifeAreaBlock();
+    spawner.star = enemies::bonusStar();
+    spawner.spawnTime = 2.0f;
+
+    auto& gc = managers.add<gameControl>();
+    gc.enemyNumberTXT = hud.enemyNumber;
+    gc.EnemyBar = hud.enemyBar;
+    gc.levelTXT = hud.levelTXT;
+
+    auto& lm = managers.add<levelManager>();
+    lm.breakOne = field.breakOne;
+    lm.breakTwo = field.breakTwo;
+    lm.gold = effects::collectFlight();
+    lm.rewardedGold = effects::coinBurst();
+
+    auto& life = managers.add<playerLife>();
+    life.lifeBar = hud.lifeBar;
+    life.levelGold = hud.levelGold;
+    life.weapon = hero.body;
+    life.revBlock = field.revBlock;
+    life.revEffect = field.revEffect;
+    life.time = hud.timeButton;
+    life.laser = hud.laserButton;
+    life.lightning = hud.lightningButton;
+
+    // ---- Panels ----------------------------------------------------------------
+    // The win panel: the level's gold, the reward video and collect.
+    auto& win = uiScreen(e, "winPanel", 5);
+    auto& winCard = card(e, "card", win, {440, 520}, {0, 40});
+    uiLabel(e, "title", &winCard, "LEVEL COMPLETE!", 40, Anchor::Top, {420, 70}, {0, -26}, palette::gold, true);
+    auto& coinIcon = uiImage(e, "coin", &winCard, Anchor::Top, {84, 84}, {-70, -112}, palette::white);
+    coinIcon.sprite = coinSprite();
+    auto& goldText = uiLabel(e, "goldText", &winCard, "0", 54, Anchor::Top, {160, 84}, {40, -112}, palette::white, true);
+    goldText.alignment = TextAlign::Left;
+    life.goldText = &goldText;
+    auto& goldAnimObj = e.createObject("goldAnim", &winCard);
+    goldAnimObj.add<UiRect>(Anchor::Center, Vec2{440, 520});
+    coinIcon.object().setParent(&goldAnimObj, false);
+    auto& winGoldAnim = goldAnimObj.add<Animator>(goldAnimation("coin"));
+    gc.goldAnim = &winGoldAnim;
+    lm.goldAnim = &winGoldAnim;
+
+    auto& glow2x = uiImage(e, "effect2x", &winCard, Anchor::Center, {340, 110}, {0, -10}, Color{1, 0.8f, 0.2f, 0.25f}, 55);
+    glow2x.raycastTarget = false;
+    lm.effect2x = &glow2x.object();
+    auto& glow5x = uiImage(e, "effec5x", &winCard, Anchor::Center, {360, 120}, {0, -10}, Color{1, 0.3f, 0.9f, 0.35f}, 60);
+    glow5x.raycastTarget = false;
+    lm.effec5x = &glow5x.object();
+
+    auto& reward = uiButton(e, "adButton", &winCard, "", Anchor::Center, {310, 90}, {0, -10}, palette::gold);
+    clickSound(reward);
+    auto& video = uiImage(e, "collectionimage", &reward.object(), Anchor::Left, {58, 46}, {22, 0}, palette::white);
+    video.sprite = videoSprite();
+    video.raycastTarget = false;
+    lm.collectionimage = &video;
+    lm.collectioonSprite = videoSprite();
+    lm.fxSprite = starSprite();
+    auto& rewardText = uiLabel(e, "collectText", &reward.object(), "CLAIM x2", 34, Anchor::Right, {210, 90}, {-14, 0},
+                               palette::ink, true);
+    lm.collectText = &rewardText;
+    auto& text2x = uiLabel(e, "text2x", &winCard, "Watch a video to double it", 22, Anchor::Center, {400, 30}, {0, -78},
+                           palette::muted);
+    lm.text2x = &text2x.object();
+    auto& text5x = uiLabel(e, "text5x", &winCard, "BONUS STAR! Watch to get x5", 24, Anchor::Center, {400, 30},
+                           {0, -78}, Color::rgb(0xff8af0), true);
+    lm.text5x = &text5x.object();
+    // In five-times mode a button of its own lies over the reward button.
+    auto& five = uiButton(e, "adButtonFiveXX", &glow5x.object(), "CLAIM x5", Anchor::Center, {310, 90}, {0, 0},
+                          Color::rgb(0xff8af0), palette::ink, 34);
+    clickSound(five);
+
+    auto& collect = uiButton(e, "collect", &winCard, "COLLECT", Anchor::Bottom, {240, 70}, {0, 40},
+                             Color::rgb(0x3b4a8f), palette::white, 30);
+    clickSound(collect);
+    collect.addClickHandler([&lm] { lm.collect(); });
+    gc.winPanel = &win;
+    win.setActive(false);
+
+    // World points behind the panel where its gold effects appear.
+    auto& goldPos = e.createObject("goldPos");
+    goldPos.setLocalPosition({0.6f, 2.2f, -3});
+    lm.goldPos = &goldPos;
+    for (int i = 0; i < 3; ++i) {
+        auto& p = e.createObject("rewardedGoldPos" + std::to_string(i + 1));
+        p.setLocalPosition({-1.6f + 1.6f * static_cast<float>(i), 0.2f, -3});
+        (i == 0 ? lm.rewardedGoldPos1 : i == 1 ? lm.rewardedGoldPos2 : lm.rewardedGoldPos3) = &p;
+    }
+
+    // Tap to play, between levels.
+    auto& tap = uiScreen(e, "tabToPlayButoon", 4, Color{0, 0, 0, 0.35f});
+    auto& tapButton = tap.add<Button>();
+    tapButton.pressedColor = Color{1, 1, 1, 1};
+    clickSound(tapButton);
+    tapButton.addClickHandler([&lm] { lm.tobToPlay(); });
+    auto& tapText = uiLabel(e, "text", &tap, "TAP TO PLAY", 52, Anchor::Center, {500, 90}, {0, -60}, palette::white, true);
+    tapText.shadow = Color{0, 0, 0, 0.7f};
+    tapText.object().get<Image>();
+    tap.add<Animator>(pulseAnimation("text", 0.92f, 1.08f, 1.1f));
+    lm.tabToPlayButoon = &tap;
+    tap.setActive(false);
+
+    // The tutorial, on the first opening and at level 0.
+    auto& tutorial = uiScreen(e, "tutorialPanel", 6);
+    auto& tutCard = card(e, "card", tutorial, {460, 560});
+    uiLabel(e, "title", &tutCard, "HOW TO PLAY", 40, Anchor::Top, {420, 70}, {0, -24}, palette::gold, true);
+    auto& how = uiLabel(e, "text", &tutCard,
+                        "Drag back from the hero and let go: it flies the other way and cuts every enemy it touches.\n\n"
+                        "Stop the enemies before they reach the red line, or they drain your life.",
+                        26, Anchor::Center, {400, 300}, {0, 10}, palette::white);
+    how.wrap = true;
+    auto& ok = uiButton(e, "button", &tutCard, "LET'S GO!", Anchor::Bottom, {260, 76}, {0, 36}, palette::green);
+    clickSound(ok);
+    ok.addClickHandler([&lm] { lm.tutorialButton(); });
+    lm.tutorialPanel = &tutorial;
+    tutorial.setActive(false);
+
+    // The end of the game.
+    auto& end = uiScreen(e, "LevelEndPanel", 6);
+    auto& endCard = card(e, "card", end, {460, 360});
+    uiLabel(e, "title", &endCard, "YOU DID IT!", 44, Anchor::Top, {420, 70}, {0, -30}, palette::gold, true);
+    uiLabel(e, "text", &endCard, "Every level is cleared.\nMore are on the way!", 28, Anchor::Center, {400, 160}, {0, -20},
+            palette::white)
+        .wrap = true;
+    lm.LevelEndPanel = &end;
+    end.setActive(false);
+
+    // Out of life: the revive offer.
+    auto& revive = uiScreen(e, "revivePanel", 7);
+    auto& revCard = card(e, "card", revive, {440, 500});
+    uiLabel(e, "title", &revCard, "OUT OF LIFE", 40, Anchor::Top, {420, 70}, {0, -24}, palette::red, true);
+    life.reviveTimeTXT = &uiLabel(e, "reviveTimeTXT", &revCard, "3", 110, Anchor::Center, {200, 140}, {0, 70},
+                                  palette::white, true);
+    auto& barFrame = uiImage(e, "barFrame", &revCard, Anchor::Center, {320, 22}, {0, -20}, Color{0.05f, 0.06f, 0.15f, 1}, 11);
+    barFrame.raycastTarget = false;
+    auto& revBar = uiImage(e, "riveveBar", &barFrame.object(), Anchor::Center, {312, 14}, {}, palette::gold, 7);
+    revBar.raycastTarget = false;
+    life.riveveBar = &revBar;
+    auto& reviveButton = uiButton(e, "riveveButton", &revCard, "REVIVE", Anchor::Bottom, {300, 84}, {0, 84}, palette::green,
+                                  palette::ink, 34);
+    clickSound(reviveButton);
+    uiImage(e, "video", &reviveButton.object(), Anchor::Left, {52, 42}, {22, 0}, palette::white).sprite = videoSprite();
+    auto& keep = uiLabel(e, "lostGoldText", &revCard, "0", 24, Anchor::Bottom, {300, 40}, {40, 30}, palette::gold, true);
+    keep.alignment = TextAlign::Left;
+    uiLabel(e, "keepCaption", &revCard, "or keep", 24, Anchor::Bottom, {120, 40}, {-90, 30}, palette::muted);
+    life.lostGoldText = &keep;
+    life.revivePanel = &revive;
+    revive.setActive(false);
+
+    // The level is lost.
+    auto& lose = uiScreen(e, "losePanel", 7);
+    auto& loseCard = card(e, "card", lose, {440, 440});
+    uiLabel(e, "title", &loseCard, "LEVEL FAILED", 42, Anchor::Top, {420, 70}, {0, -26}, palette::red, true);
+    auto& loseGoldAnim = e.createObject("goldAnim", &loseCard);
+    loseGoldAnim.add<UiRect>(Anchor::Center, Vec2{440, 440});
+    auto& loseCoin = uiImage(e, "coin", &loseGoldAnim, Anchor::Center, {70, 70}, {-60, 40}, palette::white);
+    loseCoin.sprite = coinSprite();
+    life.goldAnim = &loseGoldAnim.add<Animator>(goldAnimation("coin"));
+    loseGoldAnim.setActive(false);
+    auto& kept = uiLabel(e, "newLevelGold", &loseCard, "0", 48, Anchor::Center, {160, 80}, {40, 40}, palette::gold, true);
+    kept.alignment = TextAlign::Left;
+    auto& replay = uiButton(e, "replay", &loseCard, "TRY AGAIN", Anchor::Bottom, {280, 80}, {0, 44}, palette::gold,
+                            palette::ink, 32);
+    clickSound(replay);
+    replay.addClickHandler([&life] { life.replayButton(); });
+    life.losePanel = &lose;
+    lose.setActive(false);
+
+    // Ads: the reward buttons, the revive and the banner.
+    managers.add<adsRewarded>().adButton = &reward;
+    managers.add<adsRewarded5x>().adButtonFiveXX = &five;
+    managers.add<adsRewardedRevive>().riveveButton = &reviveButton;
+    managers.add<adManagerV2>();
+}
+
+void buildMenuScene(Engine& e) {
+    e.createObject("inventory").add<inventory>();
+    auto& audio = e.createObject("AudioManager");
+    addGameSounds(audio.add<AudioManager>());
+    e.createObject("AudioListener").add<AudioListener>();
+    auto& cam = e.createObject("Main Camera");
+    cam.setLocalPosition(layout::camera);
+    cam.add<Camera>().fieldOfView = layout::cameraFov;
+    worldObject(e, "sky", meshes::quad(), Material::create({.mainTexture = skyTexture(), .lit = false}), {0, 0, 12},
+                {9.5f, 16.0f, 1});
+    auto& hero = worldObject(e, "hero", meshes::bladedDisc(15), glowMaterial(Color::rgb(0xdfe6ff), palette::cyan, 0.4f),
+                             {0, 1.0f, 0}, {2.4f, 2.4f, 1});
+    hero.add<Spin>().degreesPerSecond = -120;
+
+    auto& menu = uiScreen(e, "menu", 1, Color{0, 0, 0, 0});
+    auto& title = uiLabel(e, "title", &menu, "BLADEFLING", 64, Anchor::Top, {520, 100}, {0, -120}, palette::white, true);
+    title.shadow = Color{0, 0, 0, 0.7f};
+    uiLabel(e, "subtitle", &menu, "drag, fling, slice", 26, Anchor::Top, {520, 40}, {0, -200}, palette::muted);
+    auto& play = uiButton(e, "play", &menu, "PLAY", Anchor::Bottom, {300, 96}, {0, 200}, palette::gold, palette::ink, 44);
+    clickSound(play);
+    play.addClickHandler([&e] { e.loadScene("Game"); });
+    menu.add<Animator>(pulseAnimation("play", 0.96f, 1.04f, 1.2f));
+}
+
+}  // namespace content
