@@ -123,6 +123,7 @@ public:
     Input& input() { return input_; }
     const Input& input() const { return input_; }
     KeyValueStore& store() { return *store_; }
+    const KeyValueStore& store() const { return *store_; }
     void setStore(std::unique_ptr<KeyValueStore> store);
 
     // Screen size in pixels (the window's framebuffer; 540 x 960 headless).

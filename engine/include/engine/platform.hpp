@@ -1,12 +1,17 @@
 // Puts the engine's modules in place for one way of running: the desktop
 // window with sound, or headless (tests, bots, automation) with null backends.
+// The interface and animation modules are installed in both; the window and
+// its GL renderer only when not headless (Window::of() finds the window; it
+// is null when none could be opened).
 #pragma once
+
+#include <engine/http.hpp>
+#include <engine/local_ads.hpp>
+#include <engine/localisation.hpp>
 
 #include <string>
 
 namespace engine {
-
-class Engine;
 
 struct PlatformOptions {
     bool headless = true;
@@ -14,6 +19,19 @@ struct PlatformOptions {
     std::string storePath;
     int windowWidth = 540;
     int windowHeight = 960;
+
+    // Desktop window only (see window.hpp).
+    std::string windowTitle = "bladefling";
+    bool windowVisible = true;
+    bool vsync = true;
+    int samples = 4;  // multisampling of the scene, 0 = none
+
+    // Services. Sound is heard in the window only, unless a test asks for the
+    // device headless (OpenAL Soft's wave-file output).
+    bool audioDeviceWhenHeadless = false;
+    HttpOptions http{};
+    AdOptions ads{};
+    LocalisationOptions localisation{};
 };
 
 void installModules(Engine& engine, const PlatformOptions& options);

@@ -1,0 +1,81 @@
+// CPU time of one rendered frame: 300 lit cubes, each carrying a world-space
+// label with its hit points, plus a small interface, at 540 x 960. Runs under
+// Xvfb (software GL), so the figure includes the driver's own work.
+#include <engine/camera.hpp>
+#include <engine/engine.hpp>
+#include <engine/log.hpp>
+#include <engine/material.hpp>
+#include <engine/mesh.hpp>
+#include <engine/platform.hpp>
+#include <engine/renderer.hpp>
+#include <engine/text.hpp>
+#include <engine/ui.hpp>
+#include <engine/window.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#include <string>
+
+namespace {
+
+void buildScene(engine::Engine& e) {
+    using namespace engine;
+    auto& cam = e.createObject("Camera");
+    cam.setPosition({0, 0, -12});
+    cam.add<Camera>();
+    auto material = Material::create({.color = Color::rgb(0xe94f4f)});
+    for (int i = 0; i < 300; ++i) {
+        auto& enemy = e.createObject("Enemy");
+        enemy.setPosition({-5.0f + static_cast<float>(i % 15) * 0.7f, -6.0f + static_cast<float>(i / 15) * 0.6f, 0});
+        enemy.setLocalScale({0.5f, 0.5f, 0.5f});
+        enemy.setRotation(Quat::euler(15, 25, 0));
+        enemy.add<MeshRenderer>(meshes::cube(), material);
+        auto& label = e.createObject("healthText", &enemy);
+        label.setLocalPosition({0, 0, -1.5f});  // in front of its cube
+        auto& t = label.add<TextLabel>(std::to_string(i + 1), 0.5f);
+        t.bold = true;
+    }
+    auto& bar = e.createObject("EnemyBar");
+    bar.add<UiRect>(Anchor::Top, Vec2{540, 90});
+    bar.add<Image>(Color{0, 0, 0, 0.4f});
+    auto& caption = e.createObject("levelTXT", &bar);
+    caption.add<UiRect>().stretch();
+    caption.add<TextLabel>("Level: 42", 36);
+}
+
+void BM_RenderedFrame300LabelledCubes(benchmark::State& state) {
+    engine::Engine e;
+    engine::PlatformOptions o;
+    o.headless = false;
+    o.windowVisible = false;
+    o.vsync = false;
+    o.samples = static_cast<int>(state.range(0));
+    engine::installModules(e, o);
+    auto* window = engine::Window::of(e);
+    if (!window) {
+        for (auto& line : engine::log::recent()) std::fprintf(stderr, "%s\n", line.text.c_str());
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    buildScene(e);
+    window->step(1.0f / 60.0f);  // uploads meshes and rasterises the glyphs once
+    int w = 0, h = 0;
+    for (auto _ : state) {
+        window->step(1.0f / 60.0f);
+        // Wait for the frame so that the driver's work counts in the figure.
+        auto px = window->lastFrame(w, h);
+        benchmark::DoNotOptimize(px.data());
+    }
+    state.counters["width"] = w;
+    state.counters["height"] = h;
+}
+// Process CPU time counts the software rasteriser's threads too; the plain
+// run shows the main thread alone (the engine's share plus the driver's calls).
+BENCHMARK(BM_RenderedFrame300LabelledCubes)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RenderedFrame300LabelledCubes)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,65 @@
+// Meshes: immutable triangle lists shared by every renderer that draws them.
+// The primitives (cube, quad, sphere, cylinder, the hero's bladed disc and the
+// flat shapes the aiming uses) are built once and shared; content builds its
+// own from vertices. The GL renderer uploads each mesh once, keyed by its id.
+#pragma once
+
+#include <engine/math.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+class Mesh;
+using MeshRef = std::shared_ptr<const Mesh>;
+
+class Mesh {
+public:
+    // Triangles as index triples into `vertices` (counter-clockwise seen from
+    // the front). Indices out of range are a programmer's mistake.
+    static MeshRef create(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices);
+
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<std::uint32_t>& indices() const { return indices_; }
+    // Unique for the program's life; the GPU copy is keyed by it.
+    std::uint64_t id() const { return id_; }
+    Vec3 boundsMin() const { return min_; }
+    Vec3 boundsMax() const { return max_; }
+
+private:
+    Mesh() = default;
+    std::vector<Vertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    std::uint64_t id_ = 0;
+    Vec3 min_{}, max_{};
+};
+
+// Shared primitives, unit sized and centred on the origin.
+namespace meshes {
+MeshRef cube();                    // 1 x 1 x 1 box
+MeshRef quad();                    // 1 x 1 in the x-y plane, both faces
+MeshRef sphere(int rings = 16, int segments = 24);  // radius 0.5
+MeshRef cylinder(int segments = 24);                // radius 0.5, height 1 along y
+MeshRef disc(int segments = 32);                    // radius 0.5 in the x-y plane, both faces
+// A disc of radius 0.35 ringed by `blades` saw teeth reaching radius 0.5,
+// 0.1 thick along z.
+MeshRef bladedDisc(int blades = 15);
+// A star of `points` points, radius 0.5, 0.15 thick.
+MeshRef star(int points = 5);
+// A flat shape given as an outline in the x-y plane, counter-clockwise, every
+// point visible from the outline's centroid (convex shapes, stars, gears),
+// extruded `depth` along z.
+MeshRef prism(const std::vector<Vec2>& outline, float depth);
+// A flat arrow pointing along +y: shaft and head, 1 long, 0.5 wide, both faces.
+MeshRef arrow();
+}  // namespace meshes
+
+}  // namespace engine

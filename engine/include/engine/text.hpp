@@ -1,0 +1,39 @@
+// TextLabel: a line or block of text in DejaVu Sans.
+//
+// On an object with a UiRect it is a screen label: laid out inside the rect,
+// fontSize in reference pixels (see ui.hpp), word-wrapped when `wrap` is on.
+// On any other object it is a world label: drawn facing the camera at the
+// object's position, fontSize in world units times the object's scale (an
+// enemy's hit points), hidden by whatever stands in front of it.
+//
+// Rich text (when richText is on) understands <b>, <i>, <color=#rrggbb> (or
+// #rrggbbaa) and <size=n>, each closed by its </...> tag; anything else is shown
+// as written.
+#pragma once
+
+#include <engine/component.hpp>
+#include <engine/math.hpp>
+
+#include <string>
+
+namespace engine {
+
+enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+class TextLabel : public Component {
+public:
+    TextLabel() = default;
+    explicit TextLabel(std::string text, float fontSize = 32.0f) : text(std::move(text)), fontSize(fontSize) {}
+
+    std::string text;  // UTF-8
+    Color color{1, 1, 1, 1};
+    float fontSize = 32.0f;
+    bool richText = false;
+    bool bold = false;
+    bool italic = false;
+    TextAlign alignment = TextAlign::Center;
+    bool wrap = true;                // screen labels: break lines at the rect's width
+    Color shadow{0, 0, 0, 0};        // a soft drop shadow when its alpha is above 0
+};
+
+}  // namespace engine

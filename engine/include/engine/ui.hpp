@@ -1,0 +1,192 @@
+// The user interface: screen rectangles and the controls that live in them.
+//
+// Layout: a UiRect places its object in its parent's rect (the nearest parent
+// object with a UiRect, else the screen). Sizes and offsets are in reference
+// pixels of a 540 x 960 portrait screen; the window scales them by
+// min(width / 540, height / 960) so that the interface fits any window.
+// Panels are plain scene objects: activate or deactivate them.
+//
+// Drawing and hit testing follow the hierarchy: parents before children,
+// siblings in order, root objects by `layer` then creation. The pointer hits
+// the topmost image or control first; a press on the interface never reaches
+// the world behind it.
+//
+// Controls read their fields when drawn or pressed, so recipes may set them
+// after add(). Handlers run on the main thread during the frame's input step.
+#pragma once
+
+#include <engine/component.hpp>
+#include <engine/material.hpp>
+#include <engine/math.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A screen rectangle in framebuffer pixels, origin bottom left.
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+    Vec2 centre() const { return {x + w * 0.5f, y + h * 0.5f}; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+enum class Anchor { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+class UiRect : public Component {
+public:
+    static constexpr float kReferenceWidth = 540.0f;
+    static constexpr float kReferenceHeight = 960.0f;
+
+    UiRect() = default;
+    // Anchored at a point of the parent, `size` reference pixels, the pivot at
+    // the same point of this rect, moved by `offset`.
+    UiRect(Anchor anchor, Vec2 size, Vec2 offset = {}) { this->anchor(anchor, size, offset); }
+
+    // Fractions of the parent rect (0,0 bottom left; 1,1 top right). Equal
+    // min and max anchor a point; different ones stretch between them.
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};  // the point of this rect that `offset` places
+    Vec2 offset{};            // from the anchor point, reference pixels
+    Vec2 size{100, 100};      // reference pixels, added to the stretch
+    int layer = 0;            // root rects only: higher layers are drawn above
+
+    void anchor(Anchor a, Vec2 size, Vec2 offset = {});
+    // Fill the parent, `inset` reference pixels in from every edge.
+    void stretch(float inset = 0.0f);
+
+    // Where the rect lies this frame, in framebuffer pixels.
+    Rect screenRect() const;
+    // Framebuffer pixels per reference pixel for the current screen.
+    static float scale(Vec2 screen);
+};
+
+// A sprite: part of a texture.
+struct Sprite {
+    TextureRef texture;
+    Vec2 uvMin{0, 0};
+    Vec2 uvMax{1, 1};
+};
+using SpriteRef = std::shared_ptr<const Sprite>;
+SpriteRef makeSprite(TextureRef texture);
+
+// A filled rectangle: a colour, optionally a sprite, rounded corners, and a
+// horizontal fill from the left (bars, countdowns).
+class Image : public Component {
+public:
+    Image() = default;
+    explicit Image(Color color, SpriteRef sprite = nullptr) : color(color), sprite(std::move(sprite)) {}
+
+    Color color{1, 1, 1, 1};
+    SpriteRef sprite;
+    float fillAmount = 1.0f;     // 0..1 of the width, from the left
+    float cornerRadius = 0.0f;   // reference pixels
+    bool raycastTarget = true;   // takes the pointer (blocks what is behind)
+};
+
+// A button: tints the Image on its object by state and calls its click
+// handlers, in the order added, when the pointer is pressed and released on it
+// while it is interactable.
+class Button : public Component {
+public:
+    bool interactable = true;
+    Color normalColor{1, 1, 1, 1};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.6f, 0.6f, 0.6f, 0.55f};
+
+    void addClickHandler(std::function<void()> handler) { handlers_.push_back(std::move(handler)); }
+    void removeAllHandlers() { handlers_.clear(); }
+    std::size_t handlerCount() const { return handlers_.size(); }
+    // What a click does: the handlers in order, unless the button is not
+    // interactable (then nothing).
+    void click();
+    bool held() const { return held_; }
+    Color tint() const;
+
+private:
+    friend class UiModule;
+    std::vector<std::function<void()>> handlers_;
+    bool held_ = false;
+};
+
+// A switch: a click flips it. The Image on its object is the box; a check is
+// drawn inside it while on.
+class Toggle : public Component {
+public:
+    bool interactable = true;
+    Color checkColor{0.2f, 0.75f, 0.45f, 1};
+
+    bool isOn() const { return on_; }
+    // Changing the state calls the change handlers with the new state.
+    void setIsOn(bool on);
+    void setIsOnWithoutNotify(bool on) { on_ = on; }
+    void addChangeHandler(std::function<void(bool)> handler) { handlers_.push_back(std::move(handler)); }
+    void removeAllHandlers() { handlers_.clear(); }
+
+private:
+    bool on_ = false;
+    std::vector<std::function<void(bool)>> handlers_;
+};
+
+// A horizontal slider: a track, a fill up to the value and a round knob.
+// Pressing or dragging on it sets the value from the pointer.
+class Slider : public Component {
+public:
+    bool interactable = true;
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool wholeNumbers = false;
+    Color trackColor{0.18f, 0.2f, 0.28f, 1};
+    Color fillColor{0.35f, 0.6f, 1.0f, 1};
+    Color knobColor{1, 1, 1, 1};
+
+    float value() const { return value_; }
+    // Clamped to [minValue, maxValue]; a change calls the handlers.
+    void setValue(float v);
+    void setValueWithoutNotify(float v);
+    void addChangeHandler(std::function<void(float)> handler) { handlers_.push_back(std::move(handler)); }
+    void removeAllHandlers() { handlers_.clear(); }
+    // The value as a fraction 0..1 of the track.
+    float normalized() const;
+
+private:
+    float clampValue(float v) const;
+    float value_ = 0.0f;
+    std::vector<std::function<void(float)>> handlers_;
+};
+
+// A dropdown: shows the chosen option; a click opens the list of options below
+// it and a click on an option chooses it.
+class Dropdown : public Component {
+public:
+    bool interactable = true;
+    std::vector<std::string> options;
+    Color boxColor{0.95f, 0.95f, 0.97f, 1};
+    Color textColor{0.1f, 0.1f, 0.14f, 1};
+    Color highlightColor{0.35f, 0.6f, 1.0f, 1};
+    float fontSize = 28.0f;      // reference pixels
+    float cornerRadius = 10.0f;  // reference pixels
+
+    int value() const { return value_; }
+    // A change of value calls the handlers added so far with the new value;
+    // setting the value it already has calls nothing. Out-of-range values are
+    // clamped to the options.
+    void setValue(int v);
+    void setValueWithoutNotify(int v);
+    void addChangeHandler(std::function<void(int)> handler) { handlers_.push_back(std::move(handler)); }
+    void removeAllHandlers() { handlers_.clear(); }
+    bool isOpen() const { return open_; }
+
+private:
+    friend class UiModule;
+    int clampValue(int v) const;
+    int value_ = 0;
+    bool open_ = false;
+    std::vector<std::function<void(int)>> handlers_;
+};
+
+}  // namespace engine

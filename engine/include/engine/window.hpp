@@ -1,0 +1,86 @@
+// The desktop front end: a GLFW window with an OpenGL 3.3 context for an
+// Engine. installModules() opens it when not headless; main() then finds it
+// with Window::of() and runs the loop:
+//
+//   engine::PlatformOptions opt;  opt.headless = false;
+//   engine::installModules(engine, opt);
+//   if (auto* window = engine::Window::of(engine)) {
+//       window->run({.frames = 600});            // or {} until closed
+//       window->saveScreenshot("shot.png");      // the last rendered frame
+//   }
+//
+// Each loop pass polls window events into engine.input() (left button =
+// pointer, Escape = back key, the close button = Input close plus a quit
+// request), runs engine.frame(real elapsed time) and engine.render(), and
+// shows the frame. While the window is minimised or has lost focus the game is
+// suspended (Engine::Suspension::Window): game time stops, the time scale is
+// left alone.
+#pragma once
+
+#include <engine/module.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+struct WindowOptions {
+    // Window size in screen units (the framebuffer may be larger on a high-DPI
+    // screen). A visible window too tall for the screen is shrunk to fit,
+    // keeping its shape; a hidden one keeps this size exactly.
+    int width = 540;
+    int height = 960;
+    std::string title = "bladefling";
+    bool visible = true;   // hidden windows still render (tests, benchmarks)
+    bool vsync = true;
+    int samples = 4;       // multisampling of the scene; 0 = none
+};
+
+struct RunLimits {
+    long frames = -1;           // stop after this many frames (-1: no limit)
+    double seconds = -1;        // stop after this much real time (-1: no limit)
+    float fixedFrameTime = 0;   // > 0: feed this frame time instead of the real one
+};
+
+class Window : public Module {
+public:
+    ~Window() override;
+
+    // The engine's window, or null (headless, or no display to open one on).
+    static Window* of(Engine& engine);
+
+    // One pass: events, frame, render, present. False once the window has been
+    // closed or the game asked to quit.
+    bool step(float frameTime);
+    bool step();  // with the real time since the previous step
+    // Steps until closed, a quit request, or a limit. Returns the frames run.
+    long run(const RunLimits& limits = {});
+
+    bool shouldClose() const;
+    // Framebuffer size in pixels (what the engine's screen size follows).
+    int framebufferWidth() const;
+    int framebufferHeight() const;
+
+    // The last rendered frame as RGBA8, top row first; empty before the first frame.
+    std::vector<std::uint8_t> lastFrame(int& width, int& height) const;
+    // Writes the last rendered frame as a PNG. False (and an error in the log)
+    // when nothing was rendered yet or the file cannot be written.
+    bool saveScreenshot(const std::string& path) const;
+
+    struct Impl;
+
+private:
+    friend void openWindow(Engine& engine, const WindowOptions& options);
+    explicit Window(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Opens the window and installs it with the GL renderer (installModules does
+// this). On failure logs an error and installs nothing.
+void openWindow(Engine& engine, const WindowOptions& options);
+
+}  // namespace engine

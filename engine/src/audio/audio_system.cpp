@@ -1,0 +1,307 @@
+// The audio system on OpenAL Soft. Every sound is a voice: the clip a source
+// plays, or one of its one-shots. A voice always keeps its own clock (advanced
+// by the real frame time), so sources report the same states with or without
+// a device; with one, each voice also holds an OpenAL source from a small pool
+// and the device's own state decides when it has ended.
+#include <engine/audio.hpp>
+#include <engine/engine.hpp>
+#include <engine/log.hpp>
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+float globalVolume = 1.0f;
+// More would rarely be heard apart; OpenAL Soft's default limit is 256.
+constexpr std::size_t kMaxAlSources = 64;
+}  // namespace
+
+struct AudioSystem::Impl {
+    struct Voice {
+        AudioSource* source;
+        ClipPtr clip;
+        bool oneShot;
+        float volumeScale;
+        double position = 0;  // seconds of the clip played (at pitch 1)
+        ALuint al = 0;
+    };
+    struct Buffer {
+        const AudioClip* key;
+        std::weak_ptr<const AudioClip> clip;
+        ALuint buffer;
+    };
+
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    std::vector<Voice> voices;
+    std::vector<Buffer> buffers;
+    std::vector<ALuint> freeSources;
+    std::size_t sourcesMade = 0;
+    bool warnedNoSources = false;
+    int liveListeners = 0;
+    bool held = false;  // the game is suspended: every voice holds still
+    std::uint64_t frames = 0;
+
+    explicit Impl(const AudioOptions& options) {
+        if (!options.openDevice) return;
+        device = alcOpenDevice(nullptr);
+        if (device) {
+            context = alcCreateContext(device, nullptr);
+            if (!context || !alcMakeContextCurrent(context)) {
+                if (context) alcDestroyContext(context);
+                context = nullptr;
+                alcCloseDevice(device);
+                device = nullptr;
+            }
+        }
+        if (!device) {
+            log::warning("Audio: no audio device could be opened; the game runs without sound");
+            return;
+        }
+        alListenerf(AL_GAIN, 0.0f);
+    }
+
+    ~Impl() {
+        voices.clear();
+        if (!context) return;
+        for (ALuint s : freeSources) alDeleteSources(1, &s);
+        for (auto& b : buffers) alDeleteBuffers(1, &b.buffer);
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+    }
+
+    ALuint bufferFor(const ClipPtr& clip) {
+        for (auto& b : buffers) {
+            if (b.key != clip.get()) continue;
+            if (b.clip.lock() == clip) return b.buffer;
+            // A new clip at the address of one that is gone.
+            alDeleteBuffers(1, &b.buffer);
+            b = buffers.back();
+            buffers.pop_back();
+            break;
+        }
+        ALuint buffer = 0;
+        alGetError();
+        alGenBuffers(1, &buffer);
+        if (alGetError() != AL_NO_ERROR) return 0;
+        ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+        const auto& pcm = clip->samples();
+        alBufferData(buffer, format, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)),
+                     clip->sampleRate());
+        if (alGetError() != AL_NO_ERROR) {
+            alDeleteBuffers(1, &buffer);
+            return 0;
+        }
+        buffers.push_back({clip.get(), clip, buffer});
+        return buffer;
+    }
+
+    // Buffers of clips nobody holds any more (no voice either: voices hold their clip).
+    void sweepBuffers() {
+        std::erase_if(buffers, [](Buffer& b) {
+            if (!b.clip.expired()) return false;
+            alDeleteBuffers(1, &b.buffer);
+            return true;
+        });
+    }
+
+    ALuint takeSource() {
+        if (!freeSources.empty()) {
+            ALuint s = freeSources.back();
+            freeSources.pop_back();
+            return s;
+        }
+        if (sourcesMade < kMaxAlSources) {
+            ALuint s = 0;
+            alGetError();
+            alGenSources(1, &s);
+            if (alGetError() == AL_NO_ERROR) {
+                ++sourcesMade;
+                // Sounds play at the listener: the game has no positional audio.
+                alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+                alSource3f(s, AL_POSITION, 0, 0, 0);
+                return s;
+            }
+        }
+        if (!warnedNoSources) {
+            warnedNoSources = true;
+            log::warning("Audio: too many sounds at once; the newest ones are not heard");
+        }
+        return 0;
+    }
+
+    void release(Voice& v) {
+        if (!v.al) return;
+        alSourceStop(v.al);
+        alSourcei(v.al, AL_BUFFER, 0);
+        freeSources.push_back(v.al);
+        v.al = 0;
+    }
+
+    static float gainOf(const Voice& v) {
+        const AudioSource& s = *v.source;
+        if (s.mute) return 0.0f;
+        float g = std::clamp(s.volume, 0.0f, 1.0f) * std::max(v.volumeScale, 0.0f);
+        if (s.outputGroup) g *= s.outputGroup->effectiveGain();
+        return std::isfinite(g) ? g : 0.0f;
+    }
+    static float pitchOf(const Voice& v) {
+        float p = v.source->pitch;
+        return std::isfinite(p) ? std::clamp(p, 0.0f, 8.0f) : 1.0f;
+    }
+    static bool loops(const Voice& v) { return !v.oneShot && v.source->loop; }
+
+    void apply(const Voice& v) {
+        alSourcef(v.al, AL_GAIN, gainOf(v));
+        alSourcef(v.al, AL_PITCH, std::max(pitchOf(v), 0.01f));
+        alSourcei(v.al, AL_LOOPING, loops(v) ? AL_TRUE : AL_FALSE);
+    }
+
+    void start(AudioSource& source, ClipPtr clip, bool oneShot, float volumeScale) {
+        Voice v{&source, std::move(clip), oneShot, volumeScale};
+        if (context) {
+            if (ALuint buffer = bufferFor(v.clip)) {
+                v.al = takeSource();
+                if (v.al) {
+                    alSourcei(v.al, AL_BUFFER, static_cast<ALint>(buffer));
+                    apply(v);
+                    if (!held) alSourcePlay(v.al);  // else it starts when the game resumes
+                }
+            }
+        }
+        voices.push_back(std::move(v));
+    }
+
+    void stop(const AudioSource& source, bool oneShotsToo) {
+        std::erase_if(voices, [&](Voice& v) {
+            if (v.source != &source || (v.oneShot && !oneShotsToo)) return false;
+            release(v);
+            return true;
+        });
+    }
+
+    void hold(bool on) {
+        if (on == held) return;
+        held = on;
+        for (auto& v : voices) {
+            if (!v.al) continue;
+            if (on) {
+                alSourcePause(v.al);
+            } else {
+                alSourcePlay(v.al);  // a paused source resumes, one started while held begins
+            }
+        }
+    }
+
+    void update(float dt, bool suspended) {
+        hold(suspended);
+        if (held) dt = 0;
+        std::erase_if(voices, [&](Voice& v) {
+            bool ended;
+            if (v.al) {
+                apply(v);
+                ALint state = AL_STOPPED;
+                alGetSourcei(v.al, AL_SOURCE_STATE, &state);
+                ended = state == AL_STOPPED;  // paused and not yet started are not ended
+            } else {
+                v.position += static_cast<double>(dt) * pitchOf(v);
+                ended = !loops(v) && v.position >= v.clip->duration();
+            }
+            if (ended) release(v);
+            return ended;
+        });
+        if (context) {
+            alListenerf(AL_GAIN, liveListeners > 0 ? globalVolume : 0.0f);
+            if (++frames % 120 == 0) sweepBuffers();
+        }
+    }
+};
+
+AudioSystem::AudioSystem(AudioOptions options) : impl_(std::make_unique<Impl>(options)) {}
+AudioSystem::~AudioSystem() = default;
+
+bool AudioSystem::hasDevice() const { return impl_->context != nullptr; }
+int AudioSystem::voiceCount() const { return static_cast<int>(impl_->voices.size()); }
+float AudioSystem::listenerGain() const { return impl_->liveListeners > 0 ? globalVolume : 0.0f; }
+// A full-screen video or a minimised window suspends the game; its sounds wait
+// for it, as they would on a phone.
+void AudioSystem::frameEnded() { impl_->update(engine_->unscaledFrameTime(), engine_->suspended()); }
+
+// ---- AudioSource ------------------------------------------------------------------
+
+void AudioSource::onAttach() { system_ = engine().module<AudioSystem>(); }
+
+void AudioSource::onDetach() {
+    if (system_) system_->impl_->stop(*this, true);
+}
+
+void AudioSource::onLiveChanged(bool live) {
+    if (!live) {
+        stop();
+        return;
+    }
+    if (playOnAwake && clip) play();
+}
+
+void AudioSource::play() {
+    if (!isActiveAndEnabled()) {
+        log::warning("AudioSource: cannot play on '" + object().name() + "', which is inactive");
+        return;
+    }
+    if (!clip) return;
+    ++plays_;
+    if (!system_) return;
+    system_->impl_->stop(*this, false);
+    system_->impl_->start(*this, clip, false, 1.0f);
+}
+
+void AudioSource::playOneShot(ClipPtr oneShot, float volumeScale) {
+    if (!isActiveAndEnabled()) {
+        log::warning("AudioSource: cannot play on '" + object().name() + "', which is inactive");
+        return;
+    }
+    ClipPtr c = oneShot ? std::move(oneShot) : clip;
+    if (!c) return;
+    ++oneShots_;
+    if (system_) system_->impl_->start(*this, std::move(c), true, volumeScale);
+}
+
+void AudioSource::stop() {
+    if (system_) system_->impl_->stop(*this, true);
+}
+
+bool AudioSource::isPlaying() const {
+    if (!system_) return false;
+    auto& voices = system_->impl_->voices;
+    return std::any_of(voices.begin(), voices.end(), [&](auto& v) { return v.source == this && !v.oneShot; });
+}
+
+int AudioSource::oneShotsPlaying() const {
+    if (!system_) return 0;
+    auto& voices = system_->impl_->voices;
+    return static_cast<int>(
+        std::count_if(voices.begin(), voices.end(), [&](auto& v) { return v.source == this && v.oneShot; }));
+}
+
+// ---- AudioListener ------------------------------------------------------------------
+
+void AudioListener::setVolume(float volume) { globalVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
+float AudioListener::volume() { return globalVolume; }
+
+void AudioListener::onAttach() { system_ = engine().module<AudioSystem>(); }
+
+void AudioListener::onDetach() { onLiveChanged(false); }
+
+void AudioListener::onLiveChanged(bool live) {
+    if (!system_ || live == counted_) return;
+    counted_ = live;
+    system_->impl_->liveListeners += live ? 1 : -1;
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#include <engine/audio.hpp>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace engine {
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples)
+    : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)) {
+    assert(sampleRate > 0 && "AudioClip: the sample rate must be positive");
+    assert((channels == 1 || channels == 2) && "AudioClip: clips are mono or stereo");
+    // A stereo clip holds whole frames only.
+    samples_.resize(samples_.size() / static_cast<std::size_t>(channels_) * static_cast<std::size_t>(channels_));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::fromFloats(std::string name, int sampleRate, int channels,
+                                                       const std::vector<float>& samples) {
+    std::vector<std::int16_t> pcm(samples.size());
+    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) {
+        if (!std::isfinite(s)) s = 0;
+        return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+    });
+    return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, std::move(pcm));
+}
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+#include <engine/synth.hpp>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace engine::synth {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// Envelope level at time t of a tone lasting `length` seconds.
+float envelopeAt(const Envelope& e, float t, float length) {
+    float a = std::max(e.attack, 0.0f), d = std::max(e.decay, 0.0f), r = std::max(e.release, 0.0f);
+    float total = a + d + r;
+    if (total > length && total > 0) {
+        float k = length / total;
+        a *= k;
+        d *= k;
+        r *= k;
+    }
+    const float s = std::clamp(e.sustain, 0.0f, 1.0f);
+    auto rising = [&](float at) {
+        if (at < a) return at / a;
+        if (at < a + d) return 1.0f + (s - 1.0f) * ((at - a) / d);
+        return s;
+    };
+    const float releaseStart = length - r;
+    // The release falls from wherever the envelope stood when it began.
+    float level = r > 0 && t >= releaseStart ? rising(releaseStart) * (1.0f - (t - releaseStart) / r) : rising(t);
+    return std::clamp(level, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+Sound::Sound(int sampleRate) : sampleRate_(sampleRate) {
+    assert(sampleRate > 0 && "synth::Sound: the sample rate must be positive");
+}
+
+void Sound::ensure(std::size_t size) {
+    if (samples_.size() < size) samples_.resize(size, 0.0f);
+}
+
+Sound& Sound::tone(const Tone& tone, float at) {
+    if (!(tone.duration > 0) || !(at >= 0)) return *this;
+    const double rate = sampleRate_;
+    const auto first = static_cast<std::size_t>(std::lround(at * rate));
+    const auto count = static_cast<std::size_t>(std::lround(tone.duration * rate));
+    ensure(first + count);
+
+    const double f0 = std::max(tone.frequency, 0.0f);
+    const double f1 = tone.endFrequency > 0 ? tone.endFrequency : f0;
+    const bool sweep = f1 != f0;
+    const float volume = std::clamp(tone.volume, 0.0f, 1.0f);
+    const float duty = std::clamp(tone.duty, 0.01f, 0.99f);
+    const float lowpass =
+        tone.lowpassHz > 0 ? static_cast<float>(1.0 - std::exp(-kTwoPi * tone.lowpassHz / rate)) : 1.0f;
+
+    // An exponential sweep multiplies the frequency by the same step each sample
+    // (a linear one, from or to 0 Hz, adds the same amount).
+    const bool exponential = sweep && f0 > 0 && f1 > 0;
+    const double last = count > 1 ? static_cast<double>(count - 1) : 1.0;
+    const double factor = exponential ? std::pow(f1 / f0, 1.0 / last) : 1.0;
+    const double increment = sweep && !exponential ? (f1 - f0) / last : 0.0;
+
+    double phase = 0;  // in periods
+    double swept = f0;
+    float held = 0, filtered = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        double f = swept;
+        swept = exponential ? swept * factor : swept + increment;
+        if (tone.vibratoHz > 0 && tone.vibratoDepth != 0)
+            f *= std::pow(2.0, tone.vibratoDepth / 12.0 * std::sin(kTwoPi * tone.vibratoHz * t));
+        const double before = phase;
+        phase += f / rate;
+        const double p = phase - std::floor(phase);
+
+        float s = 0;
+        switch (tone.wave) {
+            case Wave::Sine: s = static_cast<float>(std::sin(kTwoPi * p)); break;
+            case Wave::Square: s = p < duty ? 1.0f : -1.0f; break;
+            case Wave::Saw: s = static_cast<float>(2.0 * p - 1.0); break;
+            case Wave::Triangle: s = static_cast<float>(p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p); break;
+            case Wave::Noise:
+                // A new level each period (every sample for white noise).
+                if (f <= 0 || f >= rate || std::floor(phase) != std::floor(before) || i == 0) {
+                    noise_ = noise_ * 1664525u + 1013904223u;
+                    held = static_cast<float>(noise_ >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+                }
+                s = held;
+                break;
+        }
+        filtered += (s - filtered) * lowpass;
+        samples_[first + i] += filtered * volume * envelopeAt(tone.envelope, static_cast<float>(t), tone.duration);
+    }
+    return *this;
+}
+
+Sound& Sound::then(const Tone& tone, float gap) { return this->tone(tone, duration() + std::max(gap, 0.0f)); }
+
+Sound& Sound::mix(const Sound& other, float at) {
+    if (!(at >= 0) || other.samples_.empty()) return *this;
+    const auto first = static_cast<std::size_t>(std::lround(at * sampleRate_));
+    const double ratio = static_cast<double>(other.sampleRate_) / sampleRate_;
+    const auto count = static_cast<std::size_t>(std::floor(static_cast<double>(other.samples_.size()) / ratio));
+    ensure(first + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto j = std::min(other.samples_.size() - 1, static_cast<std::size_t>(static_cast<double>(i) * ratio));
+        samples_[first + i] += other.samples_[j];
+    }
+    return *this;
+}
+
+Sound& Sound::append(const Sound& other, float gap) { return mix(other, duration() + std::max(gap, 0.0f)); }
+
+Sound& Sound::silence(float seconds) {
+    if (seconds > 0) ensure(samples_.size() + static_cast<std::size_t>(std::lround(seconds * sampleRate_)));
+    return *this;
+}
+
+Sound& Sound::gain(float factor) {
+    for (float& s : samples_) s *= factor;
+    return *this;
+}
+
+float Sound::peak() const {
+    float p = 0;
+    for (float s : samples_) p = std::max(p, std::fabs(s));
+    return p;
+}
+
+Sound& Sound::normalise(float target) {
+    float p = peak();
+    return p > 0 ? gain(target / p) : *this;
+}
+
+ClipPtr Sound::clip(std::string name) const { return AudioClip::fromFloats(std::move(name), sampleRate_, 1, samples_); }
+
+}  // namespace engine::synth

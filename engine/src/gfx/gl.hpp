@@ -1,0 +1,98 @@
+// The OpenGL 3.3 core entry points the renderer uses, loaded through GLFW
+// after a context exists. Kept in this namespace so they never clash with
+// the system library's own symbols. Only calls that OpenGL ES 3.0 also has are
+// listed, so the renderer ports to the browser build unchanged.
+#pragma once
+
+#include <GL/glcorearb.h>
+
+namespace engine::gfx {
+
+#define BLADEFLING_GL_FUNCTIONS(X)                                         \
+    X(PFNGLGETSTRINGPROC, glGetString)                                     \
+    X(PFNGLGETERRORPROC, glGetError)                                       \
+    X(PFNGLVIEWPORTPROC, glViewport)                                       \
+    X(PFNGLCLEARCOLORPROC, glClearColor)                                   \
+    X(PFNGLCLEARPROC, glClear)                                             \
+    X(PFNGLENABLEPROC, glEnable)                                           \
+    X(PFNGLDISABLEPROC, glDisable)                                         \
+    X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)                     \
+    X(PFNGLDEPTHMASKPROC, glDepthMask)                                     \
+    X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                     \
+    X(PFNGLCULLFACEPROC, glCullFace)                                       \
+    X(PFNGLFRONTFACEPROC, glFrontFace)                                     \
+    X(PFNGLCREATESHADERPROC, glCreateShader)                               \
+    X(PFNGLSHADERSOURCEPROC, glShaderSource)                               \
+    X(PFNGLCOMPILESHADERPROC, glCompileShader)                             \
+    X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                 \
+    X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                       \
+    X(PFNGLDELETESHADERPROC, glDeleteShader)                               \
+    X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                             \
+    X(PFNGLATTACHSHADERPROC, glAttachShader)                               \
+    X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                 \
+    X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                               \
+    X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)                     \
+    X(PFNGLUSEPROGRAMPROC, glUseProgram)                                   \
+    X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                             \
+    X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                   \
+    X(PFNGLUNIFORM1IPROC, glUniform1i)                                     \
+    X(PFNGLUNIFORM1FPROC, glUniform1f)                                     \
+    X(PFNGLUNIFORM2FPROC, glUniform2f)                                     \
+    X(PFNGLUNIFORM3FPROC, glUniform3f)                                     \
+    X(PFNGLUNIFORM4FPROC, glUniform4f)                                     \
+    X(PFNGLUNIFORMMATRIX3FVPROC, glUniformMatrix3fv)                       \
+    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                       \
+    X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                         \
+    X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                         \
+    X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)                   \
+    X(PFNGLGENBUFFERSPROC, glGenBuffers)                                   \
+    X(PFNGLBINDBUFFERPROC, glBindBuffer)                                   \
+    X(PFNGLBUFFERDATAPROC, glBufferData)                                   \
+    X(PFNGLBUFFERSUBDATAPROC, glBufferSubData)                             \
+    X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                             \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)         \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                 \
+    X(PFNGLDRAWELEMENTSPROC, glDrawElements)                               \
+    X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                   \
+    X(PFNGLGENTEXTURESPROC, glGenTextures)                                 \
+    X(PFNGLBINDTEXTUREPROC, glBindTexture)                                 \
+    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                   \
+    X(PFNGLTEXSUBIMAGE2DPROC, glTexSubImage2D)                             \
+    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                             \
+    X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap)                           \
+    X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                             \
+    X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                           \
+    X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                 \
+    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                         \
+    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                         \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)               \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)         \
+    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                       \
+    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                       \
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, glRenderbufferStorageMultisample) \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)           \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                   \
+    X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                 \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                         \
+    X(PFNGLREADPIXELSPROC, glReadPixels)                                   \
+    X(PFNGLFINISHPROC, glFinish)                                           \
+    X(PFNGLGETINTEGERVPROC, glGetIntegerv)
+
+#define BLADEFLING_GL_DECLARE(type, name) extern type name;
+BLADEFLING_GL_FUNCTIONS(BLADEFLING_GL_DECLARE)
+#undef BLADEFLING_GL_DECLARE
+
+// Loads every entry point from the current context. False (logged) when one
+// is missing: the context is older than 3.3.
+bool loadGl();
+
+// Writes the first GL error since the last check to the log, with `where`.
+void checkGl(const char* where);
+
+// The shader header: desktop GLSL 3.30, or GLSL ES 3.00 for the browser.
+enum class ShaderDialect { Desktop, Es };
+const char* shaderPrelude(ShaderDialect dialect);
+// This build's dialect.
+const char* shaderPrelude();
+
+}  // namespace engine::gfx

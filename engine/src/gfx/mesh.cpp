@@ -1,0 +1,240 @@
+// Mesh storage and the shared primitives.
+#include <engine/mesh.hpp>
+
+#include <atomic>
+#include <cassert>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+std::atomic<std::uint64_t> nextMeshId{1};
+
+struct Builder {
+    std::vector<Vertex> v;
+    std::vector<std::uint32_t> i;
+
+    std::uint32_t add(Vec3 p, Vec3 n, Vec2 uv) {
+        v.push_back({p, n, uv});
+        return static_cast<std::uint32_t>(v.size() - 1);
+    }
+    void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) { i.insert(i.end(), {a, b, c}); }
+    // A quad a-b-c-d counter-clockwise seen from the side `n` points to.
+    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
+        auto ia = add(a, n, {0, 0}), ib = add(b, n, {1, 0}), ic = add(c, n, {1, 1}), id = add(d, n, {0, 1});
+        tri(ia, ib, ic);
+        tri(ia, ic, id);
+    }
+    // A flat fan around `centre` in the x-y plane at depth z, facing -z (the
+    // camera) or +z; `outline` counter-clockwise seen from -z.
+    void fan(const std::vector<Vec2>& outline, float z, bool facingCamera) {
+        Vec3 n{0, 0, facingCamera ? -1.0f : 1.0f};
+        Vec2 m{};
+        for (auto& p : outline) m = {m.x + p.x, m.y + p.y};
+        m = {m.x / static_cast<float>(outline.size()), m.y / static_cast<float>(outline.size())};
+        auto c = add({m.x, m.y, z}, n, {m.x + 0.5f, m.y + 0.5f});
+        std::uint32_t first = static_cast<std::uint32_t>(v.size());
+        for (auto& p : outline) add({p.x, p.y, z}, n, {p.x + 0.5f, p.y + 0.5f});
+        auto count = static_cast<std::uint32_t>(outline.size());
+        for (std::uint32_t k = 0; k < count; ++k) {
+            std::uint32_t a = first + k, b = first + (k + 1) % count;
+            // The camera looks along +z with x to the right and y up, so an
+            // outline counter-clockwise in x-y is counter-clockwise on screen.
+            if (facingCamera)
+                tri(c, a, b);
+            else
+                tri(c, b, a);
+        }
+    }
+    MeshRef done() { return Mesh::create(std::move(v), std::move(i)); }
+};
+
+std::vector<Vec2> circle(int segments, float r) {
+    std::vector<Vec2> out;
+    for (int k = 0; k < segments; ++k) {
+        float a = 2.0f * kPi * static_cast<float>(k) / static_cast<float>(segments);
+        out.push_back({std::cos(a) * r, std::sin(a) * r});
+    }
+    return out;
+}
+}  // namespace
+
+MeshRef Mesh::create(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices) {
+    assert(indices.size() % 3 == 0 && "a mesh is a list of triangles");
+    auto m = std::shared_ptr<Mesh>(new Mesh());
+    for (auto idx : indices) {
+        assert(idx < vertices.size() && "mesh index out of range");
+        (void)idx;
+    }
+    if (!vertices.empty()) {
+        m->min_ = m->max_ = vertices.front().position;
+        for (auto& vx : vertices) {
+            m->min_ = {std::min(m->min_.x, vx.position.x), std::min(m->min_.y, vx.position.y), std::min(m->min_.z, vx.position.z)};
+            m->max_ = {std::max(m->max_.x, vx.position.x), std::max(m->max_.y, vx.position.y), std::max(m->max_.z, vx.position.z)};
+        }
+    }
+    m->vertices_ = std::move(vertices);
+    m->indices_ = std::move(indices);
+    m->id_ = nextMeshId++;
+    return m;
+}
+
+namespace meshes {
+
+// The camera looks along +z with x to the right and y up, so seen from a
+// face's outside its corners run counter-clockwise (GL's front face) when
+// (b - a) x (c - a) points against the face normal.
+MeshRef cube() {
+    static const MeshRef mesh = [] {
+        Builder b;
+        const float h = 0.5f;
+        auto face = [&](Vec3 n, Vec3 u, Vec3 w) {
+            // u x w = n, so walk w first, then u.
+            Vec3 c = n * h;
+            b.quad(c - w * h - u * h, c + w * h - u * h, c + w * h + u * h, c - w * h + u * h, n);
+        };
+        face({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+        face({-1, 0, 0}, {0, 0, 1}, {0, 1, 0});
+        face({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+        face({0, -1, 0}, {1, 0, 0}, {0, 0, 1});
+        face({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+        face({0, 0, -1}, {0, 1, 0}, {1, 0, 0});
+        return b.done();
+    }();
+    return mesh;
+}
+
+MeshRef quad() {
+    static const MeshRef mesh = [] {
+        Builder b;
+        b.fan({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, 0, true);
+        b.fan({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, 0, false);
+        return b.done();
+    }();
+    return mesh;
+}
+
+MeshRef disc(int segments) {
+    Builder b;
+    auto outline = circle(std::max(3, segments), 0.5f);
+    b.fan(outline, 0, true);
+    b.fan(outline, 0, false);
+    return b.done();
+}
+
+MeshRef sphere(int rings, int segments) {
+    rings = std::max(2, rings);
+    segments = std::max(3, segments);
+    Builder b;
+    for (int r = 0; r <= rings; ++r) {
+        float phi = kPi * static_cast<float>(r) / static_cast<float>(rings);
+        for (int s = 0; s <= segments; ++s) {
+            float th = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            Vec3 n{std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th)};
+            b.add(n * 0.5f, n, {static_cast<float>(s) / static_cast<float>(segments), 1.0f - static_cast<float>(r) / static_cast<float>(rings)});
+        }
+    }
+    auto at = [&](int r, int s) { return static_cast<std::uint32_t>(r * (segments + 1) + s); };
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            b.tri(at(r, s), at(r + 1, s + 1), at(r, s + 1));
+            b.tri(at(r, s), at(r + 1, s), at(r + 1, s + 1));
+        }
+    return b.done();
+}
+
+MeshRef cylinder(int segments) {
+    segments = std::max(3, segments);
+    Builder b;
+    for (int s = 0; s < segments; ++s) {
+        float a0 = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+        float a1 = 2.0f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
+        Vec3 n0{std::cos(a0), 0, std::sin(a0)}, n1{std::cos(a1), 0, std::sin(a1)};
+        float u0 = static_cast<float>(s) / static_cast<float>(segments), u1 = static_cast<float>(s + 1) / static_cast<float>(segments);
+        auto i0 = b.add(n0 * 0.5f + Vec3{0, -0.5f, 0}, n0, {u0, 0});
+        auto i1 = b.add(n1 * 0.5f + Vec3{0, -0.5f, 0}, n1, {u1, 0});
+        auto i2 = b.add(n1 * 0.5f + Vec3{0, 0.5f, 0}, n1, {u1, 1});
+        auto i3 = b.add(n0 * 0.5f + Vec3{0, 0.5f, 0}, n0, {u0, 1});
+        b.tri(i0, i1, i2);
+        b.tri(i0, i2, i3);
+    }
+    for (float y : {0.5f, -0.5f}) {
+        Vec3 n{0, y > 0 ? 1.0f : -1.0f, 0};
+        auto c = b.add({0, y, 0}, n, {0.5f, 0.5f});
+        for (int s = 0; s < segments; ++s) {
+            float a0 = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            float a1 = 2.0f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
+            auto p0 = b.add({std::cos(a0) * 0.5f, y, std::sin(a0) * 0.5f}, n, {std::cos(a0) * 0.5f + 0.5f, std::sin(a0) * 0.5f + 0.5f});
+            auto p1 = b.add({std::cos(a1) * 0.5f, y, std::sin(a1) * 0.5f}, n, {std::cos(a1) * 0.5f + 0.5f, std::sin(a1) * 0.5f + 0.5f});
+            if (y > 0)
+                b.tri(c, p0, p1);
+            else
+                b.tri(c, p1, p0);
+        }
+    }
+    return b.done();
+}
+
+MeshRef prism(const std::vector<Vec2>& outline, float depth) {
+    assert(outline.size() >= 3 && "a prism needs an outline of three points or more");
+    Builder b;
+    const float half = depth * 0.5f;
+    b.fan(outline, -half, true);
+    b.fan(outline, half, false);
+    auto n = outline.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        Vec2 p = outline[k], q = outline[(k + 1) % n];
+        Vec3 edge{q.x - p.x, q.y - p.y, 0};
+        Vec3 normal = Vec3{edge.y, -edge.x, 0}.normalized();
+        b.quad({p.x, p.y, -half}, {p.x, p.y, half}, {q.x, q.y, half}, {q.x, q.y, -half}, normal);
+    }
+    return b.done();
+}
+
+MeshRef bladedDisc(int blades) {
+    blades = std::max(3, blades);
+    // Each blade: from the rim at its root, out to the tip, back to the rim a
+    // little further on: a saw tooth leaning in the direction of spin.
+    std::vector<Vec2> outline;
+    const float inner = 0.35f, outer = 0.5f;
+    const float step = 2.0f * kPi / static_cast<float>(blades);
+    for (int k = 0; k < blades; ++k) {
+        float a0 = step * static_cast<float>(k);
+        outline.push_back({std::cos(a0) * inner, std::sin(a0) * inner});
+        float am = a0 + step * 0.35f;
+        outline.push_back({std::cos(am) * inner, std::sin(am) * inner});
+        float at = a0 + step * 0.95f;
+        outline.push_back({std::cos(at) * outer, std::sin(at) * outer});
+    }
+    return prism(outline, 0.1f);
+}
+
+MeshRef star(int points) {
+    points = std::max(3, points);
+    std::vector<Vec2> outline;
+    for (int k = 0; k < points * 2; ++k) {
+        // The first point straight up.
+        float a = kPi * 0.5f + kPi * static_cast<float>(k) / static_cast<float>(points);
+        float r = k % 2 == 0 ? 0.5f : 0.2f;
+        outline.push_back({std::cos(a) * r, std::sin(a) * r});
+    }
+    return prism(outline, 0.15f);
+}
+
+MeshRef arrow() {
+    static const MeshRef mesh = [] {
+        Builder b;
+        // Shaft 0.16 wide from y -0.5 to 0.15; head from 0.15 to 0.5, 0.5 wide.
+        std::vector<Vec2> shaft{{-0.08f, -0.5f}, {0.08f, -0.5f}, {0.08f, 0.15f}, {-0.08f, 0.15f}};
+        std::vector<Vec2> head{{-0.25f, 0.15f}, {0.25f, 0.15f}, {0.0f, 0.5f}};
+        for (bool front : {true, false}) {
+            b.fan(shaft, 0, front);
+            b.fan(head, 0, front);
+        }
+        return b.done();
+    }();
+    return mesh;
+}
+
+}  // namespace meshes
+}  // namespace engine

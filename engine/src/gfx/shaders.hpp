@@ -1,0 +1,94 @@
+// Shader bodies, written once for desktop GLSL 3.30 and GLSL ES 3.00: the
+// prelude (gl.hpp) supplies the version line and, for ES, the precision.
+#pragma once
+
+namespace engine::gfx::shaders {
+
+// Meshes: one directional light plus ambient, the glow added on top, an
+// optional repeating texture with offset and scale.
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMvp;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uGlow;
+uniform int uLit;
+uniform int uTextured;
+uniform vec3 uLightDir;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor;
+    if (uTextured == 1) base *= texture(uTexture, vUv);
+    vec3 c = base.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        float diffuse = max(dot(n, -uLightDir), 0.0);
+        c *= 0.45 + 0.65 * diffuse;
+    }
+    fragColor = vec4(c + uGlow, base.a);
+}
+)";
+
+// The interface and all text: pixel positions with a depth, a colour, and
+// either an image (rounded by a corner radius) or a glyph's coverage.
+inline constexpr const char* kFlatVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in vec2 aParams;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+out vec2 vParams;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vShape = aShape;
+    vParams = aParams;
+    gl_Position = vec4(aPos.xy / uScreen * 2.0 - 1.0, aPos.z, 1.0);
+}
+)";
+
+inline constexpr const char* kFlatFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+in vec2 vParams;
+uniform sampler2D uImage;
+uniform sampler2D uGlyphs;
+out vec4 fragColor;
+void main() {
+    if (vParams.y > 0.5) {
+        fragColor = vec4(vColor.rgb, vColor.a * texture(uGlyphs, vUv).r);
+        return;
+    }
+    vec4 c = vColor * texture(uImage, vUv);
+    float r = vParams.x;
+    if (r > 0.0) {
+        vec2 q = abs(vShape.xy) - (vShape.zw - vec2(r));
+        float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+    }
+    fragColor = c;
+}
+)";
+
+}  // namespace engine::gfx::shaders

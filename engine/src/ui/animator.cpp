@@ -1,0 +1,258 @@
+// The animator's state machine and the tweens of its clips.
+#include <engine/animator.hpp>
+#include <engine/behaviour.hpp>
+#include <engine/log.hpp>
+#include <engine/renderer.hpp>
+#include <engine/scene_object.hpp>
+#include <engine/text.hpp>
+#include <engine/ui.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+float ease(Ease e, float t) {
+    t = clamp01(t);
+    switch (e) {
+        case Ease::Linear: return t;
+        case Ease::InQuad: return t * t;
+        case Ease::OutQuad: return t * (2 - t);
+        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::OutBack: {
+            const float c1 = 1.70158f, c3 = c1 + 1;
+            float u = t - 1;
+            return 1 + c3 * u * u * u + c1 * u * u;
+        }
+    }
+    return t;
+}
+
+Vec3 mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }  // unclamped: OutBack overshoots
+
+Color mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// A child path "a/b/c" below `root`; "" is the root itself. Inactive children
+// are found too (an activation tween switches them on).
+SceneObject* resolve(SceneObject& root, const std::string& path) {
+    SceneObject* o = &root;
+    std::size_t start = 0;
+    while (o && start < path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string_view part(path.data() + start, (slash == std::string::npos ? path.size() : slash) - start);
+        o = o->child(part);
+        start = slash == std::string::npos ? path.size() : slash + 1;
+    }
+    return o;
+}
+
+void setColor(SceneObject& o, Color c) {
+    if (auto* img = o.get<Image>()) img->color = c;
+    if (auto* label = o.get<TextLabel>()) label->color = c;
+    if (auto* r = o.get<MeshRenderer>()) r->material().color = c;
+}
+}  // namespace
+
+Tween Tween::position(std::string target, Vec3 from, Vec3 to, float start, float duration, Ease e) {
+    Tween t;
+    t.kind = Kind::Position;
+    t.target = std::move(target);
+    t.from = from;
+    t.to = to;
+    t.start = start;
+    t.duration = duration;
+    t.ease = e;
+    return t;
+}
+
+Tween Tween::scale(std::string target, Vec3 from, Vec3 to, float start, float duration, Ease e) {
+    Tween t = position(std::move(target), from, to, start, duration, e);
+    t.kind = Kind::Scale;
+    return t;
+}
+
+Tween Tween::color(std::string target, Color from, Color to, float start, float duration, Ease e) {
+    Tween t;
+    t.kind = Kind::Color;
+    t.target = std::move(target);
+    t.fromColor = from;
+    t.toColor = to;
+    t.start = start;
+    t.duration = duration;
+    t.ease = e;
+    return t;
+}
+
+Tween Tween::activation(std::string target, bool active, float at) {
+    Tween t;
+    t.kind = Kind::Active;
+    t.target = std::move(target);
+    t.active = active;
+    t.start = at;
+    return t;
+}
+
+void Animator::onLiveChanged(bool live) {
+    if (live) return;
+    flags_.clear();
+    state_.clear();
+    current_ = nullptr;
+    currentDef_ = nullptr;
+    time_ = 0;
+    finished_ = false;
+}
+
+bool Animator::getBool(const std::string& flag) const {
+    auto it = flags_.find(flag);
+    return it != flags_.end() && it->second;
+}
+
+const AnimatorState* Animator::find(const std::string& name) const {
+    if (!def) return nullptr;
+    for (auto& s : def->states)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+float Animator::clipLength(const AnimationClip& clip) const {
+    if (clip.length > 0) return clip.length;
+    float end = 0;
+    for (auto& t : clip.tweens) end = std::max(end, t.start + t.duration);
+    for (auto& e : clip.events) end = std::max(end, e.time);
+    return end;
+}
+
+void Animator::play(const std::string& stateName) {
+    const AnimatorState* s = find(stateName);
+    if (!s) {
+        log::error("Animator: no state '" + stateName + "'");
+        return;
+    }
+    enter(*s);
+}
+
+void Animator::enter(const AnimatorState& s) {
+    current_ = &s;
+    currentDef_ = def.get();
+    state_ = s.name;
+    time_ = 0;
+    finished_ = false;
+    // The clip's first pose is shown at once, and events at time 0 fire.
+    apply(s.clip, -1.0f, 0.0f);
+}
+
+bool Animator::conditionsHold(const AnimatorTransition& t) const {
+    for (auto& c : t.when)
+        if (getBool(c.flag) != c.value) return false;
+    return true;
+}
+
+void Animator::apply(const AnimationClip& clip, float from, float to) {
+    SceneObject& self = object();
+    for (auto& tw : clip.tweens) {
+        SceneObject* target = resolve(self, tw.target);
+        if (!target) continue;
+        if (tw.kind == Tween::Kind::Active) {
+            // Switched as the clip time passes the tween's start.
+            if (tw.start > from && tw.start <= to) target->setActive(tw.active);
+            continue;
+        }
+        float u = tw.duration > 0 ? (to - tw.start) / tw.duration : (to >= tw.start ? 1.0f : 0.0f);
+        if (to < tw.start) continue;  // not begun: tweens that start later leave the pose alone
+        float e = ease(tw.ease, u);
+        switch (tw.kind) {
+            case Tween::Kind::Position: {
+                Vec3 p = mix(tw.from, tw.to, e);
+                if (auto* r = target->get<UiRect>())
+                    r->offset = {p.x, p.y};
+                else
+                    target->setLocalPosition(p);
+                break;
+            }
+            case Tween::Kind::Scale: target->setLocalScale(mix(tw.from, tw.to, e)); break;
+            case Tween::Kind::Color: setColor(*target, mix(tw.fromColor, tw.toColor, e)); break;
+            case Tween::Kind::Active: break;
+        }
+    }
+    // Events whose time lies in (from, to], earliest first.
+    std::vector<const ClipEvent*> due;
+    for (auto& ev : clip.events)
+        if (ev.time > from && ev.time <= to) due.push_back(&ev);
+    std::stable_sort(due.begin(), due.end(), [](const ClipEvent* a, const ClipEvent* b) { return a->time < b->time; });
+    for (const ClipEvent* ev : due) {
+        bool called = false;
+        // Behaviours of the object, in the order they were added.
+        std::vector<Behaviour*> targets;
+        for (auto& c : self.components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) targets.push_back(b);
+        for (Behaviour* b : targets)
+            if (auto* call = b->methods().find(ev->method)) {
+                (*call)(*b);
+                called = true;
+            }
+        if (!called) log::error("Animator: no behaviour on '" + self.name() + "' has the method '" + ev->method + "'");
+    }
+}
+
+void Animator::advance(float dt) {
+    if (!def) return;
+    if (currentDef_ != def.get()) current_ = nullptr;  // the content swapped the definition
+    if (!current_) {
+        const AnimatorState* first = def->initial.empty() ? (def->states.empty() ? nullptr : &def->states.front()) : find(def->initial);
+        if (!first) return;
+        enter(*first);
+    }
+    // At most a few transitions per advance, so that a cycle of flags cannot hang the frame.
+    for (int hops = 0; hops < 8; ++hops) {
+        const AnimatorTransition* taken = nullptr;
+        for (auto& t : def->transitions) {
+            if (!t.from.empty() && t.from != state_) continue;
+            if (t.from.empty() && t.to == state_) continue;
+            if (t.afterClipEnd && !finished_) continue;
+            if (!conditionsHold(t)) continue;
+            taken = &t;
+            break;
+        }
+        if (!taken) break;
+        const AnimatorState* next = find(taken->to);
+        if (!next) {
+            log::error("Animator: no state '" + taken->to + "'");
+            break;
+        }
+        enter(*next);
+    }
+    dt *= speed;
+    if (dt <= 0 || !current_) return;
+    const AnimationClip& clip = current_->clip;
+    float length = clipLength(clip);
+    if (finished_) return;
+    float from = time_, to = time_ + dt;
+    if (length <= 0) {
+        finished_ = true;
+        return;
+    }
+    if (to >= length) {
+        if (clip.loop) {
+            // Each pass through the end fires the clip's events once.
+            while (to >= length) {
+                apply(clip, from, length);
+                to -= length;
+                from = -1e-6f;
+            }
+            apply(clip, from, to);
+            time_ = to;
+        } else {
+            apply(clip, from, length);
+            time_ = length;
+            finished_ = true;
+        }
+    } else {
+        apply(clip, from, to);
+        time_ = to;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// The interface module: walks the UiRect objects in drawing order, hit-tests
+// the pointer against images and controls (before the world is picked), runs
+// the controls' press / drag / release, and builds the draw list the GL
+// renderer turns into quads and text. Installed in every mode, headless too.
+#pragma once
+
+#include <engine/engine.hpp>
+#include <engine/module.hpp>
+#include <engine/text.hpp>
+#include <engine/ui.hpp>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// One thing to draw on the interface layer, in framebuffer pixels.
+struct UiDrawItem {
+    enum class Kind { Quad, Text } kind = Kind::Quad;
+    Rect rect;
+    Color color{1, 1, 1, 1};
+    // Quad
+    const Sprite* sprite = nullptr;
+    float fill = 1.0f;    // horizontal fill from the left
+    float radius = 0.0f;  // corner radius, pixels
+    // Text
+    std::string text;
+    float pixelSize = 0;
+    TextAlign align = TextAlign::Center;
+    bool rich = false, bold = false, italic = false, wrap = false;
+    Color shadow{0, 0, 0, 0};
+};
+
+class UiModule : public Module {
+public:
+    bool pointerPressed(Vec2 screen) override;
+    void pointerMoved(Vec2 screen) override;
+    void pointerReleased(Vec2 screen) override;
+    void objectRemoved(SceneObject& object) override;
+
+    // Objects carrying a live UiRect, in drawing order (bottom first).
+    std::vector<SceneObject*> drawOrder() const;
+    // Everything the interface shows this frame, bottom first.
+    std::vector<UiDrawItem> drawList() const;
+    // The object the pointer would hit at a screen position, or null.
+    SceneObject* hitTest(Vec2 screen) const;
+
+private:
+    struct OpenList {
+        ObjectId dropdown = 0;
+        std::vector<Rect> items;
+    };
+    OpenList openList() const;
+    void sliderTo(Slider& slider, const Rect& rect, Vec2 screen);
+
+    ObjectId pressed_ = 0;      // the control object the press went to
+    int pressedItem_ = -1;      // an open dropdown's option under the press
+    ObjectId openDropdown_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+// Animators: flags drive transitions, clips tween and call methods by name.
+#include <engine/animator.hpp>
+#include <engine/headless.hpp>
+#include <engine/log.hpp>
+#include <engine/ui.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class rocketLauncher : public Behaviour {
+public:
+    int thrown = 0;
+    int landed = 0;
+    void rocketTrow() { ++thrown; }
+    void rocketCrach() { ++landed; }
+    const MethodTable& methods() const override {
+        return methodTable<rocketLauncher>({{"rocketTrow", &rocketLauncher::rocketTrow}, {"rocketCrach", &rocketLauncher::rocketCrach}});
+    }
+};
+
+class AnimatorTest : public ::testing::Test {
+protected:
+    void SetUp() override { rt.load([](Engine&) {}); }
+    HeadlessRuntime rt;
+};
+
+AnimatorDefRef openClose() {
+    auto def = std::make_shared<AnimatorDef>();
+    AnimationClip open;
+    open.length = 0.5f;
+    open.tweens = {Tween::scale("", {0, 0, 1}, {1, 1, 1}, 0, 0.5f), Tween::activation("Coins", true, 0.25f)};
+    open.events = {{0.4f, "rocketTrow"}};
+    def->states = {{"closed", {}}, {"open", open}};
+    def->transitions = {{"closed", "open", {{"open", true}}}, {"open", "closed", {{"open", false}}}};
+    return def;
+}
+
+TEST_F(AnimatorTest, FlagReachesItsStateAndFiresItsEventOnce) {
+    auto& o = rt->createObject("Chest");
+    auto& coins = rt->createObject("Coins", &o);
+    coins.setActive(false);
+    auto& b = o.add<rocketLauncher>();
+    auto& anim = o.add<Animator>(openClose());
+    rt.step();
+    EXPECT_EQ(anim.state(), "closed");
+
+    anim.setBool("open", true);
+    EXPECT_TRUE(anim.getBool("open"));
+    rt.step();  // enters "open"; the first pose shows at once
+    EXPECT_EQ(anim.state(), "open");
+    rt.run(0.2f, 0.02f);
+    EXPECT_NEAR(o.localScale().x, 0.2f / 0.5f + 0.02f / 0.5f, 0.05f);
+    EXPECT_FALSE(coins.activeSelf());
+    EXPECT_EQ(b.thrown, 0);
+    rt.run(2.0f, 0.02f);  // well past the clip's end: it stays at its last pose
+    EXPECT_EQ(b.thrown, 1);
+    EXPECT_TRUE(coins.activeSelf());
+    EXPECT_FLOAT_EQ(o.localScale().x, 1.0f);
+
+    anim.setBool("open", false);
+    rt.step();
+    EXPECT_EQ(anim.state(), "closed");
+    anim.setBool("open", true);  // a second opening is a second pass: a second event
+    rt.run(1.0f, 0.02f);
+    EXPECT_EQ(b.thrown, 2);
+}
+
+TEST_F(AnimatorTest, ReactivationStartsOverSoAPanelAnimatesAgain) {
+    auto& panel = rt->createObject("LosePanel");
+    rt->createObject("Coins", &panel).setActive(false);
+    auto& b = panel.add<rocketLauncher>();
+    auto& anim = panel.add<Animator>(openClose());
+    anim.setBool("open", true);
+    rt.run(1.0f, 0.02f);
+    ASSERT_EQ(b.thrown, 1);
+    panel.setActive(false);
+    EXPECT_FALSE(anim.getBool("open"));
+    EXPECT_EQ(anim.state(), "");
+    panel.setActive(true);
+    rt.step();
+    EXPECT_EQ(anim.state(), "closed");
+    anim.setBool("open", true);
+    rt.run(1.0f, 0.02f);
+    EXPECT_EQ(b.thrown, 2);
+}
+
+TEST_F(AnimatorTest, LoopingClipFiresEachEventOncePerPass) {
+    auto def = std::make_shared<AnimatorDef>();
+    AnimationClip cycle;
+    cycle.length = 1.0f;
+    cycle.loop = true;
+    cycle.events = {{0.0f, "rocketTrow"}, {0.9f, "rocketCrach"}};
+    def->states = {{"idle", {}}, {"go", cycle}};
+    def->transitions = {{"", "go", {{"go", true}}}, {"go", "idle", {{"go", false}}}};
+    auto& o = rt->createObject("Launcher");
+    auto& b = o.add<rocketLauncher>();
+    auto& anim = o.add<Animator>(def);
+    anim.setBool("go", true);
+    rt.run(3.5f, 0.05f);
+    EXPECT_EQ(b.thrown, 4);  // at 0, 1, 2 and 3 s
+    EXPECT_EQ(b.landed, 3);  // at 0.9, 1.9 and 2.9 s
+    // One long frame spanning two passes still fires both of them.
+    rt.step(1, 1.0f / 3.0f);
+    rt.step(1, 1.0f / 3.0f);
+    rt.step(1, 1.0f / 3.0f);
+    EXPECT_EQ(b.thrown, 5);
+    EXPECT_EQ(b.landed, 4);
+    anim.setBool("go", false);
+    rt.run(2.0f, 0.05f);
+    EXPECT_EQ(anim.state(), "idle");
+    EXPECT_EQ(b.landed, 4);
+}
+
+TEST_F(AnimatorTest, TransitionsWaitForTheClipWhenAskedAndStopWithGameTime) {
+    auto def = std::make_shared<AnimatorDef>();
+    AnimationClip pop;
+    pop.length = 0.3f;
+    pop.tweens = {Tween::position("", {0, 0, 0}, {0, 100, 0}, 0, 0.3f)};
+    def->states = {{"pop", pop}, {"rest", {}}};
+    def->transitions = {{"pop", "rest", {}, true}};
+    auto& o = rt->createObject("Reward");
+    o.add<UiRect>(Anchor::Center, Vec2{100, 100});
+    auto& anim = o.add<Animator>(def);
+    rt.step();
+    const float before = anim.stateTime();
+    rt->setTimeScale(0);  // the pause panel: game time stands still
+    rt.run(1.0f);
+    EXPECT_EQ(anim.state(), "pop");
+    EXPECT_FLOAT_EQ(anim.stateTime(), before);
+    rt->setTimeScale(1);
+    rt.run(0.1f, 0.05f);
+    EXPECT_EQ(anim.state(), "pop");
+    // A UI object's position tween moves its rect's offset.
+    EXPECT_NEAR(o.get<UiRect>()->offset.y, 100.0f * anim.stateTime() / 0.3f, 1e-3f);
+    EXPECT_GT(anim.stateTime(), 0.1f);
+    rt.run(0.5f, 0.05f);
+    EXPECT_EQ(anim.state(), "rest");
+    EXPECT_FLOAT_EQ(o.get<UiRect>()->offset.y, 100.0f);
+
+    anim.unscaledTime = true;
+    anim.play("pop");
+    rt->setTimeScale(0);
+    rt.run(0.1f, 0.05f);
+    EXPECT_GT(anim.stateTime(), 0.0f);
+}
+
+TEST_F(AnimatorTest, AnEventNoBehaviourHasIsAnErrorInTheLog) {
+    auto def = std::make_shared<AnimatorDef>();
+    def->states = {{"s", {.length = 0.1f, .events = {{0.05f, "noSuchMethod"}}}}};
+    auto& o = rt->createObject("Thing");
+    o.add<rocketLauncher>();
+    o.add<Animator>(def);
+    LogCapture log;
+    rt.run(0.5f);
+    EXPECT_EQ(log.count("Animator: no behaviour on 'Thing' has the method 'noSuchMethod'"), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include <engine/app.hpp>
+#include <engine/engine.hpp>
+#include <engine/headless.hpp>
+#include <engine/log.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Application;
+
+TEST(ApplicationTest, HeadlessLogsTheAddressInsteadOfOpeningIt) {
+    engine::HeadlessRuntime rt;
+    engine::LogCapture log;
+    auto* app = rt->module<Application>();
+    ASSERT_NE(app, nullptr);
+    EXPECT_TRUE(app->openUrl("https://example.com/studio"));
+    EXPECT_TRUE(app->openUrl("HTTP://example.com"));
+    EXPECT_EQ(app->openedUrls(), (std::vector<std::string>{"https://example.com/studio", "HTTP://example.com"}));
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"Application: open https://example.com/studio",
+                                                      "Application: open HTTP://example.com"}));
+}
+
+TEST(ApplicationTest, RefusesWhatIsNotAWebAddress) {
+    engine::HeadlessRuntime rt;
+    engine::LogCapture log;
+    auto* app = rt->module<Application>();
+    for (const char* url : {"", "file:///etc/passwd", "javascript:alert(1)", "--help", "https://", "http://a b",
+                            "http://a\nb", "mailto:x@example.com", "example.com"}) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(app->openUrl(url));
+    }
+    EXPECT_TRUE(app->openedUrls().empty());
+    EXPECT_EQ(log.texts(engine::LogLevel::Error).size(), 9u);
+    EXPECT_EQ(log.texts()[1], "Application: refusing to open 'file:///etc/passwd': not a web address");
+}
+
+TEST(ApplicationTest, QuitAsksTheFrontEndToEnd) {
+    engine::HeadlessRuntime rt;
+    EXPECT_FALSE(rt->quitRequested());
+    rt->module<Application>()->quit();
+    EXPECT_TRUE(rt->quitRequested());
+}
+
+// The window hands the address to xdg-open as one argument, with no shell in
+// between: a stand-in xdg-open on the PATH writes down exactly what it got.
+TEST(ApplicationTest, TheBrowserGetsTheAddressAsOneArgumentWithoutAShell) {
+    fs::path folder = fs::temp_directory_path() / ("bladefling-open-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    fs::path got = folder / "got.txt";
+    {
+        std::ofstream script(folder / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << (folder / "partial").string() << "\"\nmv \""
+               << (folder / "partial").string() << "\" \"" << got.string() << "\"\n";
+    }
+    fs::permissions(folder / "xdg-open", fs::perms::owner_all);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (folder.string() + ":" + oldPath).c_str(), 1);
+
+    engine::Engine e;
+    auto& app = e.addModule(std::make_unique<Application>(engine::ApplicationOptions{.launchBrowser = true}));
+    const std::string url = "https://example.com/a?q=$(touch%20" + (folder / "pwned").string() + ");x=`id`&y='z'";
+    EXPECT_TRUE(app.openUrl(url));
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists(got) && std::chrono::steady_clock::now() < give_up) {
+        e.frame(0.02f);  // reaps the launcher
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::setenv("PATH", oldPath.c_str(), 1);
+    std::ifstream in(got);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "1|" + url);
+    EXPECT_FALSE(fs::exists(folder / "pwned"));
+    fs::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+#include <engine/headless.hpp>
+#include <engine/http.hpp>
+#include <engine/log.hpp>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using engine::HttpResponse;
+using namespace std::chrono_literals;
+
+// A small HTTP server on 127.0.0.1 (a free port) for the client to talk to:
+//   /date      200 with a "date" header (and a few others)
+//   /nodate    200 without one
+//   /missing   404 with a "date" header
+//   /slow      answers only once the test calls release()
+//   /never     reads the request and never answers
+class TestServer {
+public:
+    static constexpr const char* kDate = "Tue, 15 Nov 1994 08:12:31 GMT";
+
+    TestServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        int yes = 1;
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        EXPECT_EQ(::listen(listener_, 16), 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+
+    ~TestServer() {
+        stopping_ = true;
+        release();
+        thread_.join();
+        for (auto& t : handlers_) t.join();
+        ::close(listener_);
+    }
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        wake_.notify_all();
+    }
+    int requests() const { return requests_.load(); }
+
+private:
+    void serve() {
+        while (!stopping_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0) continue;
+            handlers_.emplace_back([this, client] { handle(client); });
+        }
+    }
+
+    void handle(int client) {
+        std::string request;
+        char buffer[1024];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            pollfd p{client, POLLIN, 0};
+            if (stopping_) break;
+            if (::poll(&p, 1, 20) <= 0) continue;
+            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            request.append(buffer, static_cast<std::size_t>(n));
+        }
+        ++requests_;
+        std::string path = request.substr(4, request.find(' ', 4) - 4);
+        std::string answer;
+        if (path == "/date") {
+            answer = std::string("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nDate: ") + kDate +
+                     "\r\nX-Note:  padded value  \r\nContent-Length: 2\r\nConnection: close\r\n\r\nhi";
+        } else if (path == "/nodate") {
+            answer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        } else if (path == "/missing") {
+            answer = std::string("HTTP/1.1 404 Not Found\r\ndate: ") + kDate +
+                     "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        } else if (path == "/slow") {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return released_; });
+            answer = std::string("HTTP/1.1 200 OK\r\nDATE: ") + kDate + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        } else if (path == "/never") {
+            while (!stopping_) std::this_thread::sleep_for(5ms);
+        }
+        if (!answer.empty() && !stopping_) ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+        ::close(client);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> requests_{0};
+    std::thread thread_;
+    std::vector<std::thread> handlers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool released_ = false;
+};
+
+// A behaviour whose routine fetches an address, as the daily chest does.
+class Fetcher : public engine::Behaviour {
+public:
+    std::string url;
+    int stage = 0;  // 1 sent, 2 answered
+    HttpResponse answer;
+    int* resumes = nullptr;  // counts resumptions where the fetcher itself cannot be looked at
+
+    void onStart() override { startRoutine(fetch()); }
+    engine::Routine fetch() {
+        stage = 1;
+        answer = co_await engine().module<engine::Http>()->get(url);
+        stage = 2;
+        if (resumes) ++*resumes;
+    }
+};
+
+class HttpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The client must reach the local server directly, whatever the machine's proxy.
+        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            ::unsetenv(v);
+    }
+
+    Fetcher& start(const std::string& url) {
+        Fetcher* f = nullptr;
+        rt.load([&](engine::Engine& e) {
+            f = &e.createObject("fetcher").add<Fetcher>();
+            f->url = url;
+        });
+        return *f;
+    }
+
+    // Steps frames until the routine has its answer. The limit is only a guard
+    // against a hang; nothing here depends on how fast the answer comes.
+    void stepUntilAnswered(const Fetcher& f) {
+        auto give_up = std::chrono::steady_clock::now() + 30s;
+        while (f.stage != 2 && std::chrono::steady_clock::now() < give_up) {
+            rt.step();
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_EQ(f.stage, 2) << "no answer came";
+    }
+
+    TestServer server;
+    engine::HeadlessRuntime rt;
+};
+
+TEST_F(HttpTest, TheRoutineResumesWithTheAnswerAndItsHeaders) {
+    Fetcher& f = start(server.url("/date"));
+    rt.step();
+    EXPECT_EQ(f.stage, 1);
+    stepUntilAnswered(f);
+    EXPECT_TRUE(f.answer.ok);
+    EXPECT_EQ(f.answer.status, 200);
+    EXPECT_EQ(f.answer.body, "hi");
+    EXPECT_EQ(f.answer.header("date"), TestServer::kDate);
+    EXPECT_EQ(f.answer.header("DATE"), TestServer::kDate);
+    EXPECT_EQ(f.answer.header("x-note"), "padded value");
+    EXPECT_EQ(f.answer.header("dat"), std::nullopt);
+    EXPECT_TRUE(f.answer.error.empty());
+}
+
+TEST_F(HttpTest, AnAnswerWithoutADateHasNoDateHeader) {
+    Fetcher& f = start(server.url("/nodate"));
+    stepUntilAnswered(f);
+    EXPECT_TRUE(f.answer.ok);
+    EXPECT_EQ(f.answer.header("date"), std::nullopt);
+    EXPECT_EQ(f.answer.header("content-length"), "0");
+}
+
+TEST_F(HttpTest, AnErrorStatusIsAnAnswerWithHeaders) {
+    Fetcher& f = start(server.url("/missing"));
+    stepUntilAnswered(f);
+    EXPECT_FALSE(f.answer.ok);
+    EXPECT_EQ(f.answer.status, 404);
+    EXPECT_EQ(f.answer.header("Date"), TestServer::kDate);
+}
+
+TEST_F(HttpTest, ASlowAnswerKeepsTheRoutineWaitingWithoutBlockingFrames) {
+    Fetcher& f = start(server.url("/slow"));
+    rt.step();
+    auto give_up = std::chrono::steady_clock::now() + 30s;
+    while (server.requests() == 0 && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(server.requests(), 1);
+    std::uint64_t before = rt->frameCount();
+    rt.step(30);
+    EXPECT_EQ(rt->frameCount(), before + 30);
+    EXPECT_EQ(f.stage, 1);
+    EXPECT_EQ(rt->module<engine::Http>()->inFlight(), 1u);
+    server.release();
+    stepUntilAnswered(f);
+    EXPECT_EQ(f.answer.header("date"), TestServer::kDate);
+    EXPECT_EQ(rt->module<engine::Http>()->inFlight(), 0u);
+}
+
+TEST_F(HttpTest, ATimedOutRequestCompletesWithoutHeaders) {
+    engine::LogCapture log;
+    rt->module<engine::Http>()->setTimeoutSeconds(0.2f);
+    Fetcher& f = start(server.url("/never"));
+    stepUntilAnswered(f);
+    EXPECT_FALSE(f.answer.ok);
+    EXPECT_EQ(f.answer.status, 0);
+    EXPECT_TRUE(f.answer.headers.empty());
+    EXPECT_EQ(f.answer.header("date"), std::nullopt);
+    EXPECT_FALSE(f.answer.error.empty());
+    rt.step();
+    ASSERT_EQ(log.texts(engine::LogLevel::Warning).size(), 1u);
+    EXPECT_TRUE(log.texts(engine::LogLevel::Warning)[0].starts_with("Http: GET " + server.url("/never") + " failed: "));
+}
+
+TEST_F(HttpTest, ARefusedConnectionCompletesWithoutHeaders) {
+    // A port nobody listens on: bind one, note it, close it.
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(s);
+    Fetcher& f = start("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/date");
+    stepUntilAnswered(f);
+    EXPECT_FALSE(f.answer.ok);
+    EXPECT_TRUE(f.answer.headers.empty());
+}
+
+TEST_F(HttpTest, OnlyHttpAndHttpsAddressesAreFetched) {
+    engine::LogCapture log;
+    auto& http = *rt->module<engine::Http>();
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/", "gopher://x", "", "http:/", "127.0.0.1/date"}) {
+        SCOPED_TRACE(url);
+        auto pending = http.get(url);
+        ASSERT_TRUE(pending.ready());  // at once, no worker involved
+        EXPECT_FALSE(pending.value().ok);
+        EXPECT_TRUE(pending.value().headers.empty());
+    }
+    EXPECT_EQ(log.texts(engine::LogLevel::Error).size(), 6u);
+    EXPECT_EQ(log.texts(engine::LogLevel::Error)[0],
+              "Http: refusing 'file:///etc/passwd': only http and https addresses are fetched");
+    EXPECT_EQ(server.requests(), 0);
+}
+
+TEST_F(HttpTest, ARoutineAskingForARefusedAddressGoesOnAtOnce) {
+    engine::LogCapture log;
+    Fetcher& f = start("ftp://127.0.0.1/date");
+    rt.step();  // starts, and is answered without waiting
+    EXPECT_EQ(f.stage, 2);
+    EXPECT_FALSE(f.answer.ok);
+    EXPECT_EQ(f.answer.header("date"), std::nullopt);
+    EXPECT_EQ(log.texts(engine::LogLevel::Error).size(), 1u);
+}
+
+TEST_F(HttpTest, ShuttingDownWithARequestInFlightCompletesIt) {
+    engine::Pending<HttpResponse> pending;
+    {
+        engine::HeadlessRuntime other;
+        pending = other->module<engine::Http>()->get(server.url("/never"));
+        auto give_up = std::chrono::steady_clock::now() + 30s;
+        while (server.requests() == 0 && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(pending.ready());
+    EXPECT_FALSE(pending.value().ok);
+    EXPECT_EQ(pending.value().error, "the client was shut down");
+}
+
+TEST_F(HttpTest, ARemovedOwnerNeverResumes) {
+    int resumes = 0;
+    Fetcher& f = start(server.url("/slow"));
+    f.resumes = &resumes;
+    rt.step();
+    rt->remove(f.object());
+    rt.step();
+    server.release();
+    auto& http = *rt->module<engine::Http>();
+    auto give_up = std::chrono::steady_clock::now() + 30s;
+    while (http.inFlight() > 0 && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(http.inFlight(), 0u);
+    rt.step(3);  // the completion finds no routine to resume
+    EXPECT_EQ(resumes, 0);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Rich-text parsing and text layout (needs the DejaVu fonts, no window).
+#include "gfx/font.hpp"
+#include "gfx/rich_text.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using engine::gfx::TextRun;
+
+namespace {
+
+struct RichCase {
+    const char* source;
+    std::vector<TextRun> runs;
+};
+void PrintTo(const RichCase& c, std::ostream* os) { *os << c.runs.size() << "runs_" << std::string(c.source).size() << "chars"; }
+
+TextRun run(const char* text, bool b = false, bool i = false) { return {text, b, i, false, {}, 0}; }
+TextRun coloured(const char* text, Color c) { return {text, false, false, true, c, 0}; }
+TextRun sized(const char* text, float size, bool b = false) { return {text, b, false, false, {}, size}; }
+
+class RichText : public ::testing::TestWithParam<RichCase> {};
+
+TEST_P(RichText, Parses) { EXPECT_EQ(gfx::parseRichText(GetParam().source), GetParam().runs) << GetParam().source; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, RichText,
+    ::testing::Values(RichCase{"plain 12", {run("plain 12")}},
+                      RichCase{"Level: <b>12</b>", {run("Level: "), run("12", true)}},
+                      RichCase{"<b><i>both</i> bold</b>", {run("both", true, true), run(" bold", true)}},
+                      RichCase{"<color=#ff0000>red</color> ok", {coloured("red", {1, 0, 0, 1}), run(" ok")}},
+                      RichCase{"<color=#00ff0080>half</color>", {coloured("half", {0, 1, 0, 128 / 255.0f})}},
+                      RichCase{"<size=20>big <b>x</b></size>", {sized("big ", 20), sized("x", 20, true)}},
+                      RichCase{"a <u>b</u> <color=#zz>c", {run("a <u>b</u> <color=#zz>c")}},
+                      RichCase{"3 < 4 and </b> stray", {run("3 < 4 and </b> stray")}},
+                      RichCase{"<b>unclosed", {run("unclosed", true)}},
+                      RichCase{"", {}}));
+
+class Layout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fonts.loaded()) GTEST_FAIL() << "DejaVu Sans is not installed";
+    }
+    static Rect bounds(const std::vector<gfx::PlacedGlyph>& g) {
+        Rect r{g[0].x0, g[0].y0, 0, 0};
+        float x1 = g[0].x1, y1 = g[0].y1;
+        for (auto& q : g) {
+            r.x = std::min(r.x, q.x0);
+            r.y = std::min(r.y, q.y0);
+            x1 = std::max(x1, q.x1);
+            y1 = std::max(y1, q.y1);
+        }
+        r.w = x1 - r.x;
+        r.h = y1 - r.y;
+        return r;
+    }
+    gfx::FontLibrary fonts;
+};
+
+TEST_F(Layout, AlignsInsideTheBoxAndWrapsAtItsWidth) {
+    const Rect box{100, 200, 300, 200};
+    for (TextAlign a : {TextAlign::TopLeft, TextAlign::Center, TextAlign::BottomRight}) {
+        std::vector<gfx::PlacedGlyph> g;
+        fonts.layout({.text = "Level 12", .pixelSize = 40, .align = a, .box = box}, g);
+        ASSERT_EQ(g.size(), 7u);  // the space has no glyph
+        Rect r = bounds(g);
+        EXPECT_GE(r.x, box.x);
+        EXPECT_GE(r.y, box.y);
+        EXPECT_LE(r.x + r.w, box.x + box.w);
+        EXPECT_LE(r.y + r.h, box.y + box.h);
+        if (a == TextAlign::TopLeft) {
+            EXPECT_LT(r.x - box.x, 6.0f);
+        }
+        if (a == TextAlign::BottomRight) {
+            EXPECT_LT(box.x + box.w - (r.x + r.w), 6.0f);
+        }
+    }
+    std::vector<gfx::PlacedGlyph> one, wrapped;
+    fonts.layout({.text = "one two three four five", .pixelSize = 30, .wrap = false, .box = box}, one);
+    fonts.layout({.text = "one two three four five", .pixelSize = 30, .wrap = true, .box = box}, wrapped);
+    EXPECT_GT(bounds(one).w, box.w);
+    EXPECT_LE(bounds(wrapped).w, box.w);
+    EXPECT_GT(bounds(wrapped).h, 2 * bounds(one).h);
+}
+
+TEST_F(Layout, SizesFollowThePixelSizeAndRichSizeTags) {
+    std::vector<gfx::PlacedGlyph> small, big, tagged;
+    fonts.layout({.text = "88", .pixelSize = 20, .inBox = false, .box = {0, 0, 0, 0}}, small);
+    fonts.layout({.text = "88", .pixelSize = 40, .inBox = false, .box = {0, 0, 0, 0}}, big);
+    EXPECT_NEAR(bounds(big).w, 2 * bounds(small).w, 3);
+    // A world label: centred on its point.
+    Rect b = bounds(big);
+    EXPECT_NEAR(b.x + b.w / 2, 0, 2);
+    fonts.layout({.text = "<size=2>88</size>", .pixelSize = 20, .rich = true, .inBox = false, .box = {0, 0, 0, 0}, .sizeScale = 20},
+                 tagged);
+    EXPECT_NEAR(bounds(tagged).w, bounds(big).w, 1);
+}
+
+TEST(Utf8, DecodesAndReplacesMalformedBytes) {
+    EXPECT_EQ(gfx::decodeUtf8("T\xc3\xbcrk\xc3\xa7"), (std::vector<std::uint32_t>{'T', 0xFC, 'r', 'k', 0xE7}));
+    EXPECT_EQ(gfx::decodeUtf8("\xe2\x96\xbe"), std::vector<std::uint32_t>{0x25BE});
+    EXPECT_EQ(gfx::decodeUtf8("a\xff" "b"), (std::vector<std::uint32_t>{'a', 0xFFFD, 'b'}));
+    EXPECT_EQ(gfx::decodeUtf8("\xc3"), std::vector<std::uint32_t>{0xFFFD});
+}
+
+}  // namespace

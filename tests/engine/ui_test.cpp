@@ -1,0 +1,253 @@
+// The interface headless: layout, hit testing and the controls' behaviour
+// under scripted pointer input.
+#include "ui/ui_module.hpp"
+
+#include <engine/headless.hpp>
+#include <engine/text.hpp>
+#include <engine/ui.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+class Ui : public ::testing::Test {
+protected:
+    void SetUp() override { rt.load([](Engine&) {}); }
+
+    // A control object: rect plus image, under an optional parent.
+    SceneObject& box(const char* name, Anchor a, Vec2 size, Vec2 offset = {}, SceneObject* parent = nullptr) {
+        auto& o = rt->createObject(name, parent);
+        o.add<UiRect>(a, size, offset);
+        o.add<Image>();
+        return o;
+    }
+    void tap(Vec2 p) {
+        rt.press(p);
+        rt.release(p);
+        rt.step();
+    }
+
+    HeadlessRuntime rt;
+    std::vector<std::string> calls;
+};
+
+TEST_F(Ui, ButtonCallsItsHandlersInTheOrderAdded) {
+    auto& b = box("Play", Anchor::Center, {200, 80}).add<Button>();
+    b.addClickHandler([&] { calls.push_back("first"); });
+    b.addClickHandler([&] { calls.push_back("second"); });
+    b.addClickHandler([&] { calls.push_back("third"); });
+    tap({270, 480});
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST_F(Ui, DisabledButtonClickCallsNothingYetTakesThePress) {
+    auto& o = box("Buy", Anchor::Center, {200, 80});
+    auto& b = o.add<Button>();
+    b.addClickHandler([&] { calls.push_back("bought"); });
+    b.interactable = false;
+    tap({270, 480});
+    b.click();
+    EXPECT_TRUE(calls.empty());
+    // The press still lands on the interface, not on the world behind it.
+    ASSERT_NE(rt->module<UiModule>(), nullptr);
+    EXPECT_EQ(rt->module<UiModule>()->hitTest({270, 480}), &o);
+    EXPECT_EQ(b.tint(), b.disabledColor);
+
+    b.interactable = true;  // fields are read at press time
+    tap({270, 480});
+    EXPECT_EQ(calls, std::vector<std::string>{"bought"});
+}
+
+TEST_F(Ui, ReleaseOffTheButtonCancelsTheClick) {
+    auto& b = box("Play", Anchor::Center, {200, 80}).add<Button>();
+    b.addClickHandler([&] { calls.push_back("click"); });
+    rt.press({270, 480});
+    rt.step();
+    EXPECT_TRUE(b.held());
+    EXPECT_EQ(b.tint(), b.pressedColor);
+    rt.move({270, 700});
+    rt.release({270, 700});
+    rt.step();
+    EXPECT_FALSE(b.held());
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Ui, TopmostControlTakesThePressAndInactivePanelsTakeNothing) {
+    auto& panel = box("Panel", Anchor::Center, {400, 400});
+    auto& under = box("Under", Anchor::Center, {200, 80}).add<Button>();
+    auto& over = box("Over", Anchor::Center, {200, 80}, {}, &panel).add<Button>();
+    under.addClickHandler([&] { calls.push_back("under"); });
+    over.addClickHandler([&] { calls.push_back("over"); });
+    // "Under" was created after the panel, so it is drawn above the panel's child.
+    tap({270, 480});
+    EXPECT_EQ(calls, std::vector<std::string>{"under"});
+
+    panel.get<UiRect>()->layer = 1;  // raise the panel above every layer-0 root
+    tap({270, 480});
+    EXPECT_EQ(calls, (std::vector<std::string>{"under", "over"}));
+
+    panel.setActive(false);
+    under.object().setActive(false);
+    EXPECT_EQ(rt->module<UiModule>()->hitTest({270, 480}), nullptr);
+}
+
+TEST_F(Ui, PressOnACaptionReachesItsButtonButALabelAloneIsNotATarget) {
+    auto& o = box("Play", Anchor::Center, {200, 80});
+    auto& b = o.add<Button>();
+    b.addClickHandler([&] { calls.push_back("play"); });
+    auto& caption = rt->createObject("Caption", &o);
+    caption.add<UiRect>().stretch();
+    caption.add<Image>();
+    tap({270, 480});
+    EXPECT_EQ(calls, std::vector<std::string>{"play"});
+
+    auto& text = rt->createObject("Text");
+    text.add<UiRect>(Anchor::Top, Vec2{200, 80});
+    text.add<TextLabel>("Level 3");
+    EXPECT_EQ(rt->module<UiModule>()->hitTest(text.get<UiRect>()->screenRect().centre()), nullptr);
+}
+
+struct LayoutCase {
+    const char* name;
+    Vec2 screen;
+    Anchor anchor;
+    Vec2 size, offset;
+    Rect expected;
+};
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.screen.x << "x" << c.screen.y << "_anchor" << static_cast<int>(c.anchor); }
+
+class UiLayout : public Ui, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(UiLayout, AnchorsToTheScreenScaledFromTheReference) {
+    const LayoutCase& c = GetParam();
+    rt->setScreenSize(c.screen);
+    auto& o = rt->createObject("Rect");
+    auto& r = o.add<UiRect>(c.anchor, c.size, c.offset);
+    Rect got = r.screenRect();
+    EXPECT_FLOAT_EQ(got.x, c.expected.x) << c.name;
+    EXPECT_FLOAT_EQ(got.y, c.expected.y) << c.name;
+    EXPECT_FLOAT_EQ(got.w, c.expected.w) << c.name;
+    EXPECT_FLOAT_EQ(got.h, c.expected.h) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ui, UiLayout,
+    ::testing::Values(LayoutCase{"centre", {540, 960}, Anchor::Center, {100, 50}, {}, {220, 455, 100, 50}},
+                      LayoutCase{"top left, moved in", {540, 960}, Anchor::TopLeft, {100, 50}, {10, -20}, {10, 890, 100, 50}},
+                      LayoutCase{"bottom right at double size", {1080, 1920}, Anchor::BottomRight, {100, 50}, {}, {880, 0, 200, 100}},
+                      LayoutCase{"top on a wide window scales by height", {1080, 960}, Anchor::Top, {540, 90}, {}, {270, 870, 540, 90}},
+                      LayoutCase{"right on a tall window scales by width", {540, 1920}, Anchor::Right, {100, 100}, {-10, 0}, {430, 910, 100, 100}}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(Ui, ChildRectsLayOutInTheirParentAndStretch) {
+    auto& panel = rt->createObject("Panel");
+    panel.add<UiRect>(Anchor::Bottom, Vec2{400, 200}, Vec2{0, 100});
+    auto& fill = rt->createObject("Fill", &panel);
+    fill.add<UiRect>().stretch(10);
+    auto& corner = rt->createObject("Corner", &panel);
+    corner.add<UiRect>(Anchor::TopRight, Vec2{20, 20});
+    EXPECT_EQ(fill.get<UiRect>()->screenRect(), (Rect{80, 110, 380, 180}));
+    EXPECT_EQ(corner.get<UiRect>()->screenRect(), (Rect{450, 280, 20, 20}));
+    // A panel scaled to nothing (before its opening tween) has no area to hit.
+    panel.setLocalScale({0, 0, 1});
+    EXPECT_EQ(corner.get<UiRect>()->screenRect().w, 0.0f);
+}
+
+TEST_F(Ui, ToggleFlipsOnClickAndNotifiesOnlyOnChange) {
+    auto& t = box("Mute", Anchor::Center, {60, 60}).add<Toggle>();
+    std::vector<bool> seen;
+    t.setIsOnWithoutNotify(true);
+    t.addChangeHandler([&](bool on) { seen.push_back(on); });
+    t.setIsOn(true);  // no change
+    tap({270, 480});
+    tap({270, 480});
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+    t.interactable = false;
+    tap({270, 480});
+    EXPECT_TRUE(t.isOn());
+}
+
+TEST_F(Ui, SliderFollowsThePointerWithinItsRange) {
+    // 300 x 30 at the centre: x 120..420; the knob's centre travels 135..405.
+    auto& o = rt->createObject("Music");
+    o.add<UiRect>(Anchor::Center, Vec2{300, 30});
+    auto& s = o.add<Slider>();
+    s.minValue = -80;
+    s.maxValue = 0;
+    std::vector<float> seen;
+    s.addChangeHandler([&](float v) { seen.push_back(v); });
+    rt.press({130, 480});
+    rt.step();
+    EXPECT_FLOAT_EQ(s.value(), -80);
+    rt.move({270, 480});
+    rt.step();
+    EXPECT_FLOAT_EQ(s.value(), -40);
+    rt.move({500, 480});  // past the end: clamped
+    rt.release({500, 480});
+    rt.step();
+    EXPECT_FLOAT_EQ(s.value(), 0);
+    EXPECT_EQ(seen, (std::vector<float>{-80, -40, 0}));
+    s.wholeNumbers = true;
+    s.setValue(-12.4f);
+    EXPECT_FLOAT_EQ(s.value(), -12);
+}
+
+TEST_F(Ui, DropdownValueSetBeforeAHandlerDoesNotReachIt) {
+    auto& o = rt->createObject("Language");
+    o.add<UiRect>(Anchor::Center, Vec2{200, 50});
+    auto& d = o.add<Dropdown>();
+    d.options = {"English", "Turkish", "German"};
+    std::vector<std::string> seen;
+    d.addChangeHandler([&](int v) { seen.push_back("early " + std::to_string(v)); });
+    d.setValue(2);
+    d.addChangeHandler([&](int v) { seen.push_back("late " + std::to_string(v)); });
+    d.setValue(2);  // same value: nothing
+    d.setValue(1);
+    d.setValueWithoutNotify(0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"early 2", "early 1", "late 1"}));
+    EXPECT_EQ(d.value(), 0);
+    d.setValue(9);  // clamped to the last option
+    EXPECT_EQ(d.value(), 2);
+}
+
+TEST_F(Ui, DropdownOpensOnClickAndAnOptionChoosesIt) {
+    auto& o = rt->createObject("Language");
+    auto& r = o.add<UiRect>(Anchor::Center, Vec2{200, 50});
+    auto& d = o.add<Dropdown>();
+    d.options = {"English", "Turkish", "German"};
+    std::vector<int> seen;
+    d.addChangeHandler([&](int v) { seen.push_back(v); });
+    Rect box = r.screenRect();
+    tap(box.centre());
+    ASSERT_TRUE(d.isOpen());
+    // Options hang below the box, one box high each: the third one's centre
+    // lies three boxes below the box's centre.
+    tap({box.centre().x, box.centre().y - 3 * box.h});
+    EXPECT_FALSE(d.isOpen());
+    EXPECT_EQ(seen, std::vector<int>{2});
+
+    tap(box.centre());
+    ASSERT_TRUE(d.isOpen());
+    tap({10, 10});  // elsewhere: closes, chooses nothing
+    EXPECT_FALSE(d.isOpen());
+    EXPECT_EQ(seen, std::vector<int>{2});
+
+    // A list left open when its panel closes does not swallow the next press.
+    tap(box.centre());
+    ASSERT_TRUE(d.isOpen());
+    o.setActive(false);
+    auto& b = rt->createObject("Other");
+    b.add<UiRect>(Anchor::BottomLeft, Vec2{100, 100});
+    b.add<Image>();
+    int clicks = 0;
+    b.add<Button>().addClickHandler([&] { ++clicks; });
+    tap({50, 50});
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

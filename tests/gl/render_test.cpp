@@ -1,0 +1,209 @@
+// Pixels of rendered frames: meshes, materials, labels, screenshots.
+#include "gl/gl_fixture.hpp"
+
+#include <engine/material.hpp>
+#include <engine/mesh.hpp>
+#include <engine/renderer.hpp>
+#include <engine/text.hpp>
+#include <engine/ui.hpp>
+
+#include <stb/stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace engine;
+
+namespace engine {
+void PrintTo(TextAlign a, std::ostream* os) { *os << "align" << static_cast<int>(a); }
+}  // namespace engine
+
+namespace {
+struct CubeCase {
+    const char* name;
+    Color color;
+    bool visible;
+    bool transparent;
+    // Expected centre pixel and tolerance.
+    int r, g, b, tolerance;
+};
+// Short names for the test list.
+void PrintTo(const CubeCase& c, std::ostream* os) { *os << c.r << "_" << c.g << "_" << c.b << (c.visible ? "" : "_hidden"); }
+
+class CubeRender : public GlFixture, public ::testing::WithParamInterface<CubeCase> {};
+
+TEST_P(CubeRender, CentrePixel) {
+    const CubeCase& c = GetParam();
+    addCamera(Color::rgb(0x0000ff));
+    auto& cube = engine.createObject("Cube");
+    cube.setLocalScale({2, 2, 2});
+    auto& r = cube.add<MeshRenderer>(meshes::cube(), Material::create({.color = c.color, .transparent = c.transparent, .lit = false}));
+    r.visible = c.visible;
+    renderFrame();
+    ASSERT_EQ(width, engine.screenSize().x);
+    const std::uint8_t* p = at(width / 2, height / 2);
+    EXPECT_NEAR(p[0], c.r, c.tolerance) << c.name;
+    EXPECT_NEAR(p[1], c.g, c.tolerance) << c.name;
+    EXPECT_NEAR(p[2], c.b, c.tolerance) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, CubeRender,
+                         ::testing::Values(CubeCase{"red cube", {1, 0, 0, 1}, true, false, 255, 0, 0, 2},
+                                           CubeCase{"hidden renderer shows the background", {1, 0, 0, 1}, false, false, 0, 0, 255, 2},
+                                           CubeCase{"half transparent red over blue", {1, 0, 0, 0.5f}, true, true, 128, 0, 128, 3}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(GlFixture, LitRedCubeIsRedAtTheCentre) {
+    addCamera();
+    auto& cube = engine.createObject("Cube");
+    cube.setRotation(Quat::euler(20, 30, 0));
+    cube.add<MeshRenderer>(meshes::cube(), Material::create({.color = {1, 0, 0, 1}}));
+    renderFrame();
+    const std::uint8_t* p = at(width / 2, height / 2);
+    EXPECT_GT(p[0], 100);
+    EXPECT_LT(p[1], 10);
+    EXPECT_LT(p[2], 10);
+}
+
+TEST_F(GlFixture, GlowBrightensTheSharedMaterialEverywhereAndAnOwnCopyAlone) {
+    addCamera();
+    auto shared = Material::create({.color = {0.2f, 0.2f, 0.2f, 1}, .lit = false});
+    auto& left = engine.createObject("Left");
+    left.setPosition({-2, 0, 0});
+    left.add<MeshRenderer>(meshes::cube(), shared);
+    auto& right = engine.createObject("Right");
+    right.setPosition({2, 0, 0});
+    auto& rr = right.add<MeshRenderer>(meshes::cube(), shared);
+    rr.material().setFloat(Material::kGlow, 1.0f);
+    renderFrame();
+    Vec3 l = engine.findFirst<Camera>()->worldToScreen({-2, 0, -0.5f});
+    Vec3 r = engine.findFirst<Camera>()->worldToScreen({2, 0, -0.5f});
+    EXPECT_NEAR(at(static_cast<int>(l.x), static_cast<int>(l.y))[0], 51, 2);
+    EXPECT_EQ(at(static_cast<int>(r.x), static_cast<int>(r.y))[0], 255);
+}
+
+// Counts pixels that differ from the background inside and outside a rect.
+struct Coverage {
+    int inside = 0, outside = 0;
+};
+Coverage coverage(const GlFixture& f, const std::vector<std::uint8_t>& px, int w, int h, Rect r, const std::uint8_t* bg) {
+    Coverage c;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = px.data() + (static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+            bool differs = std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]) > 12;
+            if (!differs) continue;
+            bool in = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+            (in ? c.inside : c.outside)++;
+        }
+    (void)f;
+    return c;
+}
+
+class LabelRender : public GlFixture, public ::testing::WithParamInterface<TextAlign> {};
+
+TEST_P(LabelRender, DrawsInsideItsRectAndNowhereElse) {
+    addCamera(Color::rgb(0x102030));
+    auto& o = engine.createObject("Label");
+    auto& rect = o.add<UiRect>(Anchor::Center, Vec2{360, 120}, Vec2{40, -100});
+    auto& label = o.add<TextLabel>("Level 12", 44.0f);
+    label.alignment = GetParam();
+    label.color = {1, 1, 0.6f, 1};
+    renderFrame();
+    Rect r = rect.screenRect();
+    const std::uint8_t bg[3] = {0x10, 0x20, 0x30};
+    Coverage c = coverage(*this, pixels, width, height, r, bg);
+    EXPECT_GT(c.inside, 300);
+    EXPECT_EQ(c.outside, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, LabelRender,
+                         ::testing::Values(TextAlign::TopLeft, TextAlign::Center, TextAlign::BottomRight, TextAlign::Right));
+
+TEST_F(GlFixture, WorldLabelIsDrawnAtItsObjectAndHiddenBehindACube) {
+    addCamera();
+    auto& o = engine.createObject("HitPoints");
+    o.setPosition({0, 0, 0});
+    auto& label = o.add<TextLabel>("88", 1.0f);
+    label.color = {1, 1, 1, 1};
+    renderFrame();
+    const std::uint8_t bg[3] = {0, 0, 0};
+    Vec3 s = engine.findFirst<Camera>()->worldToScreen({0, 0, 0});
+    Rect around{s.x - 60, s.y - 60, 120, 120};
+    Coverage visible = coverage(*this, pixels, width, height, around, bg);
+    EXPECT_GT(visible.inside, 100);
+    EXPECT_EQ(visible.outside, 0);
+
+    auto& wall = engine.createObject("Wall");
+    wall.setPosition({0, 0, -2});
+    wall.setLocalScale({4, 4, 0.1f});
+    wall.add<MeshRenderer>(meshes::cube(), Material::create({.color = {0, 0, 0, 1}, .lit = false}));
+    renderFrame();
+    Coverage hidden = coverage(*this, pixels, width, height, around, bg);
+    EXPECT_EQ(hidden.inside, 0);
+}
+
+TEST_F(GlFixture, ScreenshotSavesTheLastFrameAsPng) {
+    addCamera(Color::rgb(0x00ff00));
+    auto& cube = engine.createObject("Cube");
+    cube.setLocalScale({2, 2, 2});
+    cube.add<MeshRenderer>(meshes::cube(), Material::create({.color = {1, 0, 0, 1}, .lit = false}));
+    auto path = std::filesystem::temp_directory_path() / ("bladefling_shot_" + std::to_string(::getpid()) + ".png");
+    EXPECT_FALSE(window->saveScreenshot(path.string())) << "nothing rendered yet";
+    renderFrame();
+    ASSERT_TRUE(window->saveScreenshot(path.string()));
+    int w = 0, h = 0, n = 0;
+    unsigned char* img = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    const unsigned char* centre = img + (static_cast<std::size_t>(h / 2) * static_cast<std::size_t>(w) + static_cast<std::size_t>(w / 2)) * 4;
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_EQ(centre[1], 0);
+    const unsigned char* corner = img;
+    EXPECT_EQ(corner[1], 255);
+    stbi_image_free(img);
+    std::filesystem::remove(path);
+}
+}  // namespace
+
+namespace {
+// Two texels: red on the left, green on the right.
+TextureRef redGreen() {
+    return Texture::fromPixels(2, 1, {255, 0, 0, 255, 0, 255, 0, 255}, {.repeat = true, .smooth = false});
+}
+
+TEST_F(GlFixture, MainTextureOffsetScrollsARepeatingTexture) {
+    addCamera();
+    auto& quad = engine.createObject("Cloud");
+    quad.setLocalScale({4, 4, 1});
+    auto& r = quad.add<MeshRenderer>(meshes::quad(), Material::create({.mainTexture = redGreen(), .lit = false}));
+    Vec3 left = engine.findFirst<Camera>()->worldToScreen({-1, 0, 0});
+    renderFrame();
+    EXPECT_EQ(at(static_cast<int>(left.x), static_cast<int>(left.y))[0], 255);
+    // Half a texture width along: the right texel now lies on the left half;
+    // whole widths later (a clock-driven scroll) it looks the same.
+    r.material().setTextureOffset(Material::kMainTexture, {2.5f, 0});
+    renderFrame();
+    const std::uint8_t* p = at(static_cast<int>(left.x), static_cast<int>(left.y));
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[1], 255);
+}
+
+TEST_F(GlFixture, ImageDrawsItsSpriteUpToItsFillAmount) {
+    addCamera();
+    auto& o = engine.createObject("LifeBar");
+    auto& rect = o.add<UiRect>(Anchor::Center, Vec2{200, 40});
+    auto& img = o.add<Image>(Color{1, 1, 1, 1}, makeSprite(redGreen()));
+    img.fillAmount = 0.25f;
+    renderFrame();
+    Rect r = rect.screenRect();
+    auto px = [&](float fx) { return at(static_cast<int>(r.x + r.w * fx), static_cast<int>(r.y + r.h / 2)); };
+    EXPECT_EQ(px(0.1f)[0], 255);  // the red texel, inside the fill
+    EXPECT_EQ(px(0.4f)[0], 0);    // past the fill: the background
+    EXPECT_EQ(px(0.4f)[1], 0);
+    img.fillAmount = 1;
+    renderFrame();
+    EXPECT_EQ(px(0.9f)[1], 255);  // the green texel on the right
+}
+}  // namespace
