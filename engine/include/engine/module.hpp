@@ -21,7 +21,8 @@ public:
     virtual bool pointerPressed(Vec2 /*screen*/) { return false; }
     virtual void pointerMoved(Vec2 /*screen*/) {}
     virtual void pointerReleased(Vec2 /*screen*/) {}
-    // The scene object whose collider lies under a screen position, if any.
+    // The scene object whose collider lies under a screen position, if any (for
+    // a collider that moves with a body, the body's object).
     virtual SceneObject* pick(Vec2 /*screen*/) { return nullptr; }
     // After the frame's end-of-frame step (removals, scene load).
     virtual void frameEnded() {}

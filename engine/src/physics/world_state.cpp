@@ -591,7 +591,11 @@ SceneObject* WorldState::pick(Vec2 screen) {
             best = c;
         }
     }
-    return best ? &best->object() : nullptr;
+    if (!best) return nullptr;
+    // Dragging a part of a body drags the body: a child collider (the hero's
+    // blade) answers for the object that carries the body.
+    RigidBody* body = best->attachedBody();
+    return body ? &body->object() : &best->object();
 }
 
 }  // namespace engine::detail
