@@ -40,7 +40,7 @@ namespace {
 
 TextureRef skyTexture() {
     static TextureRef tex = [] {
-        constexpr int W = 64, H = 128;
+        constexpr int W = 256, H = 512;
         std::vector<std::uint8_t> px(W * H * 4);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
@@ -49,14 +49,14 @@ TextureRef skyTexture() {
                 // A sprinkle of stars from a fixed hash, not the game's random source.
                 unsigned h = static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(y * 19349663);
                 h = (h ^ (h >> 13)) * 0x5bd1e995u;
-                if ((h & 1023u) < 9u) c = lerp(c, Color{1, 1, 1, 1}, 0.5f + 0.5f * static_cast<float>((h >> 10) & 1u));
+                if ((h & 4095u) < 5u) c = lerp(c, Color{1, 1, 1, 1}, 0.35f + 0.5f * static_cast<float>((h >> 12) & 1u));
                 std::size_t i = static_cast<std::size_t>((y * W + x) * 4);
                 px[i] = static_cast<std::uint8_t>(c.r * 255);
                 px[i + 1] = static_cast<std::uint8_t>(c.g * 255);
                 px[i + 2] = static_cast<std::uint8_t>(c.b * 255);
                 px[i + 3] = 255;
             }
-        return Texture::fromPixels(W, H, std::move(px), Texture::Def{.repeat = true, .smooth = false});
+        return Texture::fromPixels(W, H, std::move(px), Texture::Def{.repeat = true, .smooth = true});
     }();
     return tex;
 }
@@ -491,6 +491,9 @@ void buildGameScene(Engine& e) {
     auto& text5x = uiLabel(e, "text5x", &winCard, "BONUS STAR! Watch to get x5", 24, Anchor::Center, {400, 30},
                            {0, -78}, Color::rgb(0xff8af0), true);
     lm.text5x = &text5x.object();
+    // Two-times mode until a bonus star is beaten.
+    glow5x.object().setActive(false);
+    text5x.object().setActive(false);
     // In five-times mode a button of its own lies over the reward button.
     auto& five = uiButton(e, "adButtonFiveXX", &glow5x.object(), "CLAIM x5", Anchor::Center, {310, 90}, {0, 0},
                           Color::rgb(0xff8af0), palette::ink, 34);

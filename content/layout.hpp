@@ -17,7 +17,7 @@ inline constexpr float floorY = -6.4f;     // a floor below the hero keeps it in
 inline constexpr engine::Vec3 heroRest{0.0f, -4.3f, 0.0f};
 inline constexpr float heroRadius = 0.42f;
 inline constexpr float attackLineY = -2.3f;
-inline constexpr float spawnY = 4.8f;
+inline constexpr float spawnY = 4.0f;
 inline constexpr engine::Vec3 lifeAreaPoint{0.0f, 1.2f, 0.0f};
 inline constexpr engine::Vec3 coinCollector{-0.34f, 4.6f, -1.87f};
 }  // namespace layout
