@@ -1,0 +1,68 @@
+// Spawn pacing: one of each kind per step, the launcher's showings.
+#include "game_fixture.hpp"
+
+namespace {
+
+TEST_F(GameScene, LevelOneReleasesItsFourEnemiesAtFourStepsTwoSecondsApart) {
+    start(1);
+    std::vector<std::size_t> counts;
+    for (int second = 1; second <= 10; ++second) {
+        run(1.0f);
+        counts.push_back(enemies());
+    }
+    // Steps at 2, 4, 6 and 8 s (the first wait began at scene start).
+    EXPECT_EQ(counts, (std::vector<std::size_t>{0, 1, 1, 2, 2, 3, 3, 4, 4, 4}));
+    EXPECT_EQ(spawner->spawnCont, 0);
+    // Each at a spawn point: at the spawn row when released.
+    for (engine::SceneObject* o : e().findWithTag("enamy")) EXPECT_LT(o->position().y, 4.01f);
+}
+
+TEST_F(GameScene, KindsOfOneStepShareTheDrawnPoint) {
+    start(2);  // eight basic and two red enemies
+    run(2.05f);
+    auto released = e().findWithTag("enamy");
+    ASSERT_EQ(released.size(), 2u);
+    EXPECT_EQ(released[0]->name(), "enemy");
+    EXPECT_EQ(released[1]->name(), "redEnemy");
+    EXPECT_NEAR(released[0]->position().x, released[1]->position().x, 1e-4f);
+    EXPECT_EQ(spawner->spawnCont, 7);
+    EXPECT_EQ(spawner->redSpawnCont, 1);
+}
+
+TEST_F(GameScene, NothingIsReleasedWhileTheLevelIsNotPlaying) {
+    start(3);
+    lm->play = false;
+    run(6);
+    EXPECT_EQ(enemies(), 0u);
+    EXPECT_EQ(spawner->spawnCont, 10);
+}
+
+TEST_F(GameScene, LauncherShowsAgainFiveSecondsAfterItDiesWhileItsCountLasts) {
+    start(8);  // twenty basic enemies and two launchers; a step every second after the first at 2 s
+    engine::SceneObject* launcher = spawner->luancher;
+    run(2.05f);
+    EXPECT_TRUE(launcher->activeSelf());
+    EXPECT_EQ(spawner->launcherSpawnCont, 1);
+    spawner->launcherDie();
+    EXPECT_FALSE(launcher->activeSelf());
+    run(5.4f);  // steps at 3 to 7 s come and go: the launcher may not show before 7.05 s
+    EXPECT_FALSE(launcher->activeSelf());
+    run(0.6f);  // the step at 8 s
+    EXPECT_TRUE(launcher->activeSelf());
+    EXPECT_EQ(spawner->launcherSpawnCont, 0);
+    spawner->launcherDie();
+    run(8);
+    EXPECT_FALSE(launcher->activeSelf());
+}
+
+TEST_F(GameScene, BonusStarIsReleasedAtTheFirstStepAtSpawnPointOne) {
+    start(3);
+    spawner->starCount = 1;
+    run(2.05f);
+    engine::SceneObject* star = named("star");
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->position(), spawner->spawnPoint[1]->position());
+    EXPECT_EQ(spawner->starCount, 0);
+}
+
+}  // namespace

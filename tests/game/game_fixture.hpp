@@ -1,0 +1,74 @@
+// The play scene, headless, started at a chosen level from a chosen store.
+#pragma once
+
+#include "scenes.hpp"
+
+#include "economy/inventory.hpp"
+#include "level/enemySpawner.hpp"
+#include "level/levelManager.hpp"
+#include "level/playerLife.hpp"
+#include "menus/AudioManager.hpp"
+#include "player/playerContoller.hpp"
+#include "powerups/gameControl.hpp"
+
+#include <engine/headless.hpp>
+#include <engine/random.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class GameScene : public ::testing::Test {
+protected:
+    void SetUp() override { engine::random::seed(20261223); }
+
+    // Loads the play scene with `level` stored (and the tutorial already seen
+    // unless `firstOpen`), then runs its first frame.
+    // Each start is a fresh program: a new engine and an empty store.
+    void start(int level, bool firstOpen = false) {
+        runtime_ = std::make_unique<engine::HeadlessRuntime>();
+        e().store().setInt("level", level);
+        if (!firstOpen) e().store().setInt("levelfirst", 1);
+        content::registerScenes(e());
+        e().loadScene("Game");
+        runtime_->step(1);
+        findPeers();
+    }
+    void findPeers() {
+        lm = e().findFirst<levelManager>();
+        spawner = e().findFirst<enemySpawner>();
+        gc = e().findFirst<gameControl>();
+        life = e().findFirst<playerLife>();
+        inv = e().findFirst<inventory>();
+        audio = e().findFirst<AudioManager>();
+        hero = e().findFirst<playerContoller>();
+        ASSERT_TRUE(lm && spawner && gc && life && inv && audio && hero);
+    }
+    engine::Engine& e() { return runtime_->engine(); }
+    engine::HeadlessRuntime& runtime() { return *runtime_; }
+    void step(int frames = 1) { runtime_->step(frames, 1.0f / 60.0f); }
+
+    // Runs frames of 1/60 s until `seconds` of game time have passed.
+    void run(float seconds) { runtime_->run(seconds, 1.0f / 60.0f); }
+
+    std::size_t enemies() { return e().findWithTag("enamy").size(); }
+    engine::SceneObject* named(const char* name) { return e().findByName(name); }
+    // The one-shots and plays of a named sound's source so far.
+    int soundCount(const std::string& name) {
+        for (auto& s : audio->sound)
+            if (s.clipName == name && s.source) return s.source->plays() + s.source->oneShots();
+        return -1;
+    }
+
+    std::unique_ptr<engine::HeadlessRuntime> runtime_;
+    levelManager* lm = nullptr;
+    enemySpawner* spawner = nullptr;
+    gameControl* gc = nullptr;
+    playerLife* life = nullptr;
+    inventory* inv = nullptr;
+    AudioManager* audio = nullptr;
+    playerContoller* hero = nullptr;
+};
