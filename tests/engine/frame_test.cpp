@@ -205,6 +205,16 @@ TEST_F(FrameTest, SceneLoadHappensAtTheEndOfTheFrameAndKeepsMarkedObjects) {
     rt->loadScene("Nowhere");
     EXPECT_EQ(log.texts(LogLevel::Error).size(), 1u);
     EXPECT_EQ(rt->activeSceneIndex(), 1);
+
+    // Kept objects made later, between the scene's own (an engine overlay),
+    // survive too, and everything around them goes.
+    auto& late = rt->createObject("late keeper");
+    rt->keepAcrossLoads(late);
+    rt->createObject("stray");
+    rt->loadScene("Second");
+    std::vector<std::string> names;
+    for (auto& o : rt->objects()) names.push_back(o->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"keeper", "late keeper", "second-only"}));
 }
 
 TEST_F(FrameTest, PointerDragAndReleaseReachThePickedObject) {

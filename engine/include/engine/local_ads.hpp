@@ -63,6 +63,8 @@ public:
     // Whole seconds left on the countdown, rounded up (5, 4, ... 1).
     int secondsLeft() const;
     float timeLeft() const { return video_ ? static_cast<float>(video_->left) : 0.0f; }
+    // The full length of a rewarded video (the countdown starts here).
+    float videoLength() const { return options_.videoSeconds; }
     // The Skip control: ends the video as skipped (ready mode; in finish and
     // skip modes the provider decides, and the press is ignored).
     void skip();

@@ -225,8 +225,11 @@ void Engine::removeNow(const std::vector<ObjectId>& roots) {
     std::vector<SceneObject*> doomed;
     for (ObjectId id : roots)
         if (auto* o = findById(id)) collectTree(*o, doomed);
-    std::sort(doomed.begin(), doomed.end());
+    std::sort(doomed.begin(), doomed.end(), std::less<>());
     doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+    // Sorted by address for the final erase, which must not look inside the
+    // objects it has already deleted.
+    const std::vector<SceneObject*> byAddress = doomed;
     std::sort(doomed.begin(), doomed.end(), [](auto* a, auto* b) { return a->creationIndex_ < b->creationIndex_; });
     if (doomed.empty()) return;
 
@@ -261,8 +264,7 @@ void Engine::removeNow(const std::vector<ObjectId>& roots) {
     std::erase_if(components_, [](Component* c) { return c == nullptr; });
     std::erase_if(behaviours_, [](Behaviour* b) { return b == nullptr; });
     std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) {
-        return std::binary_search(doomed.begin(), doomed.end(), o.get(),
-                                  [](auto* a, auto* b) { return a->creationIndex_ < b->creationIndex_; });
+        return std::binary_search(byAddress.begin(), byAddress.end(), o.get(), std::less<>());
     });
 }
 

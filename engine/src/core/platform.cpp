@@ -1,3 +1,4 @@
+#include "services/ad_presentation.hpp"
 #include "ui/animation_module.hpp"
 #include "ui/ui_module.hpp"
 
@@ -21,6 +22,8 @@ void installModules(Engine& engine, const PlatformOptions& options) {
     engine.addModule(std::make_unique<AudioSystem>(AudioOptions{.openDevice = window || options.audioDeviceWhenHeadless}));
     engine.addModule(std::make_unique<Http>(options.http));
     engine.addModule(std::make_unique<LocalAdProvider>(options.ads));
+    // After the provider: it shows what the provider's countdown has reached this frame.
+    engine.addModule(std::make_unique<AdPresentation>());
     engine.addModule(std::make_unique<Vibration>(VibrationOptions{.shakeCamera = window}));
     engine.addModule(std::make_unique<Application>(ApplicationOptions{.launchBrowser = window}));
     engine.addModule(std::make_unique<Localisation>(options.localisation));

@@ -1,0 +1,78 @@
+// What the local ad provider looks like on screen, built from the interface's
+// own parts: the rewarded-video overlay (a backdrop over everything that takes
+// every press, a small animated "video", the countdown, a progress bar and the
+// Skip control) and the banner bar. installModules puts this module right after
+// the provider, so that at the end of each frame, once the provider has counted
+// down, the objects follow its presentation state. They are engine objects,
+// made the first time they are needed and kept across scene loads; they write
+// no log lines and draw no random numbers, so the game cannot tell they exist.
+#pragma once
+
+#include <engine/module.hpp>
+#include <engine/scene_object.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Image;
+class LocalAdProvider;
+class TextLabel;
+class UiRect;
+struct Sprite;
+
+class AdPresentation : public Module {
+public:
+    // Above every panel of the game; a video covers the banner too.
+    static constexpr int kOverlayLayer = 1 << 20;
+    static constexpr int kBannerLayer = kOverlayLayer - 1;
+    // Tags no game code looks for.
+    static constexpr const char* kOverlayTag = "adOverlay";
+    static constexpr const char* kBannerTag = "adBanner";
+    // The banner bar, in reference pixels.
+    static constexpr Vec2 kBannerSize{320, 50};
+
+    void frameEnded() override;
+
+    // The objects, once made (null before); tests press and measure them.
+    SceneObject* overlay() const;
+    SceneObject* banner() const;
+    SceneObject* skipButton() const;
+
+private:
+    struct Bubble {
+        UiRect* rect;
+        Image* image;
+    };
+    // Parts that change each frame. They belong to the objects below `root`
+    // and are only touched while that root still exists.
+    struct Overlay {
+        ObjectId root = 0;
+        ObjectId skip = 0;
+        TextLabel* countdown = nullptr;
+        int countdownShown = -1;
+        Image* progress = nullptr;
+        std::shared_ptr<Sprite> scenery;  // the video's scrolling backdrop
+        UiRect* logo = nullptr;
+        Image* logoDisc = nullptr;
+        std::vector<Bubble> bubbles;
+    };
+    struct Banner {
+        ObjectId root = 0;
+        UiRect* rect = nullptr;
+    };
+
+    void syncOverlay();
+    void syncBanner();
+    SceneObject& buildOverlay();
+    SceneObject& buildBanner();
+    // Moves the video's pieces to where they are `t` seconds into it.
+    void animate(float t);
+
+    LocalAdProvider* ads_ = nullptr;
+    Overlay overlay_;
+    Banner banner_;
+};
+
+}  // namespace engine
