@@ -403,7 +403,7 @@ void buildGameScene(Engine& e) {
     e.createObject("AudioListener").add<AudioListener>();
 
     Field field = buildField(e);
-    Hero hero = buildHero(e, field);
+    buildHero(e, field);
     Hud hud = buildHud(e);
 
     // Managers.
@@ -443,7 +443,8 @@ void buildGameScene(Engine& e) {
     auto& life = managers.add<playerLife>();
     life.lifeBar = hud.lifeBar;
     life.levelGold = hud.levelGold;
-    life.weapon = hero.body;
+    // The barrier's own collider is the one the burst turns into a trigger.
+    life.weapon = field.revBlock->get<BoxCollider>();
     life.revBlock = field.revBlock;
     life.revEffect = field.revEffect;
     life.time = hud.timeButton;

@@ -34,7 +34,8 @@ void playerLife::frameStep() {
     const float dt = frameTime();
     // 1. The bar eases toward the life.
     bar = health / maxCont;
-    if (lifeBar) lifeBar->fillAmount = engine::lerp(lifeBar->fillAmount, bar, dt * barSeed);
+    // A fill amount lies within 0..1: a life above full shows a full bar.
+    if (lifeBar) lifeBar->fillAmount = engine::clamp01(engine::lerp(lifeBar->fillAmount, bar, dt * barSeed));
     // 2. The level gold and what a loss would pay.
     if (myInventory) {
         if (goldText) goldText->text = engine::toText(myInventory->levelGold);
@@ -63,7 +64,8 @@ void playerLife::frameStep() {
         if (revivePanel) revivePanel->setActive(true);
         reviveTime -= dt * 0.6f;
         if (reviveTimeTXT) reviveTimeTXT->text = engine::fixed0(reviveTime);
-        if (riveveBar) riveveBar->fillAmount = engine::lerp(riveveBar->fillAmount, reviveTime / 3.0f, dt * 3.0f);
+        if (riveveBar)
+            riveveBar->fillAmount = engine::clamp01(engine::lerp(riveveBar->fillAmount, reviveTime / 3.0f, dt * 3.0f));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "scenes.hpp"
 
 #include "economy/inventory.hpp"
+#include "enemies/Enamy.hpp"
 #include "level/enemySpawner.hpp"
 #include "level/levelManager.hpp"
 #include "level/playerLife.hpp"
