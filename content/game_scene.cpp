@@ -47,7 +47,7 @@ TextureRef skyTexture() {
                 float t = static_cast<float>(y) / (H - 1);
                 Color c = lerp(Color::rgb(0x0b0f24), Color::rgb(0x27306b), t);
                 // A sprinkle of stars from a fixed hash, not the game's random source.
-                unsigned h = static_cast<unsigned>(x * 73856093) ^ static_cast<unsigned>(y * 19349663);
+                unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
                 h = (h ^ (h >> 13)) * 0x5bd1e995u;
                 if ((h & 4095u) < 5u) c = lerp(c, Color{1, 1, 1, 1}, 0.35f + 0.5f * static_cast<float>((h >> 12) & 1u));
                 std::size_t i = static_cast<std::size_t>((y * W + x) * 4);
