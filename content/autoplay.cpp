@@ -1,6 +1,7 @@
 #include "autoplay.hpp"
 
 #include "common/tags.hpp"
+#include "enemies/rocketEnemy.hpp"
 #include "level/levelManager.hpp"
 #include "player/playerContoller.hpp"
 
@@ -95,20 +96,31 @@ private:
     void startShot(Engine& e) {
         auto* hero = e.findFirst<playerContoller>();
         if (!hero || !hero->permission || hero->back || hero->shootValue <= 0) return;
+        // The enemy closest to the line first; the launcher when nothing presses.
         SceneObject* target = nullptr;
-        for (SceneObject* o : e.findWithTag(tags::enamy))
+        SceneObject* launcher = nullptr;
+        for (SceneObject* o : e.findWithTag(tags::enamy)) {
+            if (o->get<rocketEnemy>()) {
+                launcher = o;
+                continue;
+            }
             if (!target || o->position().y < target->position().y) target = o;
+        }
+        if (launcher && (!target || target->position().y > 0.5f)) target = launcher;
         if (!target) return;
 
         Vec3 h = hero->object().position();
         Vec3 t = target->position();
         Vec3 dir = Vec3{t.x - h.x, t.y - h.y, 0}.normalized();
         if (dir.lengthSquared() == 0) return;
-        // Pull the other way, as far as the screen allows (past 2 units is full power).
-        float pull = 2.4f;
+        // Pull the other way: against enemies as far as the screen allows (past 2
+        // units is full power, and the hero bounces through many); against the
+        // launcher softly, so the hero drifts in and stays to grind it down.
+        const bool soft = target->get<rocketEnemy>() != nullptr;
+        float pull = soft ? std::clamp(0.048f * Vec3{t.x - h.x, t.y - h.y, 0}.length(), 0.25f, 1.2f) : 2.4f;
         Vec2 size = e.screenSize();
         Vec2 hs = toScreen(e, h);
-        for (; pull > 0.6f; pull -= 0.1f) {
+        for (; pull > 0.25f; pull -= 0.05f) {
             Vec2 p = toScreen(e, h - dir * pull);
             if (p.x > 4 && p.y > 4 && p.x < size.x - 4 && p.y < size.y - 4) break;
         }

@@ -82,6 +82,23 @@ Template shockRing(Color color, float size) {
     });
 }
 
+Template explosion(Color color, float size) {
+    return Template("explosion", [color, size](Engine& e) -> SceneObject& {
+        auto& root = e.createObject("explosion");
+        root.add<destroyInTime>().destroyTime = 0.8f;
+        worldObject(e, "flash", meshes::disc(), flatMaterial(Color{1, 0.95f, 0.7f, 0.9f}, true), {0, 0, -1.2f}, {0.2f, 0.2f, 1}, &root);
+        worldObject(e, "fire", meshes::sphere(), flatMaterial(Color{color.r, color.g, color.b, 0.8f}, true), {0, 0, -1.0f},
+                    {0.2f, 0.2f, 0.2f}, &root);
+        AnimationClip clip{.length = 0.7f};
+        clip.tweens.push_back(Tween::scale("flash", {0.3f, 0.3f, 1}, {size * 1.3f, size * 1.3f, 1}, 0, 0.25f, Ease::OutQuad));
+        clip.tweens.push_back(Tween::color("flash", Color{1, 0.95f, 0.7f, 0.9f}, Color{1, 0.95f, 0.7f, 0}, 0, 0.3f));
+        clip.tweens.push_back(Tween::scale("fire", {0.3f, 0.3f, 0.3f}, {size, size, size * 0.5f}, 0, 0.4f, Ease::OutQuad));
+        clip.tweens.push_back(Tween::color("fire", Color{color.r, color.g, color.b, 0.85f}, Color{0.2f, 0.2f, 0.25f, 0}, 0.15f, 0.5f));
+        playOnce(root, std::move(clip));
+        return root;
+    });
+}
+
 Template shards(Color color, int count) {
     return Template("shards", [color, count](Engine& e) -> SceneObject& {
         auto& root = e.createObject("shards");

@@ -13,6 +13,8 @@ engine::Template hitSparks(engine::Color color);
 engine::Template slash();
 // An expanding, fading ring (a death or a shield break).
 engine::Template shockRing(engine::Color color, float size);
+// A fireball: a flash, a ring and smoke puffs.
+engine::Template explosion(engine::Color color, float size);
 // Shards thrown outward under gravity (the pieces of what died).
 engine::Template shards(engine::Color color, int count);
 // A gold drop: falls, then flies to the coin collector and is parked there.

@@ -5,12 +5,15 @@
 
 #include "common/tags.hpp"
 #include "enemies/Enamy.hpp"
+#include "enemies/enamyBomb.hpp"
 #include "fx/Spin.hpp"
 #include "player/destroyInTime.hpp"
 
+#include <engine/animator.hpp>
 #include <engine/engine.hpp>
 #include <engine/physics.hpp>
 
+#include <algorithm>
 #include <string>
 
 namespace content::enemies {
@@ -100,9 +103,46 @@ Template ordinary(const Kind& kind) {
 }
 
 Template bomb(int style) {
-    return Template("bombStil" + std::to_string(style), [style](Engine& e) -> SceneObject& {
-        Look look{Color::rgb(0x2b2b35), palette::orange, meshes::sphere(), {0.7f, 0.7f, 0.7f}};
-        return buildEnemy(e, "bombStil" + std::to_string(style), 1 + style, 0, true, look, 0.9f);
+    // Three styles: a small quick fuse, a mid one, a big one that hits hard.
+    struct Style {
+        const char* name;
+        int health;
+        float damage;
+        float size;
+        Color shell;
+    };
+    static const Style styles[] = {{"bombStilOne", 2, 8, 0.55f, Color::rgb(0x30323f)},
+                                   {"bombStilTwo", 3, 10, 0.65f, Color::rgb(0x3d2a2a)},
+                                   {"bombStilThree", 5, 14, 0.78f, Color::rgb(0x2a3a2e)}};
+    const Style& st = styles[std::clamp(style, 1, 3) - 1];
+    return Template(st.name, [st](Engine& e) -> SceneObject& {
+        auto& root = e.createObject(st.name);
+        root.setTag(tags::enamy);
+        worldObject(e, "shell", meshes::sphere(), glowMaterial(st.shell, palette::orange, 0.15f), {}, {st.size, st.size, st.size},
+                    &root);
+        auto& fuse = worldObject(e, "fuse", meshes::sphere(), flatMaterial(palette::orange), {0.18f * st.size, 0.55f * st.size, -0.1f},
+                                 {0.16f, 0.16f, 0.16f}, &root);
+        fuse.add<Animator>(std::make_shared<AnimatorDef>(AnimatorDef{
+            .states = {{"spark", {.length = 0.3f, .loop = true,
+                                  .tweens = {Tween::scale("", {0.1f, 0.1f, 0.1f}, {0.22f, 0.22f, 0.22f}, 0, 0.15f),
+                                             Tween::scale("", {0.22f, 0.22f, 0.22f}, {0.1f, 0.1f, 0.1f}, 0.15f, 0.15f)}}}}}));
+        auto& rb = root.add<RigidBody>();
+        rb.gravityScale = 0;
+        rb.linearDamping = 3;
+        rb.freezeRotation = true;
+        auto& col = root.add<CircleCollider>();
+        col.radius = 0.5f * st.size;
+        col.isTrigger = true;
+        auto& bomb = root.add<enamyBomb>();
+        bomb.health = st.health;
+        bomb.demage = st.damage;
+        bomb.rigi = &rb;
+        bomb.gold = effects::goldDrop();
+        bomb.deadEffect = effects::explosion(palette::orange, 3.0f * st.size);
+        bomb.slacedEffect = effects::hitSparks(palette::orange);
+        bomb.healthText = &worldLabel(e, root, "healthText", std::to_string(st.health), 0.08f, {0, 0, -0.6f});
+        bomb.healthText->object().setLocalScale({5, 5, 5});
+        return root;
     });
 }
 
@@ -111,14 +151,14 @@ Template boss(int which) {
     const char* name = names[which < 0 || which > 2 ? 0 : which];
     return Template(name, [name, which](Engine& e) -> SceneObject& {
         Look look{Color::rgb(0x8a1f3d), palette::red, meshes::cube(), {1.0f, 1.0f, 0.6f}};
-        return buildEnemy(e, name, 25, which == 0 ? 0 : 10 * which, true, look, 1.8f);
+        return buildEnemy(e, name, 12, which == 0 ? 0 : 5 * which, true, look, 1.8f);
     });
 }
 
 Template lifeAreaBlock() {
     return Template("lifeArea", [](Engine& e) -> SceneObject& {
         Look look{Color::rgb(0x2e7d4f), palette::green, meshes::cube(), {1.6f, 0.6f, 0.5f}};
-        return buildEnemy(e, "lifeArea", 6, 0, true, look, 1.0f);
+        return buildEnemy(e, "lifeArea", 4, 0, true, look, 1.0f);
     });
 }
 

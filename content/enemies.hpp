@@ -1,7 +1,7 @@
 // The enemy templates the spawner releases: six ordinary kinds with their hit
-// points, and for the kinds whose behaviour is still to come (bombs, bosses,
-// the life area block and the bonus star) stand-ins that keep their levels
-// playable.
+// points, the bombs, and for the kinds whose behaviour is still to come
+// (bosses, the life area block and the bonus star) stand-ins that keep their
+// levels playable.
 #pragma once
 
 #include <engine/template.hpp>
@@ -16,17 +16,18 @@ struct Kind {
 };
 
 // The ordinary kinds, by template name.
-inline constexpr Kind basic{"enemy", 2, 0, true};
-inline constexpr Kind red{"redEnemy", 3, 0, true};
-inline constexpr Kind purple{"purpbleEnemy", 5, 0, true};
-inline constexpr Kind blue{"blueEnemy", 8, 0, true};
-inline constexpr Kind shielded{"shiledEnemy", 3, 3, true};
-inline constexpr Kind levelTwoShielded{"levelTwoShildedEnamy", 4, 6, true};
+inline constexpr Kind basic{"enemy", 1, 0, true};
+inline constexpr Kind red{"redEnemy", 2, 0, true};
+inline constexpr Kind purple{"purpbleEnemy", 3, 0, true};
+inline constexpr Kind blue{"blueEnemy", 4, 0, true};
+inline constexpr Kind shielded{"shiledEnemy", 1, 1, true};
+inline constexpr Kind levelTwoShielded{"levelTwoShildedEnamy", 2, 2, true};
 
 engine::Template ordinary(const Kind& kind);
 
-// Stand-ins: an enemy of the ordinary model with the kind's look.
+// The bombs of styles 1 to 3.
 engine::Template bomb(int style);
+// Stand-ins: an enemy of the ordinary model with the kind's look.
 engine::Template boss(int which);
 engine::Template lifeAreaBlock();
 engine::Template bonusStar();

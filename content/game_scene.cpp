@@ -13,6 +13,7 @@
 #include "common/tags.hpp"
 #include "economy/inventory.hpp"
 #include "enemies/coinTarget.hpp"
+#include "enemies/rocketEnemy.hpp"
 #include "fx/AimGuide.hpp"
 #include "fx/Spin.hpp"
 #include "level/enemySpawner.hpp"
@@ -164,6 +165,58 @@ SceneObject& volume(Engine& e, const std::string& name, const char* tag, Vec3 at
     return o;
 }
 
+// The rocket launcher: a turret high on the right that lobs rockets into the
+// player's end while it stands. Its animation plays the rocket cycle and calls
+// the throw, flight and landing moments by name.
+SceneObject& buildLauncher(Engine& e) {
+    const Vec3 at{2.25f, 2.9f, 0};
+    const Vec3 landing = Vec3{-0.4f, -3.9f, -0.6f} - at;
+    auto& root = e.createObject("luancher");
+    root.setTag(tags::enamy);  // an enemy like the others: the hero's lock-on finds it
+    root.setLocalPosition(at);
+    worldObject(e, "base", meshes::cube(), glowMaterial(Color::rgb(0x3a3f5c), palette::red, 0.2f), {0, -0.15f, 0},
+                {1.0f, 0.55f, 0.6f}, &root);
+    auto& barrel = worldObject(e, "barrel", meshes::cylinder(), glowMaterial(Color::rgb(0x555b7d), palette::red, 0.3f),
+                               {-0.25f, 0.15f, -0.1f}, {0.22f, 0.6f, 0.22f}, &root);
+    barrel.setLocalRotation(Quat::euler(0, 0, 35));
+    auto& rocket = worldObject(e, "rocket", meshes::cylinder(), glowMaterial(palette::white, palette::orange, 0.8f),
+                               {-0.4f, 0.3f, -0.4f}, {0.16f, 0.4f, 0.16f}, &root);
+    rocket.setActive(false);
+    auto& blast = worldObject(e, "blast", meshes::disc(), flatMaterial(Color{1, 0.6f, 0.2f, 0.8f}, true), landing,
+                              {1.2f, 1.2f, 1}, &root);
+    blast.setActive(false);
+    auto& col = root.add<BoxCollider>();
+    col.size = {1.0f, 0.8f, 1};
+    col.isTrigger = true;
+
+    auto def = std::make_shared<AnimatorDef>();
+    AnimationClip cycle{.length = 4.5f, .loop = true};
+    cycle.tweens = {Tween::activation("rocket", true, 0.6f),
+                    Tween::position("rocket", {-0.4f, 0.3f, -0.4f}, {-0.9f, 1.4f, -0.6f}, 0.6f, 0.45f, Ease::OutQuad),
+                    Tween::position("rocket", {-0.9f, 1.4f, -0.6f}, landing, 1.05f, 0.75f, Ease::InQuad),
+                    Tween::activation("rocket", false, 1.8f),
+                    Tween::activation("blast", true, 1.8f),
+                    Tween::scale("blast", {0.2f, 0.2f, 1}, {1.6f, 1.6f, 1}, 1.8f, 0.3f, Ease::OutQuad),
+                    Tween::activation("blast", false, 2.15f),
+                    Tween::scale("barrel", {0.22f, 0.6f, 0.22f}, {0.26f, 0.45f, 0.26f}, 0.6f, 0.12f),
+                    Tween::scale("barrel", {0.26f, 0.45f, 0.26f}, {0.22f, 0.6f, 0.22f}, 0.72f, 0.3f)};
+    cycle.events = {{0.6f, "rocketTrow"}, {0.9f, "rocketGoing"}, {1.8f, "rocketCrach"}};
+    def->states = {{"idle", {.length = 0.1f}}, {"fire", cycle}, {"reset", {.length = 0.1f}}};
+    def->transitions = {{"", "reset", {{"reset", true}}}, {"idle", "fire", {{"go", true}, {"reset", false}}}};
+    auto& launcher = root.add<rocketEnemy>();
+    launcher.rocketEnemyAnim = &root.add<Animator>(def);
+    launcher.health = 30;  // its first appearance; later ones come back with 100
+    launcher.go = true;
+    launcher.healthText = &worldLabel(e, root, "healthText", "30", 0.08f, {0, 0.1f, -0.5f});
+    launcher.healthText->object().setLocalScale({5, 5, 5});
+    launcher.slacedEffect = effects::hitSparks(palette::red);
+    launcher.deadEffect = effects::explosion(palette::orange, 2.5f);
+    launcher.deadEffect2 = effects::shards(Color::rgb(0x555b7d), 9);
+    launcher.gold = effects::goldDrop();
+    root.setActive(false);
+    return root;
+}
+
 Field buildField(Engine& e) {
     Field f;
     auto& cam = e.createObject("Main Camera");
@@ -243,10 +296,7 @@ Field buildField(Engine& e) {
     f.revEffect->add<Animator>(pulseAnimation("ring", 2.0f, 7.0f, 1.5f));
     f.revEffect->setActive(false);
 
-    // The rocket launcher shows up at the top when its level holds one.
-    f.luancher = &e.createObject("luancher");
-    f.luancher->setLocalPosition({0, 4.2f, 0});
-    f.luancher->setActive(false);
+    f.luancher = &buildLauncher(e);
     return f;
 }
 
@@ -267,7 +317,7 @@ Hero buildHero(Engine& e, const Field& f) {
     auto& rb = hero.add<RigidBody>();
     rb.mass = 1.2f;
     rb.gravityScale = 0;
-    rb.linearDamping = 0.9f;
+    rb.linearDamping = 0.6f;
     rb.continuous = true;
     rb.freezeRotation = true;
     auto& col = hero.add<CircleCollider>();

@@ -15,9 +15,9 @@ inline constexpr float wallThickness = 0.3f;
 inline constexpr float floorY = -6.4f;     // a floor below the hero keeps it in the field
 
 inline constexpr engine::Vec3 heroRest{0.0f, -4.3f, 0.0f};
-inline constexpr float heroRadius = 0.42f;
+inline constexpr float heroRadius = 0.5f;
 inline constexpr float attackLineY = -2.3f;
-inline constexpr float spawnY = 4.0f;
+inline constexpr float spawnY = 6.2f;  // above the field, under the top bar: enemies slide into view
 inline constexpr engine::Vec3 lifeAreaPoint{0.0f, 1.2f, 0.0f};
 inline constexpr engine::Vec3 coinCollector{-0.34f, 4.6f, -1.87f};
 }  // namespace layout

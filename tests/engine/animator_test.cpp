@@ -77,9 +77,10 @@ TEST_F(AnimatorTest, ReactivationStartsOverSoAPanelAnimatesAgain) {
     rt.run(1.0f, 0.02f);
     ASSERT_EQ(b.thrown, 1);
     panel.setActive(false);
+    anim.setBool("open", true);  // set while hidden: dropped when it comes back
+    panel.setActive(true);
     EXPECT_FALSE(anim.getBool("open"));
     EXPECT_EQ(anim.state(), "");
-    panel.setActive(true);
     rt.step();
     EXPECT_EQ(anim.state(), "closed");
     anim.setBool("open", true);

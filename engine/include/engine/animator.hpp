@@ -16,7 +16,8 @@
 // An event fires once each time the clip passes its time; a looping clip fires
 // it once per loop. Deactivating the object (or disabling the animator) resets
 // it: when it is live again it starts over from its initial state with every
-// flag cleared, so a panel opened a second time animates again.
+// flag cleared (flags set while it was off included), so a panel opened a
+// second time animates again.
 #pragma once
 
 #include <engine/component.hpp>
@@ -118,6 +119,7 @@ private:
     float clipLength(const AnimationClip& clip) const;
 
     std::map<std::string, bool, std::less<>> flags_;
+    bool wasLive_ = false;
     std::string state_;
     const AnimatorState* current_ = nullptr;
     const AnimatorDef* currentDef_ = nullptr;

@@ -96,7 +96,13 @@ Tween Tween::activation(std::string target, bool active, float at) {
 }
 
 void Animator::onLiveChanged(bool live) {
-    if (live) return;
+    // Starting over happens when it comes back, so that flags set while it was
+    // switched off (a death's "reset" on an object just hidden) are dropped too.
+    if (!live) {
+        wasLive_ = true;
+        return;
+    }
+    if (!wasLive_) return;
     flags_.clear();
     state_.clear();
     current_ = nullptr;
