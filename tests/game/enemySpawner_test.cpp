@@ -13,8 +13,9 @@ TEST_F(GameScene, LevelOneReleasesItsFourEnemiesAtFourStepsTwoSecondsApart) {
     // Steps at 2, 4, 6 and 8 s (the first wait began at scene start).
     EXPECT_EQ(counts, (std::vector<std::size_t>{0, 1, 1, 2, 2, 3, 3, 4, 4, 4}));
     EXPECT_EQ(spawner->spawnCont, 0);
-    // Each at a spawn point: at the spawn row when released.
-    for (engine::SceneObject* o : e().findWithTag("enamy")) EXPECT_LT(o->position().y, 4.01f);
+    // Released at the spawn row, and coming down from it since.
+    const float row = spawner->spawnPoint[0]->position().y;
+    for (engine::SceneObject* o : e().findWithTag("enamy")) EXPECT_LT(o->position().y, row);
 }
 
 TEST_F(GameScene, KindsOfOneStepShareTheDrawnPoint) {

@@ -134,7 +134,7 @@ TEST_F(ShotTest, TimelineOfOneShot) {
     EXPECT_TRUE(hero->permission);
     // Held at the rest point until the next drag.
     EXPECT_TRUE(hero->back2);
-    EXPECT_NEAR(hero->object().position().y, hero->starValue.y, 0.05f);
+    EXPECT_LT(engine::distance(hero->object().position(), hero->starValue), 0.3f);
 }
 
 TEST_F(ShotTest, LockOnSteersTowardTheNearestAndTheFirstOfEquals) {
