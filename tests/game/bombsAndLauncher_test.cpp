@@ -23,6 +23,7 @@ protected:
 
 TEST_F(HostileTest, BombOnTheAttackLineExplodesAndAsTheLastEnemyWinsTheLevel) {
     engine::SceneObject* o = e().copy(spawner->bombStilOne, {0, 1, 0});
+    const engine::ObjectId id = o->id();
     step();
     auto* bomb = o->get<enamyBomb>();
     gc->enemyeCountNumber = 2;
@@ -32,7 +33,7 @@ TEST_F(HostileTest, BombOnTheAttackLineExplodesAndAsTheLastEnemyWinsTheLevel) {
     EXPECT_FLOAT_EQ(life->health, 100 - bomb->demage);
     EXPECT_EQ(gc->enemyeCountNumber, 1);
     step();
-    EXPECT_EQ(e().findById(o->id()), nullptr);
+    EXPECT_EQ(e().findById(id), nullptr);
     EXPECT_EQ(inv->levelGold, 0);  // the line pays nothing
     // The last one to explode wins the level.
     engine::SceneObject* last = e().copy(spawner->bombStilThree, {0, 1, 0});
@@ -44,6 +45,7 @@ TEST_F(HostileTest, BombOnTheAttackLineExplodesAndAsTheLastEnemyWinsTheLevel) {
 
 TEST_F(HostileTest, ABeatenBombAlwaysPaysFiveAndTheLaserDoesNotHoldIt) {
     engine::SceneObject* o = e().copy(spawner->bombStilTwo, {0, 2, 0});
+    const engine::ObjectId id = o->id();
     step();
     auto* bomb = o->get<enamyBomb>();
     bomb->health = 5;
@@ -58,7 +60,7 @@ TEST_F(HostileTest, ABeatenBombAlwaysPaysFiveAndTheLaserDoesNotHoldIt) {
     step();
     EXPECT_EQ(gc->enemyeCountNumber, 3);
     EXPECT_EQ(inv->levelGold, 5);
-    EXPECT_EQ(e().findById(o->id()), nullptr);
+    EXPECT_EQ(e().findById(id), nullptr);
 }
 
 TEST_F(HostileTest, LauncherBeatenTwiceComesBackWithAHundredAndCountsEachTime) {
@@ -102,15 +104,16 @@ TEST_F(HostileTest, BulletHitsOnTheLineAndIsGoneATenthOfASecondLater) {
     auto& o = e().createObject("bullet");
     o.setLocalPosition({0, 3, 0});
     auto& b = o.add<bullet>();
+    const engine::ObjectId id = o.id();
     step();
     life->health = 50;
     b.onTriggerEnter(touch("blade"));  // not hurt, not stopped
     b.onTriggerEnter(touch("downBlock"));
     EXPECT_FLOAT_EQ(life->health, 50 - lm->enemydamage);
     run(0.05f);
-    EXPECT_NE(e().findById(o.id()), nullptr);
+    EXPECT_NE(e().findById(id), nullptr);
     run(0.1f);
-    EXPECT_EQ(e().findById(o.id()), nullptr);
+    EXPECT_EQ(e().findById(id), nullptr);
 }
 
 }  // namespace
