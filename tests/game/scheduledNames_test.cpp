@@ -1,0 +1,66 @@
+// Every method name the game's code schedules is in its class's table of
+// schedulable methods: the sources are read, so a misspelt call is caught.
+#include "ads/adManagerV2.hpp"
+#include "enemies/Enamy.hpp"
+#include "enemies/bullet.hpp"
+#include "enemies/enamyBomb.hpp"
+#include "enemies/rocketEnemy.hpp"
+#include "level/enemySpawner.hpp"
+#include "level/levelManager.hpp"
+#include "level/playerLife.hpp"
+#include "menus/soundManager.hpp"
+#include "player/gravity.hpp"
+#include "player/playerContoller.hpp"
+#include "powerups/gameControl.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using Factory = std::function<std::unique_ptr<engine::Behaviour>()>;
+
+template <class T>
+Factory make() {
+    return [] { return std::make_unique<T>(); };
+}
+
+TEST(ScheduledNames, EveryScheduledNameIsInItsClassesTable) {
+    const std::map<std::string, Factory> classes = {
+        {"levelManager", make<levelManager>()},   {"enemySpawner", make<enemySpawner>()},
+        {"gameControl", make<gameControl>()},     {"playerLife", make<playerLife>()},
+        {"playerContoller", make<playerContoller>()}, {"Enamy", make<Enamy>()},
+        {"gravity", make<gravity>()},             {"enamyBomb", make<enamyBomb>()},
+        {"rocketEnemy", make<rocketEnemy>()},     {"bullet", make<bullet>()},
+        {"soundManager", make<soundManager>()},   {"adManagerV2", make<adManagerV2>()},
+    };
+    const std::regex call(R"re(schedule(?:Repeating)?\(\s*"([^"]+)")re");
+    int checked = 0;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(std::string(BLADEFLING_SOURCE_DIR) + "/game")) {
+        if (entry.path().extension() != ".cpp") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        auto begin = std::sregex_iterator(source.begin(), source.end(), call);
+        if (begin == std::sregex_iterator()) continue;
+        const std::string cls = entry.path().stem().string();
+        auto it = classes.find(cls);
+        ASSERT_NE(it, classes.end()) << cls << " schedules methods by name: add it to this test";
+        auto behaviour = it->second();
+        for (auto m = begin; m != std::sregex_iterator(); ++m) {
+            EXPECT_TRUE(behaviour->methods().contains((*m)[1].str())) << cls << " schedules " << (*m)[1];
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
+}
+
+}  // namespace
