@@ -255,6 +255,11 @@ Field buildField(Engine& e) {
     worldObject(e, "dangerZone", meshes::quad(), flatMaterial(Color{1, 0.2f, 0.3f, 0.08f}, true),
                 {0, layout::attackLineY - 1.0f, 0.5f}, {2 * layout::wallX - t, 1.1f, 1});
 
+    // Where a boss stops coming down, and the line that turns the bonus star's
+    // collider into a trigger.
+    volume(e, "bossStop", tags::bossStop, {0, 1.6f, 0}, {2 * layout::wallX, 0.3f, 1});
+    volume(e, "bulletBlock", tags::bulletBlock, {0, -0.6f, 0}, {2 * layout::wallX, 0.3f, 1});
+
     for (int i = 0; i < 8; ++i) {
         auto& p = e.createObject("spawnPoint" + std::to_string(i));
         p.setLocalPosition({-2.6f + 0.742857f * static_cast<float>(i), layout::spawnY, 0});

@@ -76,7 +76,7 @@ TEST_F(EnemyTest, ShieldedEnemyHealsItsShieldInTheLifeArea) {
 }
 
 TEST_F(EnemyTest, LaserHoldsTheDescentAndLightningDoesNot) {
-    Enamy& en = spawn(spawner->enemy);
+    Enamy& en = spawn(spawner->enemy, {0, 3.2f, 0});  // clear of the field's volumes
     en.health = 50;
     en.onTriggerStay(touch("laser"));
     EXPECT_EQ(en.health, 49);

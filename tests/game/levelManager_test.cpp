@@ -82,6 +82,22 @@ TEST_F(GameScene, PlayingOnThroughBossLevelsAccumulatesTheirSettings) {
     EXPECT_EQ(lm->bossOneHealdt, 5000);
 }
 
+TEST_F(GameScene, BossRowsSetTheirPatternsBlocksAndObstacles) {
+    start(90);  // D 1, X3 1, hp 30000, f1 and f3
+    EXPECT_TRUE(lm->firstBoss);
+    EXPECT_FALSE(lm->secontBoss);
+    EXPECT_TRUE(lm->threeBoss);
+    EXPECT_EQ(spawner->lifeAreaCont, 1);
+    EXPECT_EQ(spawner->ShildBossLevelTwoSpawnCont, 1);
+    EXPECT_EQ(gc->enemyeCountNumber, 2);
+    EXPECT_EQ(lm->bossOneHealdt, 10000);
+    start(100);  // B 10, D 1, X3 1, f1 and obstacle 1
+    EXPECT_EQ(spawner->blueSpawnCont, 10);
+    EXPECT_TRUE(lm->breakOne->activeSelf());
+    EXPECT_TRUE(lm->firstBoss);
+    EXPECT_EQ(gc->enemyeCountNumber, 12);
+}
+
 TEST_F(GameScene, ObstaclesSwitchPerLevelAndOffAgain) {
     start(77);
     EXPECT_TRUE(lm->breakOne->activeSelf());
