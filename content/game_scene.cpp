@@ -125,13 +125,11 @@ void clickSound(Button& b) {
     });
 }
 
+// A panel's card: a rounded plate on a rim, in the middle of its screen.
 SceneObject& card(Engine& e, const std::string& name, SceneObject& screen, Vec2 size, Vec2 offset = {}) {
-    auto& c = uiImage(e, name, &screen, Anchor::Center, size, offset, palette::panel, 28);
-    auto& edge = uiImage(e, "edge", &c.object(), Anchor::Center, {size.x + 6, size.y + 6}, {}, palette::panelEdge, 31);
-    edge.raycastTarget = false;
-    // The edge sits behind the card's content: drawn first among the children.
-    (void)edge;
-    return c.object();
+    auto& rim = uiImage(e, name + "Rim", &screen, Anchor::Center, {size.x + 8, size.y + 8}, offset, palette::panelEdge, 32);
+    rim.raycastTarget = false;
+    return uiImage(e, name, &screen, Anchor::Center, size, offset, palette::panel, 28).object();
 }
 
 // ---- The play field ----------------------------------------------------------------
@@ -418,7 +416,7 @@ Hud buildHud(Engine& e) {
     h.enemyNumber->alignment = TextAlign::Right;
 
     // The level gold sits where the gold drops fly to.
-    auto& gold = uiImage(e, "levelGold", &hud, Anchor::Top, {150, 48}, {-10, -112}, Color{0.1f, 0.12f, 0.28f, 0.85f}, 24);
+    auto& gold = uiImage(e, "levelGold", &hud, Anchor::Top, {150, 48}, {-10, -112}, Color{0.1f, 0.12f, 0.28f, 1.0f}, 24);
     gold.raycastTarget = false;
     h.levelGold = &gold.object();
     uiImage(e, "coin", &gold.object(), Anchor::Left, {36, 36}, {8, 0}, palette::white).sprite = coinSprite();
@@ -511,9 +509,9 @@ void buildGameScene(Engine& e) {
     auto& win = uiScreen(e, "winPanel", 5);
     auto& winCard = card(e, "card", win, {440, 520}, {0, 40});
     uiLabel(e, "title", &winCard, "LEVEL COMPLETE!", 40, Anchor::Top, {420, 70}, {0, -26}, palette::gold, true);
-    auto& coinIcon = uiImage(e, "coin", &winCard, Anchor::Top, {84, 84}, {-70, -112}, palette::white);
+    auto& coinIcon = uiImage(e, "coin", &winCard, Anchor::Top, {76, 76}, {-80, -112}, palette::white);
     coinIcon.sprite = coinSprite();
-    auto& goldText = uiLabel(e, "goldText", &winCard, "0", 54, Anchor::Top, {160, 84}, {40, -112}, palette::white, true);
+    auto& goldText = uiLabel(e, "goldText", &winCard, "0", 54, Anchor::Top, {170, 84}, {50, -110}, palette::white, true);
     goldText.alignment = TextAlign::Left;
     life.goldText = &goldText;
     auto& goldAnimObj = e.createObject("goldAnim", &winCard);
@@ -556,7 +554,7 @@ void buildGameScene(Engine& e) {
     clickSound(five);
 
     auto& collect = uiButton(e, "collect", &winCard, "COLLECT", Anchor::Bottom, {240, 70}, {0, 40},
-                             Color::rgb(0x3b4a8f), palette::white, 30);
+                             Color::rgb(0x6a7cff), palette::white, 30);
     clickSound(collect);
     collect.addClickHandler([&lm] { lm.collect(); });
     gc.winPanel = &win;
@@ -625,9 +623,10 @@ void buildGameScene(Engine& e) {
                                   palette::ink, 34);
     clickSound(reviveButton);
     uiImage(e, "video", &reviveButton.object(), Anchor::Left, {52, 42}, {22, 0}, palette::white).sprite = videoSprite();
-    auto& keep = uiLabel(e, "lostGoldText", &revCard, "0", 24, Anchor::Bottom, {300, 40}, {40, 30}, palette::gold, true);
+    auto& keep = uiLabel(e, "lostGoldText", &revCard, "0", 26, Anchor::Bottom, {140, 40}, {76, 30}, palette::gold, true);
     keep.alignment = TextAlign::Left;
-    uiLabel(e, "keepCaption", &revCard, "or keep", 24, Anchor::Bottom, {120, 40}, {-90, 30}, palette::muted);
+    uiLabel(e, "keepCaption", &revCard, "or keep", 24, Anchor::Bottom, {140, 40}, {-76, 30}, palette::muted)
+        .alignment = TextAlign::Right;
     life.lostGoldText = &keep;
     life.revivePanel = &revive;
     revive.setActive(false);
@@ -642,7 +641,7 @@ void buildGameScene(Engine& e) {
     loseCoin.sprite = coinSprite();
     life.goldAnim = &loseGoldAnim.add<Animator>(goldAnimation("coin"));
     loseGoldAnim.setActive(false);
-    auto& kept = uiLabel(e, "newLevelGold", &loseCard, "0", 48, Anchor::Center, {160, 80}, {40, 40}, palette::gold, true);
+    auto& kept = uiLabel(e, "newLevelGold", &loseCard, "0", 48, Anchor::Center, {160, 80}, {85, 40}, palette::gold, true);
     kept.alignment = TextAlign::Left;
     auto& replay = uiButton(e, "replay", &loseCard, "TRY AGAIN", Anchor::Bottom, {280, 80}, {0, 44}, palette::gold,
                             palette::ink, 32);
