@@ -196,7 +196,6 @@ private:
     void collectTree(SceneObject& root, std::vector<SceneObject*>& out);
     void performSceneLoad(int index);
     void resumeRoutine(std::uint64_t id);
-    void destroyRoutinesOf(ObjectId owner);
     void push(Task task);
 
     std::vector<std::unique_ptr<SceneObject>> objects_;

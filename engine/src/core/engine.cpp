@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <exception>
+#include <unordered_set>
 
 namespace engine {
 
@@ -242,27 +243,36 @@ void Engine::removeNow(const std::vector<ObjectId>& roots) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_) b->onRemove();
     for (auto* o : doomed)
         for (auto& m : modules_) m->objectRemoved(*o);
+    // One pass over each list, whatever the number removed (a scene unload).
+    std::unordered_set<const void*> dying;
+    std::unordered_set<ObjectId> dyingIds;
     for (auto* o : doomed) {
         for (auto& c : o->components_) {
             c->onDetach();
-            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-                std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
-            }
+            dying.insert(c.get());
         }
-        destroyRoutinesOf(o->id_);
+        dyingIds.insert(o->id_);
         byId_.erase(o->id_);
         if (pressedId_ == o->id_) pressedId_ = 0;
     }
+    for (auto it = routines_.begin(); it != routines_.end();) {
+        if (dyingIds.count(it->second.owner)) {
+            it->second.handle.destroy();
+            it = routines_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& b : startQueue_)
+        if (b && dying.count(static_cast<const Component*>(b))) b = nullptr;
     // Unlink surviving parents from removed children.
     for (auto* o : doomed)
         if (o->parent_ && !o->parent_->removalRequested_) {
             auto& sib = o->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
         }
-    std::erase_if(components_, [](Component* c) { return c == nullptr; });
-    std::erase_if(behaviours_, [](Behaviour* b) { return b == nullptr; });
+    std::erase_if(components_, [&](Component* c) { return dying.count(c) > 0; });
+    std::erase_if(behaviours_, [&](Behaviour* b) { return dying.count(static_cast<const Component*>(b)) > 0; });
     std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) {
         return std::binary_search(byAddress.begin(), byAddress.end(), o.get(), std::less<>());
     });
@@ -473,16 +483,6 @@ void Engine::resumeRoutine(std::uint64_t id) {
     }
 }
 
-void Engine::destroyRoutinesOf(ObjectId owner) {
-    for (auto it = routines_.begin(); it != routines_.end();) {
-        if (it->second.owner == owner) {
-            it->second.handle.destroy();
-            it = routines_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
 
 void Engine::runScheduled() {
     // Work scheduled during this step waits for the next frame.

@@ -3,16 +3,25 @@
 #include <engine/animator.hpp>
 #include <engine/engine.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
 
+void AnimationModule::animatorLive(Animator& animator, bool live) {
+    auto at = std::lower_bound(live_.begin(), live_.end(), &animator, [](const Animator* a, const Animator* b) {
+        return a->creationIndex() < b->creationIndex();
+    });
+    bool present = at != live_.end() && *at == &animator;
+    if (live && !present) live_.insert(at, &animator);
+    if (!live && present) live_.erase(at);
+}
+
 void AnimationModule::frameEnded() {
-    // Collect first: events call game code, which may create objects.
+    // Copy first: events call game code, which may create or remove animators.
     std::vector<std::pair<ObjectId, Animator*>> live;
-    for (auto& o : engine_->objects())
-        for (auto& c : o->components())
-            if (auto* a = dynamic_cast<Animator*>(c.get()); a && a->isActiveAndEnabled()) live.emplace_back(o->id(), a);
+    live.reserve(live_.size());
+    for (Animator* a : live_) live.emplace_back(a->object().id(), a);
     for (auto& [id, a] : live) {
         // An earlier animator's event may have switched this one off or
         // unloaded the scene it was in.

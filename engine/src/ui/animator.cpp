@@ -1,5 +1,8 @@
 // The animator's state machine and the tweens of its clips.
+#include "ui/animation_module.hpp"
+
 #include <engine/animator.hpp>
+#include <engine/engine.hpp>
 #include <engine/behaviour.hpp>
 #include <engine/log.hpp>
 #include <engine/renderer.hpp>
@@ -96,6 +99,7 @@ Tween Tween::activation(std::string target, bool active, float at) {
 }
 
 void Animator::onLiveChanged(bool live) {
+    if (auto* module = engine().module<AnimationModule>()) module->animatorLive(*this, live);
     // Starting over happens when it comes back, so that flags set while it was
     // switched off (a death's "reset" on an object just hidden) are dropped too.
     if (!live) {
