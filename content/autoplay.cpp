@@ -63,6 +63,7 @@ public:
         winFrames_ = 0;
         if (click(e, "tabToPlayButoon", "")) return;
         if (e.findByName("revivePanel") || e.findByName("winPanel") || e.findByName("losePanel")) return;
+        if (firePowerUp(e)) return;
         startShot(e);
     }
 
@@ -84,6 +85,16 @@ private:
         e.input().release(at);
         wait_ = 10;  // let the screen settle before looking again
         return true;
+    }
+
+    // A granted power-up is fired once the enemies come close to the line.
+    bool firePowerUp(Engine& e) {
+        float lowest = 1e9f;
+        for (SceneObject* o : e.findWithTag(tags::enamy)) lowest = std::min(lowest, o->position().y);
+        if (lowest > 0.5f) return false;
+        for (const char* name : {"laserButton", "lightningButton", "timeButton"})
+            if (click(e, "hud", name)) return true;
+        return false;
     }
 
     Vec2 toScreen(Engine& e, Vec3 world) {

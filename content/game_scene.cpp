@@ -136,6 +136,8 @@ SceneObject& card(Engine& e, const std::string& name, SceneObject& screen, Vec2 
 
 struct Field {
     MaterialRef topWall, leftWall, rightWall;
+    SceneObject* laser = nullptr;
+    SceneObject* lightning = nullptr;
     std::vector<SceneObject*> spawnPoints, shieldedPoints;
     SceneObject* lifePoint = nullptr;
     SceneObject* breakOne = nullptr;
@@ -213,6 +215,74 @@ SceneObject& buildLauncher(Engine& e) {
     launcher.gold = effects::goldDrop();
     root.setActive(false);
     return root;
+}
+
+// The laser: a beam across the field above the attack line that holds every
+// enemy it touches and burns it down.
+SceneObject& buildLaser(Engine& e) {
+    auto& root = volume(e, "laser", tags::laser, {0, -0.7f, 0}, {2 * layout::wallX, 0.35f, 1});
+    auto& glow = worldObject(e, "glow", meshes::quad(), flatMaterial(Color{1, 0.2f, 0.25f, 0.35f}, true), {0, 0, -0.3f},
+                             {1, 1.6f, 1}, &root);
+    auto& core = worldObject(e, "core", meshes::quad(), flatMaterial(Color{1, 0.85f, 0.85f, 0.95f}, true), {0, 0, -0.35f},
+                             {1, 0.25f, 1}, &root);
+    (void)glow;
+    (void)core;
+    auto def = std::make_shared<AnimatorDef>();
+    AnimationClip hum{.length = 0.16f, .loop = true};
+    hum.tweens = {Tween::scale("glow", {1, 1.3f, 1}, {1, 1.9f, 1}, 0, 0.08f),
+                  Tween::scale("glow", {1, 1.9f, 1}, {1, 1.3f, 1}, 0.08f, 0.08f)};
+    def->states = {{"hum", hum}};
+    root.add<Animator>(def);
+    root.setActive(false);
+    return root;
+}
+
+// The lightning: a column of bolts down the middle, where enemies gather as
+// they come down; it wears down everything inside it.
+SceneObject& buildLightning(Engine& e) {
+    constexpr float kWidth = 1.8f, kHeight = 8.0f;
+    auto& root = e.createObject("lightning");
+    root.setTag(tags::lightning);
+    root.setLocalPosition({0, 1.6f, 0});
+    auto& col = root.add<BoxCollider>();
+    col.size = {kWidth, kHeight, 1};
+    col.isTrigger = true;
+    auto bolt = flatMaterial(Color{0.75f, 0.95f, 1, 0.9f}, true);
+    auto def = std::make_shared<AnimatorDef>();
+    AnimationClip flicker{.length = 0.24f, .loop = true};
+    // Two zig-zag bolts down the column that take turns.
+    constexpr int kSegments = 10;
+    for (int pose = 0; pose < 2; ++pose) {
+        auto& p = e.createObject("pose" + std::to_string(pose), &root);
+        Vec3 from{0, kHeight / 2, -0.6f};
+        for (int i = 1; i <= kSegments; ++i) {
+            float x = i == kSegments ? 0.0f : ((i + pose) % 2 == 0 ? 0.45f : -0.45f) * (1.0f - 0.04f * static_cast<float>(i));
+            Vec3 to{x, kHeight / 2 - kHeight * static_cast<float>(i) / kSegments, -0.6f};
+            Vec3 d = to - from;
+            auto& seg = worldObject(e, "seg" + std::to_string(i), meshes::quad(), bolt, (from + to) / 2,
+                                    {0.08f, d.length(), 1}, &p);
+            seg.setLocalRotation(Quat::euler(0, 0, -std::atan2(d.x, -d.y) * kRadToDeg));
+            from = to;
+        }
+        flicker.tweens.push_back(Tween::activation(p.name(), pose == 0, 0.0f));
+        flicker.tweens.push_back(Tween::activation(p.name(), pose == 1, 0.12f));
+    }
+    worldObject(e, "haze", meshes::quad(), flatMaterial(Color{0.5f, 0.85f, 1, 0.12f}, true), {0, 0, -0.4f},
+                {kWidth, kHeight, 1}, &root);
+    def->states = {{"flicker", flicker}};
+    root.add<Animator>(def);
+    root.setActive(false);
+    return root;
+}
+
+// Slow time: the field takes a cold tint while it runs.
+SceneObject& buildSlowTimeVisual(Engine& e) {
+    auto& tint = uiScreen(e, "timeSlow", 2, Color{0.35f, 0.45f, 1.0f, 0.16f});
+    tint.get<Image>()->raycastTarget = false;
+    auto& clock = uiLabel(e, "clock", &tint, "SLOW TIME", 30, Anchor::Top, {300, 40}, {0, -140}, Color{0.8f, 0.85f, 1, 0.9f}, true);
+    clock.shadow = Color{0, 0, 0, 0.5f};
+    tint.setActive(false);
+    return tint;
 }
 
 Field buildField(Engine& e) {
@@ -300,6 +370,8 @@ Field buildField(Engine& e) {
     f.revEffect->setActive(false);
 
     f.luancher = &buildLauncher(e);
+    f.laser = &buildLaser(e);
+    f.lightning = &buildLightning(e);
     return f;
 }
 
@@ -395,6 +467,12 @@ struct Hud {
     Button* timeButton = nullptr;
     Button* laserButton = nullptr;
     Button* lightningButton = nullptr;
+    TextLabel* laserTime = nullptr;
+    TextLabel* lightningTime = nullptr;
+    TextLabel* timeSlowTime = nullptr;
+    SceneObject* laserEffect = nullptr;
+    SceneObject* lightningEffect = nullptr;
+    SceneObject* timeEffect = nullptr;
 };
 
 Hud buildHud(Engine& e) {
@@ -432,15 +510,26 @@ Hud buildHud(Engine& e) {
     auto& heart = uiLabel(e, "heart", &hud, "\xe2\x99\xa5", 40, Anchor::Bottom, {40, 40}, {-222, 66}, palette::red, true);
     (void)heart;
 
-    // The power-up buttons wait for the power-ups to be granted.
-    auto power = [&](const char* name, const char* caption, float x, Color c) {
-        auto& b = uiButton(e, name, &hud, caption, Anchor::Bottom, {110, 54}, {x, 120}, c, palette::ink, 22);
+    // The power-up buttons show while a power-up is granted, with its seconds;
+    // a ring flashes round a button when its power-up arrives.
+    // They stand in a column on the left, clear of the hero and the pull below it.
+    auto power = [&](const char* name, const char* caption, float y, Color c, TextLabel*& time, SceneObject*& effect) {
+        const float x = -206;
+        auto& b = uiButton(e, name, &hud, "", Anchor::Bottom, {100, 78}, {x, y}, c, palette::ink, 22);
+        b.object().get<Image>()->cornerRadius = 22;
+        uiLabel(e, "caption", &b.object(), caption, 22, Anchor::Top, {100, 36}, {0, -6}, palette::ink, true);
+        time = &uiLabel(e, "time", &b.object(), "0.0", 26, Anchor::Bottom, {100, 36}, {0, 6}, palette::ink, true);
+        auto& ring = uiImage(e, "effect", &hud, Anchor::Bottom, {130, 106}, {x, y}, Color{c.r, c.g, c.b, 0.45f}, 40);
+        ring.raycastTarget = false;
+        ring.object().add<Animator>(pulseAnimation("", 0.8f, 1.25f, 0.4f));
+        ring.object().setActive(false);
+        effect = &ring.object();
         b.object().setActive(false);
         return &b;
     };
-    h.laserButton = power("laserButton", "LASER", -170, palette::red);
-    h.lightningButton = power("lightningButton", "ZAP", 0, palette::cyan);
-    h.timeButton = power("timeButton", "SLOW", 170, palette::purple);
+    h.laserButton = power("laserButton", "LASER", 400, palette::red, h.laserTime, h.laserEffect);
+    h.lightningButton = power("lightningButton", "ZAP", 310, palette::cyan, h.lightningTime, h.lightningEffect);
+    h.timeButton = power("timeButton", "SLOW", 220, Color::rgb(0xc08cff), h.timeSlowTime, h.timeEffect);
     return h;
 }
 
@@ -486,6 +575,22 @@ void buildGameScene(Engine& e) {
     gc.enemyNumberTXT = hud.enemyNumber;
     gc.EnemyBar = hud.enemyBar;
     gc.levelTXT = hud.levelTXT;
+    gc.laser = field.laser;
+    gc.lightning = field.lightning;
+    gc.timeSlow = &buildSlowTimeVisual(e);
+    gc.laserTimeTXT = hud.laserTime;
+    gc.lightningTimeTXT = hud.lightningTime;
+    gc.timeSlowTimeTXT = hud.timeSlowTime;
+    gc.laserButtonOBJ = &hud.laserButton->object();
+    gc.lightningButtonOBJ = &hud.lightningButton->object();
+    gc.timeSlowButtonOBJ = &hud.timeButton->object();
+    gc.EffectLaser = hud.laserEffect;
+    gc.EffectLignhtning = hud.lightningEffect;
+    gc.EffectTime = hud.timeEffect;
+    for (Button* b : {hud.laserButton, hud.lightningButton, hud.timeButton}) clickSound(*b);
+    hud.laserButton->addClickHandler([&gc] { gc.laserButton(); });
+    hud.lightningButton->addClickHandler([&gc] { gc.lightningButton(); });
+    hud.timeButton->addClickHandler([&gc] { gc.timeButton(); });
 
     auto& lm = managers.add<levelManager>();
     lm.breakOne = field.breakOne;

@@ -10,6 +10,8 @@
 #include "powerups/gameControl.hpp"
 
 #include <engine/engine.hpp>
+#include <engine/log.hpp>
+#include <engine/random.hpp>
 #include <engine/numbers.hpp>
 #include <engine/vibration.hpp>
 
@@ -83,7 +85,16 @@ void Enamy::frameStep() {
 }
 
 void Enamy::powerUpSytem() {
-    // The power-up roll belongs to the power-ups; it runs here, once per death.
+    // The power-up roll, once per death: 8 in 95 the laser, 5 the lightning, 5 slow time.
+    int r = engine::random::range(0, 95);
+    engine::log::message("Pawer Count:" + engine::toText(r));
+    if (!gameCTRL) return;
+    if (r >= 1 && r <= 8)
+        gameCTRL->laserValu();
+    else if (r >= 35 && r <= 39)
+        gameCTRL->lightningValu();
+    else if (r >= 65 && r <= 69)
+        gameCTRL->timeValu();
 }
 
 void Enamy::effectAt(const engine::Template& effect, engine::SceneObject* where) {

@@ -172,10 +172,11 @@ TEST_F(EnemyTest, WithoutGoldItStillCountsAndChecksTheWin) {
 
 TEST_F(EnemyTest, DescendsTowardTheTargetByItsSpeedTimesTheFrame) {
     Enamy& en = spawn(spawner->enemy, {2, 3, 0});
-    en.speed = 0.15f;
+    en.speed = 0.5f;  // lasts one frame: with no slow time the level's rate comes back first
     engine::Vec3 p = en.object().position();
     step();
-    engine::Vec3 want = p + (engine::Vec3{0, -5, -0.7f} - p) * (0.15f / 60.0f);
+    EXPECT_FLOAT_EQ(en.speed, lm->enemyDownSpeed);
+    engine::Vec3 want = p + (engine::Vec3{0, -5, -0.7f} - p) * (lm->enemyDownSpeed / 60.0f);
     EXPECT_NEAR(en.object().position().x, want.x, 1e-4f);
     EXPECT_NEAR(en.object().position().y, want.y, 1e-4f);
     EXPECT_NEAR(en.object().position().z, want.z, 1e-4f);
