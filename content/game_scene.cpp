@@ -279,7 +279,7 @@ SceneObject& buildLightning(Engine& e) {
 SceneObject& buildSlowTimeVisual(Engine& e) {
     auto& tint = uiScreen(e, "timeSlow", 2, Color{0.35f, 0.45f, 1.0f, 0.16f});
     tint.get<Image>()->raycastTarget = false;
-    auto& clock = uiLabel(e, "clock", &tint, "SLOW TIME", 30, Anchor::Top, {300, 40}, {0, -140}, Color{0.8f, 0.85f, 1, 0.9f}, true);
+    auto& clock = uiLabel(e, "clock", &tint, "SLOW TIME", 30, Anchor::Top, {300, 40}, {0, -200}, Color{0.8f, 0.85f, 1, 0.9f}, true);
     clock.shadow = Color{0, 0, 0, 0.5f};
     tint.setActive(false);
     return tint;
@@ -519,9 +519,9 @@ Hud buildHud(Engine& e) {
         b.object().get<Image>()->cornerRadius = 22;
         uiLabel(e, "caption", &b.object(), caption, 22, Anchor::Top, {100, 36}, {0, -6}, palette::ink, true);
         time = &uiLabel(e, "time", &b.object(), "0.0", 26, Anchor::Bottom, {100, 36}, {0, 6}, palette::ink, true);
-        auto& ring = uiImage(e, "effect", &hud, Anchor::Bottom, {130, 106}, {x, y}, Color{c.r, c.g, c.b, 0.45f}, 40);
+        auto& ring = uiImage(e, "effect", &hud, Anchor::Bottom, {112, 88}, {x, y}, Color{c.r, c.g, c.b, 0.45f}, 30);
         ring.raycastTarget = false;
-        ring.object().add<Animator>(pulseAnimation("", 0.8f, 1.25f, 0.4f));
+        ring.object().add<Animator>(pulseAnimation("", 0.9f, 1.15f, 0.4f));
         ring.object().setActive(false);
         effect = &ring.object();
         b.object().setActive(false);
