@@ -683,7 +683,6 @@ void buildGameScene(Engine& e) {
     tapButton.addClickHandler([&lm] { lm.tobToPlay(); });
     auto& tapText = uiLabel(e, "text", &tap, "TAP TO PLAY", 52, Anchor::Center, {500, 90}, {0, -60}, palette::white, true);
     tapText.shadow = Color{0, 0, 0, 0.7f};
-    tapText.object().get<Image>();
     tap.add<Animator>(pulseAnimation("text", 0.92f, 1.08f, 1.1f));
     lm.tabToPlayButoon = &tap;
     tap.setActive(false);

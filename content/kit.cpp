@@ -138,9 +138,8 @@ SpriteRef starSprite() {
         float a = std::atan2(v, u) + kPi / 2;
         float r = std::sqrt(u * u + v * v);
         float k = std::fmod(a + 2 * kPi, 2 * kPi / 5) / (2 * kPi / 5);
-        float edge = 0.45f + 0.5f * std::fabs(k - 0.5f) * 2 * 0.95f;
+        // Five points: the radius falls from the tips to the notches between them.
         float limit = 0.95f - 0.5f * (1 - std::fabs(k - 0.5f) * 2);
-        (void)edge;
         return r < limit ? Color::rgb(0xffd84a) : Color{0, 0, 0, 0};
     }));
     return sprite;

@@ -42,6 +42,7 @@ public:
 
     // ---- Scenes -------------------------------------------------------------
     using SceneBuilder = std::function<void(Engine&)>;
+    // Registers (or replaces) the scene at a build index.
     void registerScene(int buildIndex, std::string name, SceneBuilder build);
     // Requests a scene; it is loaded at the end of the current frame, or at
     // once when no frame is running. Unknown scenes are logged and ignored.

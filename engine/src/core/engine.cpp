@@ -45,6 +45,12 @@ Engine::~Engine() {
 // ---- Scenes ---------------------------------------------------------------------
 
 void Engine::registerScene(int buildIndex, std::string name, SceneBuilder build) {
+    // Registering a build index again replaces what it held.
+    for (auto& s : scenes_)
+        if (s.index == buildIndex) {
+            s = {buildIndex, std::move(name), std::move(build)};
+            return;
+        }
     scenes_.push_back({buildIndex, std::move(name), std::move(build)});
 }
 
