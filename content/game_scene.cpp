@@ -4,6 +4,7 @@
 #include "enemies.hpp"
 #include "kit.hpp"
 #include "layout.hpp"
+#include "scenery.hpp"
 #include "sounds.hpp"
 
 #include "ads/adManagerV2.hpp"
@@ -38,29 +39,6 @@ using namespace engine;
 namespace {
 
 // ---- Looks ------------------------------------------------------------------------
-
-TextureRef skyTexture() {
-    static TextureRef tex = [] {
-        constexpr int W = 256, H = 512;
-        std::vector<std::uint8_t> px(W * H * 4);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                float t = static_cast<float>(y) / (H - 1);
-                Color c = lerp(Color::rgb(0x0b0f24), Color::rgb(0x27306b), t);
-                // A sprinkle of stars from a fixed hash, not the game's random source.
-                unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
-                h = (h ^ (h >> 13)) * 0x5bd1e995u;
-                if ((h & 4095u) < 5u) c = lerp(c, Color{1, 1, 1, 1}, 0.35f + 0.5f * static_cast<float>((h >> 12) & 1u));
-                std::size_t i = static_cast<std::size_t>((y * W + x) * 4);
-                px[i] = static_cast<std::uint8_t>(c.r * 255);
-                px[i + 1] = static_cast<std::uint8_t>(c.g * 255);
-                px[i + 2] = static_cast<std::uint8_t>(c.b * 255);
-                px[i + 3] = 255;
-            }
-        return Texture::fromPixels(W, H, std::move(px), Texture::Def{.repeat = true, .smooth = true});
-    }();
-    return tex;
-}
 
 // The flat arrow pointing along -x: the launch sets the arrow's turn so that
 // this side faces away from the pull.
@@ -293,9 +271,7 @@ Field buildField(Engine& e) {
     camera.fieldOfView = layout::cameraFov;
     camera.background = palette::night;
 
-    auto& sky = worldObject(e, "sky", meshes::quad(), Material::create({.mainTexture = skyTexture(), .lit = false}),
-                            {0, 0, 12}, {9.5f, 16.0f, 1});
-    (void)sky;
+    addSky(e);
 
     const float t = layout::wallThickness;
     const float height = layout::wallTop - layout::floorY;
@@ -759,30 +735,6 @@ void buildGameScene(Engine& e) {
     managers.add<adsRewarded5x>().adButtonFiveXX = &five;
     managers.add<adsRewardedRevive>().riveveButton = &reviveButton;
     managers.add<adManagerV2>();
-}
-
-void buildMenuScene(Engine& e) {
-    e.createObject("inventory").add<inventory>();
-    auto& audio = e.createObject("AudioManager");
-    addGameSounds(audio.add<AudioManager>());
-    e.createObject("AudioListener").add<AudioListener>();
-    auto& cam = e.createObject("Main Camera");
-    cam.setLocalPosition(layout::camera);
-    cam.add<Camera>().fieldOfView = layout::cameraFov;
-    worldObject(e, "sky", meshes::quad(), Material::create({.mainTexture = skyTexture(), .lit = false}), {0, 0, 12},
-                {9.5f, 16.0f, 1});
-    auto& hero = worldObject(e, "hero", meshes::bladedDisc(15), glowMaterial(Color::rgb(0xdfe6ff), palette::cyan, 0.4f),
-                             {0, 1.0f, 0}, {2.4f, 2.4f, 1});
-    hero.add<Spin>().degreesPerSecond = -120;
-
-    auto& menu = uiScreen(e, "menu", 1, Color{0, 0, 0, 0});
-    auto& title = uiLabel(e, "title", &menu, "BLADEFLING", 64, Anchor::Top, {520, 100}, {0, -120}, palette::white, true);
-    title.shadow = Color{0, 0, 0, 0.7f};
-    uiLabel(e, "subtitle", &menu, "drag, fling, slice", 26, Anchor::Top, {520, 40}, {0, -200}, palette::muted);
-    auto& play = uiButton(e, "play", &menu, "PLAY", Anchor::Bottom, {300, 96}, {0, 200}, palette::gold, palette::ink, 44);
-    clickSound(play);
-    play.addClickHandler([&e] { e.loadScene("Game"); });
-    menu.add<Animator>(pulseAnimation("play", 0.96f, 1.04f, 1.2f));
 }
 
 }  // namespace content

@@ -11,6 +11,7 @@
 #include "menus/soundManager.hpp"
 #include "player/gravity.hpp"
 #include "player/playerContoller.hpp"
+#include "player/slayerMenu.hpp"
 #include "powerups/gameControl.hpp"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ TEST(ScheduledNames, EveryScheduledNameIsInItsClassesTable) {
         {"gravity", make<gravity>()},             {"enamyBomb", make<enamyBomb>()},
         {"rocketEnemy", make<rocketEnemy>()},     {"bullet", make<bullet>()},
         {"soundManager", make<soundManager>()},   {"adManagerV2", make<adManagerV2>()},
+        {"slayerMenu", make<slayerMenu>()},
     };
     const std::regex call(R"re(schedule(?:Repeating)?\(\s*"([^"]+)")re");
     int checked = 0;

@@ -1,0 +1,30 @@
+// Scenery shared by the scenes: the night sky, the drifting cloud layers, the
+// flying saucers and the small behaviours that move them.
+#pragma once
+
+#include <engine/behaviour.hpp>
+#include <engine/material.hpp>
+#include <engine/template.hpp>
+
+namespace engine {
+class Engine;
+}
+
+namespace content {
+
+engine::TextureRef skyTexture();
+// The sky behind everything, and three cloud layers scrolling over it (the
+// first by its own behaviour, the other two by its scroll calls).
+void addSky(engine::Engine& e);
+
+// Moves its object at a constant velocity (world units a second).
+class Drift : public engine::Behaviour {
+public:
+    engine::Vec3 velocity{};
+    void frameStep() override;
+};
+
+// A flying saucer crossing the sky and leaving.
+engine::Template saucer(int style);
+
+}  // namespace content
