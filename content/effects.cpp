@@ -7,6 +7,7 @@
 #include "enemies/coins.hpp"
 #include "fx/Spin.hpp"
 #include "player/destroyInTime.hpp"
+#include "player/expolosion.hpp"
 #include "player/gravity.hpp"
 
 #include <engine/animator.hpp>
@@ -86,6 +87,15 @@ Template explosion(Color color, float size) {
     return Template("explosion", [color, size](Engine& e) -> SceneObject& {
         auto& root = e.createObject("explosion");
         root.add<destroyInTime>().destroyTime = 0.8f;
+        // A shove for the bodies around, in the first few frames of the blast.
+        auto& shove = e.createObject("shove", &root);
+        shove.add<destroyInTime>().destroyTime = 0.1f;
+        auto& push = shove.add<expolosion>();
+        push.bomb = &root;
+        push.power = 1.5f;
+        push.radius = size;
+        push.upforce = 0.3f;
+        push.time = 0.04f;
         worldObject(e, "flash", meshes::disc(), flatMaterial(Color{1, 0.95f, 0.7f, 0.9f}, true), {0, 0, -1.2f}, {0.2f, 0.2f, 1}, &root);
         worldObject(e, "fire", meshes::sphere(), flatMaterial(Color{color.r, color.g, color.b, 0.8f}, true), {0, 0, -1.0f},
                     {0.2f, 0.2f, 0.2f}, &root);

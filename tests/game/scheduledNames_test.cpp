@@ -11,6 +11,7 @@
 #include "menus/soundManager.hpp"
 #include "player/gravity.hpp"
 #include "player/playerContoller.hpp"
+#include "player/expolosion.hpp"
 #include "player/slayerMenu.hpp"
 #include "powerups/gameControl.hpp"
 
@@ -41,7 +42,7 @@ TEST(ScheduledNames, EveryScheduledNameIsInItsClassesTable) {
         {"gravity", make<gravity>()},             {"enamyBomb", make<enamyBomb>()},
         {"rocketEnemy", make<rocketEnemy>()},     {"bullet", make<bullet>()},
         {"soundManager", make<soundManager>()},   {"adManagerV2", make<adManagerV2>()},
-        {"slayerMenu", make<slayerMenu>()},
+        {"slayerMenu", make<slayerMenu>()},       {"expolosion", make<expolosion>()},
     };
     const std::regex call(R"re(schedule(?:Repeating)?\(\s*"([^"]+)")re");
     int checked = 0;
