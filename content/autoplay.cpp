@@ -1,6 +1,8 @@
 #include "autoplay.hpp"
 
 #include "common/tags.hpp"
+#include "enemies/destrotControl.hpp"
+#include "enemies/fıceXgold.hpp"
 #include "enemies/rocketEnemy.hpp"
 #include "level/levelManager.hpp"
 #include "player/playerContoller.hpp"
@@ -107,17 +109,32 @@ private:
     void startShot(Engine& e) {
         auto* hero = e.findFirst<playerContoller>();
         if (!hero || !hero->permission || hero->back || hero->shootValue <= 0) return;
-        // The enemy closest to the line first; the launcher when nothing presses.
+        // The enemy closest to the line first; when nothing presses, the
+        // launcher, then the life area block, then the bonus star.
         SceneObject* target = nullptr;
         SceneObject* launcher = nullptr;
+        SceneObject* block = nullptr;
         for (SceneObject* o : e.findWithTag(tags::enamy)) {
             if (o->get<rocketEnemy>()) {
                 launcher = o;
                 continue;
             }
+            if (o->get<destrotControl>()) {
+                block = o;
+                continue;
+            }
             if (!target || o->position().y < target->position().y) target = o;
         }
-        if (launcher && (!target || target->position().y > 0.5f)) target = launcher;
+        SceneObject* star = nullptr;
+        if (auto* s = e.findFirst<fıceXgold>()) star = &s->object();
+        if (!target || target->position().y > 0.5f) {
+            if (launcher)
+                target = launcher;
+            else if (block)
+                target = block;
+            else if (star && !target)
+                target = star;
+        }
         if (!target) return;
 
         Vec3 h = hero->object().position();

@@ -5,7 +5,10 @@
 
 #include "common/tags.hpp"
 #include "enemies/Enamy.hpp"
+#include "enemies/destrotControl.hpp"
 #include "enemies/enamyBomb.hpp"
+#include "enemies/fıceXgold.hpp"
+#include "enemies/lifeAreaControl.hpp"
 #include "fx/Spin.hpp"
 #include "player/destroyInTime.hpp"
 
@@ -157,19 +160,65 @@ Template boss(int which) {
 
 Template lifeAreaBlock() {
     return Template("lifeArea", [](Engine& e) -> SceneObject& {
-        Look look{Color::rgb(0x2e7d4f), palette::green, meshes::cube(), {1.6f, 0.6f, 0.5f}};
-        return buildEnemy(e, "lifeArea", 4, 0, true, look, 1.0f);
+        // The block, its healing field (tagged "lifeArea") around it, and a core
+        // that reports the blade's entries: a pass through both hits twice.
+        auto& root = e.createObject("lifeArea");
+        root.setTag(tags::enamy);
+        worldObject(e, "crystal", meshes::cube(), glowMaterial(Color::rgb(0x1f8f5a), palette::green, 0.5f), {},
+                    {0.9f, 2.6f, 0.5f}, &root);
+        auto& col = root.add<BoxCollider>();
+        col.size = {1.1f, 2.8f, 1};
+        col.isTrigger = true;
+
+        auto& heal = e.createObject("field", &root);
+        heal.setTag(tags::lifeArea);
+        auto& healCol = heal.add<BoxCollider>();
+        healCol.size = {1.5f, 3.2f, 1};
+        healCol.isTrigger = true;
+        auto& glow = worldObject(e, "glow", meshes::quad(), flatMaterial(Color{0.3f, 1, 0.55f, 0.16f}, true), {0, 0, 0.3f},
+                                 {1.5f, 3.2f, 1}, &heal);
+        (void)glow;
+        heal.add<Animator>(std::make_shared<AnimatorDef>(AnimatorDef{
+            .states = {{"breathe", {.length = 1.6f, .loop = true,
+                                    .tweens = {Tween::scale("glow", {1.4f, 3.1f, 1}, {1.6f, 3.3f, 1}, 0, 0.8f, Ease::InOutQuad),
+                                               Tween::scale("glow", {1.6f, 3.3f, 1}, {1.4f, 3.1f, 1}, 0.8f, 0.8f, Ease::InOutQuad)}}}}}));
+
+        auto& core = e.createObject("boxone", &root);
+        auto& coreCol = core.add<BoxCollider>();
+        coreCol.size = {0.9f, 2.4f, 1};
+        coreCol.isTrigger = true;
+
+        auto& block = root.add<destrotControl>();
+        block.destroyedOBJ = &root;
+        block.boxone = &core;
+        block.healthText = &worldLabel(e, root, "healthText", "100", 0.08f, {0, 0, -0.5f});
+        block.healthText->object().setLocalScale({5, 5, 5});
+        block.deadEffect = effects::shockRing(palette::green, 3.0f);
+        block.deadEffect2 = effects::shards(palette::green, 10);
+        block.gold = effects::goldDrop();
+        block.slacedEffect = effects::hitSparks(palette::green);
+        core.add<lifeAreaControl>().ds = &block;
+        return root;
     });
 }
 
 Template bonusStar() {
     return Template("star", [](Engine& e) -> SceneObject& {
-        // Not an enemy to beat: it twinkles at its spawn point and goes.
         auto& root = e.createObject("star");
         auto& s = worldObject(e, "shape", meshes::star(5), glowMaterial(palette::gold, palette::gold, 0.8f), {0, 0, 0},
-                              {0.7f, 0.7f, 0.3f}, &root);
+                              {0.8f, 0.8f, 0.3f}, &root);
         s.add<Spin>().degreesPerSecond = 90;
-        root.add<destroyInTime>().destroyTime = 6.0f;
+        // Solid until it passes the bullet line: the hero bounces off it up there.
+        auto& rb = root.add<RigidBody>();
+        rb.gravityScale = 0;
+        rb.mass = 50;
+        rb.linearDamping = 5;
+        rb.freezeRotation = true;
+        root.add<CircleCollider>().radius = 0.38f;
+        auto& star = root.add<fıceXgold>();
+        star.health = 5;
+        star.slacedEffect = effects::hitSparks(palette::gold);
+        star.deadthEffect = effects::shockRing(palette::gold, 3.5f);
         return root;
     });
 }

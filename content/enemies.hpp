@@ -1,7 +1,6 @@
 // The enemy templates the spawner releases: six ordinary kinds with their hit
-// points, the bombs, and for the kinds whose behaviour is still to come
-// (bosses, the life area block and the bonus star) stand-ins that keep their
-// levels playable.
+// points, the bombs, the life area block, the bonus star, and for the bosses,
+// whose behaviour is still to come, stand-ins that keep their levels playable.
 #pragma once
 
 #include <engine/template.hpp>
@@ -27,9 +26,10 @@ engine::Template ordinary(const Kind& kind);
 
 // The bombs of styles 1 to 3.
 engine::Template bomb(int style);
-// Stand-ins: an enemy of the ordinary model with the kind's look.
-engine::Template boss(int which);
+// The life area block and the bonus star.
 engine::Template lifeAreaBlock();
 engine::Template bonusStar();
+// Stand-ins for the bosses: an enemy of the ordinary model with the kind's look.
+engine::Template boss(int which);
 
 }  // namespace content::enemies

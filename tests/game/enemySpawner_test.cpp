@@ -62,7 +62,7 @@ TEST_F(GameScene, BonusStarIsReleasedAtTheFirstStepAtSpawnPointOne) {
     run(2.05f);
     engine::SceneObject* star = named("star");
     ASSERT_NE(star, nullptr);
-    EXPECT_EQ(star->position(), spawner->spawnPoint[1]->position());
+    EXPECT_LT(engine::distance(star->position(), spawner->spawnPoint[1]->position()), 0.05f);  // drifting from there
     EXPECT_EQ(spawner->starCount, 0);
 }
 

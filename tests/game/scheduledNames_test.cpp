@@ -3,6 +3,7 @@
 #include "ads/adManagerV2.hpp"
 #include "enemies/Enamy.hpp"
 #include "enemies/bullet.hpp"
+#include "enemies/destrotControl.hpp"
 #include "enemies/enamyBomb.hpp"
 #include "enemies/rocketEnemy.hpp"
 #include "level/enemySpawner.hpp"
@@ -43,6 +44,7 @@ TEST(ScheduledNames, EveryScheduledNameIsInItsClassesTable) {
         {"rocketEnemy", make<rocketEnemy>()},     {"bullet", make<bullet>()},
         {"soundManager", make<soundManager>()},   {"adManagerV2", make<adManagerV2>()},
         {"slayerMenu", make<slayerMenu>()},       {"expolosion", make<expolosion>()},
+        {"destrotControl", make<destrotControl>()},
     };
     const std::regex call(R"re(schedule(?:Repeating)?\(\s*"([^"]+)")re");
     int checked = 0;
