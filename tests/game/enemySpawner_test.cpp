@@ -59,10 +59,15 @@ TEST_F(GameScene, LauncherShowsAgainFiveSecondsAfterItDiesWhileItsCountLasts) {
 TEST_F(GameScene, BonusStarIsReleasedAtTheFirstStepAtSpawnPointOne) {
     start(3);
     spawner->starCount = 1;
-    run(2.05f);
+    int frames = 0;
+    while (!named("star") && frames < 200) {
+        step();
+        ++frames;
+    }
+    EXPECT_NEAR(e().gameClock(), 2.0f, 1e-3f);  // the first step
     engine::SceneObject* star = named("star");
     ASSERT_NE(star, nullptr);
-    EXPECT_LT(engine::distance(star->position(), spawner->spawnPoint[1]->position()), 0.05f);  // drifting from there
+    EXPECT_EQ(star->position(), spawner->spawnPoint[1]->position());
     EXPECT_EQ(spawner->starCount, 0);
 }
 
