@@ -51,7 +51,10 @@ SceneObject& buildEnemy(Engine& e, const std::string& name, int health, int shie
 
     auto& body = worldObject(e, "body", look.mesh, glowMaterial(look.body, look.glow, 0.25f), {0, 0, 0},
                              look.scale * size, &root);
-    body.setLocalRotation(Quat::euler(0, 0, 0));
+    // It pops into the field.
+    Vec3 full = look.scale * size;
+    body.add<Animator>(std::make_shared<AnimatorDef>(AnimatorDef{
+        .states = {{"appear", {.length = 0.25f, .tweens = {Tween::scale("", full * 0.2f, full, 0, 0.25f, Ease::OutBack)}}}}}));
 
     auto& attack = worldObject(e, "attackEffect", meshes::disc(), flatMaterial(Color{1, 0.2f, 0.25f, 0.55f}, true),
                                {0, -0.35f * size, 0.2f}, {1.3f * size, 0.45f * size, 1}, &root);

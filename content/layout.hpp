@@ -17,7 +17,7 @@ inline constexpr float floorY = -6.4f;     // a floor below the hero keeps it in
 inline constexpr engine::Vec3 heroRest{0.0f, -4.3f, 0.0f};
 inline constexpr float heroRadius = 0.5f;
 inline constexpr float attackLineY = -2.3f;
-inline constexpr float spawnY = 6.2f;  // above the field, under the top bar: enemies slide into view
+inline constexpr float spawnY = 5.1f;  // just under the top wall
 // By the left wall, clear of the middle where the enemies come down: its
 // field heals whatever stands in it, and the hero bounces through it off the wall.
 inline constexpr engine::Vec3 lifeAreaPoint{-2.55f, 0.2f, 0.0f};
