@@ -1,6 +1,7 @@
 #include "autoplay.hpp"
 
 #include "common/tags.hpp"
+#include "enemies/EnemyBoss.hpp"
 #include "enemies/destrotControl.hpp"
 #include "enemies/fıceXgold.hpp"
 #include "enemies/rocketEnemy.hpp"
@@ -123,6 +124,10 @@ private:
                 block = o;
                 continue;
             }
+            if (o->get<EnemyBoss>()) {  // a boss stays up by its stop line: grind it when nothing presses
+                launcher = launcher ? launcher : o;
+                continue;
+            }
             if (!target || o->position().y < target->position().y) target = o;
         }
         SceneObject* star = nullptr;
@@ -144,8 +149,9 @@ private:
         // Pull the other way: against enemies as far as the screen allows (past 2
         // units is full power, and the hero bounces through many); against the
         // launcher softly, so the hero drifts in and stays to grind it down.
-        const bool soft = target->get<rocketEnemy>() != nullptr;
-        float pull = soft ? std::clamp(0.048f * Vec3{t.x - h.x, t.y - h.y, 0}.length(), 0.25f, 1.2f) : 2.4f;
+        const bool soft = target->get<rocketEnemy>() != nullptr || target->get<EnemyBoss>() != nullptr;
+        // A soft shot's reach is about six pull lengths: stop just past the middle of the target.
+        float pull = soft ? std::clamp((Vec3{t.x - h.x, t.y - h.y, 0}.length() + 0.4f) / 6.0f, 0.25f, 1.9f) : 2.4f;
         Vec2 size = e.screenSize();
         Vec2 hs = toScreen(e, h);
         for (; pull > 0.25f; pull -= 0.05f) {

@@ -5,6 +5,8 @@
 
 #include "common/tags.hpp"
 #include "enemies/Enamy.hpp"
+#include "enemies/EnemyBoss.hpp"
+#include "enemies/bullet.hpp"
 #include "enemies/destrotControl.hpp"
 #include "enemies/enamyBomb.hpp"
 #include "enemies/fıceXgold.hpp"
@@ -152,12 +154,83 @@ Template bomb(int style) {
     });
 }
 
+namespace {
+
+Template bossBullet(const char* name, Color color, float size, float speed) {
+    return Template(name, [name, color, size, speed](Engine& e) -> SceneObject& {
+        auto& root = e.createObject(name);
+        worldObject(e, "orb", meshes::sphere(), glowMaterial(color, color, 0.9f), {}, {size, size, size}, &root);
+        auto& flash = worldObject(e, "attackEffect", meshes::disc(), flatMaterial(Color{1, 0.4f, 0.3f, 0.7f}, true),
+                                  {0, 0, -0.3f}, {size * 3, size * 3, 1}, &root);
+        flash.setActive(false);
+        auto& rb = root.add<RigidBody>();
+        rb.gravityScale = 0;
+        rb.freezeRotation = true;
+        auto& col = root.add<CircleCollider>();
+        col.radius = size * 0.5f;
+        col.isTrigger = true;
+        auto& b = root.add<bullet>();
+        b.speed = speed;
+        b.attackEffect = &flash;
+        root.add<destroyInTime>().destroyTime = 30.0f;  // one that never lands does not stay for ever
+        return root;
+    });
+}
+
+}  // namespace
+
 Template boss(int which) {
     static const char* names[] = {"BossOne", "BossShilded", "BossShildedLevelTwo"};
-    const char* name = names[which < 0 || which > 2 ? 0 : which];
-    return Template(name, [name, which](Engine& e) -> SceneObject& {
-        Look look{Color::rgb(0x8a1f3d), palette::red, meshes::cube(), {1.0f, 1.0f, 0.6f}};
-        return buildEnemy(e, name, 12, which == 0 ? 0 : 5 * which, true, look, 1.8f);
+    const int kind = which < 0 || which > 2 ? 0 : which;
+    const char* name = names[kind];
+    return Template(name, [name, kind](Engine& e) -> SceneObject& {
+        const Color hull = kind == 0 ? Color::rgb(0x8a1f3d) : kind == 1 ? Color::rgb(0x5b2a86) : Color::rgb(0x1f4f8a);
+        auto& root = e.createObject(name);
+        root.setTag(tags::enamy);
+        worldObject(e, "hull", meshes::cube(), glowMaterial(hull, palette::red, 0.3f), {}, {2.8f, 1.6f, 0.8f}, &root);
+        worldObject(e, "eye", meshes::sphere(), glowMaterial(palette::white, palette::red, 1.0f), {0, 0.15f, -0.45f},
+                    {0.5f, 0.5f, 0.3f}, &root);
+        auto& rb = root.add<RigidBody>();
+        rb.gravityScale = 0;
+        rb.mass = 20;
+        rb.linearDamping = 5;
+        rb.freezeRotation = true;
+        auto& col = root.add<BoxCollider>();
+        col.size = {2.8f, 1.6f, 1};
+        col.isTrigger = true;
+
+        auto& boss = root.add<EnemyBoss>();
+        boss.goldActive = true;
+        boss.gold = effects::goldDrop();
+        boss.slacedEffect = effects::hitSparks(palette::red);
+        boss.slashEffect = effects::slash();
+        boss.slashPositoin = &root;
+        boss.deadEffect = effects::explosion(palette::orange, 4.0f);
+        boss.deadEffect2 = effects::shards(hull, 14);
+        boss.bullet = bossBullet("bullet", palette::red, 0.28f, 0.2f);
+        boss.bullet2 = bossBullet("bullet2", palette::purple, 0.4f, 0.16f);
+        for (int m = 0; m < 3; ++m) {
+            auto& muzzle = e.createObject("muzzle" + std::to_string(m), &root);
+            muzzle.setLocalPosition({-1.0f + 1.0f * static_cast<float>(m), -0.9f, -0.2f});
+            boss.spawnPoint.push_back(&muzzle);
+        }
+        boss.healthText = &worldLabel(e, root, "healthText", "10000", 0.08f, {0, -0.2f, -0.6f});
+        boss.healthText->object().setLocalScale({6, 6, 6});
+        boss.shiledEnamy = kind > 0;
+        boss.ShildHealth = kind == 1 ? 1500 : 3000;
+        auto& shield = worldObject(e, "shiled", meshes::sphere(), flatMaterial(Color{0.3f, 0.85f, 1.0f, 0.3f}, true),
+                                   {0, 0, -0.2f}, {3.6f, 2.4f, 0.9f}, &root);
+        boss.shiled = &shield;
+        boss.ShildDeadEffect = effects::shards(palette::cyan, 14);
+        boss.ShildSlacedEffect = effects::hitSparks(palette::cyan);
+        boss.ShiledHealthText = &worldLabel(e, root, "ShiledHealthText", std::to_string(boss.ShildHealth), 0.08f,
+                                            {0, 0.35f, -0.9f}, palette::cyan);
+        boss.ShiledHealthText->object().setLocalScale({6, 6, 6});
+        if (kind == 0) {
+            shield.setActive(false);
+            boss.ShiledHealthText->object().setActive(false);
+        }
+        return root;
     });
 }
 

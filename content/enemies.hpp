@@ -1,6 +1,6 @@
 // The enemy templates the spawner releases: six ordinary kinds with their hit
-// points, the bombs, the life area block, the bonus star, and for the bosses,
-// whose behaviour is still to come, stand-ins that keep their levels playable.
+// points, the bombs, the bosses and their bullets, the life area block and the
+// bonus star.
 #pragma once
 
 #include <engine/template.hpp>
@@ -29,7 +29,7 @@ engine::Template bomb(int style);
 // The life area block and the bonus star.
 engine::Template lifeAreaBlock();
 engine::Template bonusStar();
-// Stand-ins for the bosses: an enemy of the ordinary model with the kind's look.
+// The bosses: 0 plain, 1 shielded, 2 level-two shielded; they fire bullets.
 engine::Template boss(int which);
 
 }  // namespace content::enemies

@@ -368,7 +368,7 @@ Hero buildHero(Engine& e, const Field& f) {
     auto& rb = hero.add<RigidBody>();
     rb.mass = 1.2f;
     rb.gravityScale = 0;
-    rb.linearDamping = 0.6f;
+    rb.linearDamping = 1.2f;
     rb.continuous = true;
     rb.freezeRotation = true;
     auto& col = hero.add<CircleCollider>();

@@ -2,6 +2,7 @@
 // schedulable methods: the sources are read, so a misspelt call is caught.
 #include "ads/adManagerV2.hpp"
 #include "enemies/Enamy.hpp"
+#include "enemies/EnemyBoss.hpp"
 #include "enemies/bullet.hpp"
 #include "enemies/destrotControl.hpp"
 #include "enemies/enamyBomb.hpp"
@@ -44,7 +45,7 @@ TEST(ScheduledNames, EveryScheduledNameIsInItsClassesTable) {
         {"rocketEnemy", make<rocketEnemy>()},     {"bullet", make<bullet>()},
         {"soundManager", make<soundManager>()},   {"adManagerV2", make<adManagerV2>()},
         {"slayerMenu", make<slayerMenu>()},       {"expolosion", make<expolosion>()},
-        {"destrotControl", make<destrotControl>()},
+        {"destrotControl", make<destrotControl>()}, {"EnemyBoss", make<EnemyBoss>()},
     };
     const std::regex call(R"re(schedule(?:Repeating)?\(\s*"([^"]+)")re");
     int checked = 0;
