@@ -4,6 +4,7 @@
 #include "enemies.hpp"
 #include "kit.hpp"
 #include "layout.hpp"
+#include "hero_parts.hpp"
 #include "scenery.hpp"
 #include "sounds.hpp"
 
@@ -355,6 +356,7 @@ Field buildField(Engine& e) {
 
 struct Hero {
     SceneObject* root = nullptr;
+    HeroParts parts;
     Collider* body = nullptr;
     playerContoller* controller = nullptr;
 };
@@ -377,16 +379,15 @@ Hero buildHero(Engine& e, const Field& f) {
     col.friction = 0;
     h.body = &col;
 
-    auto& blade = worldObject(e, "blade", meshes::bladedDisc(15),
-                              glowMaterial(Color::rgb(0xdfe6ff), palette::cyan, 0.35f), {0, 0, 0},
-                              {2 * layout::heroRadius + 0.12f, 2 * layout::heroRadius + 0.12f, 1}, &hero);
+    auto& blade = e.createObject("blade", &hero);
     blade.setTag(tags::blade);
     auto& bladeCol = blade.add<CircleCollider>();
-    bladeCol.radius = 0.5f;
+    bladeCol.radius = layout::heroRadius + 0.06f;
     bladeCol.isTrigger = true;
     blade.add<Spin>().degreesPerSecond = -540;
-    worldObject(e, "core", meshes::sphere(), glowMaterial(Color::rgb(0x1b2350), palette::cyan, 0.6f), {0, 0, -0.1f},
-                {0.38f, 0.38f, 0.38f}, &hero);
+    h.parts = buildBladedDisc(e, blade, layout::heroRadius + 0.06f);
+    worldObject(e, "core", meshes::sphere(), glowMaterial(Color::rgb(0x1b2350), palette::cyan, 0.6f), {0, 0, -0.15f},
+                {0.34f, 0.34f, 0.34f}, &hero);
 
     auto& pc = hero.add<playerContoller>();
     h.controller = &pc;
