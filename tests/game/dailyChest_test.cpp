@@ -196,7 +196,8 @@ TEST_F(ChestTest, TheFirstRunStoresTheNetworkDateAndFillsFromZero) {
     EXPECT_TRUE(chest->timeState);
     EXPECT_EQ(chest->chestGold, 0);
     EXPECT_EQ(chest->gold->text, "0");
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{"istek gönderildi.", "cevap alındı.", "kaydedildi:  " + at(0)}));
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::string>{"istek gönderildi.", "cevap alındı.", "kaydedildi:  " + at(0)}));
     EXPECT_EQ(server.requests(), 1);
 
     run(10.0f - kFrame);

@@ -96,7 +96,8 @@ TEST_F(ShopTest, FirstOpenWritesTheStartingPricesOnlyOnce) {
     open();
     for (auto* label : {shop->bladePriceTXT, shop->timePriceTXT, shop->laserPriceTXT, shop->lightningPriceTXT})
         EXPECT_EQ(label->text, "250");
-    for (const char* key : {"bladePrice", "timePrice", "laserPrice", "lightningPrice"}) EXPECT_EQ(store().getInt(key), 250);
+    for (const char* key : {"bladePrice", "timePrice", "laserPrice", "lightningPrice"})
+        EXPECT_EQ(store().getInt(key), 250);
     EXPECT_EQ(store().getInt("first"), 1);
     EXPECT_EQ(shop->firstopen, 1);
     EXPECT_EQ(log.texts(), (std::vector<std::string>{"first open", "Blade:250"}));
@@ -126,53 +127,57 @@ TEST_F(ShopTest, FirstOpenWritesTheStartingPricesOnlyOnce) {
 }
 
 TEST_F(ShopTest, AnUpgradeSpendsItsPriceAndRaisesItByItsStep) {
+    // An upgrade's controls in the shop: value label, price label, buy control.
+    struct Controls {
+        engine::TextLabel* value;
+        engine::TextLabel* price;
+        engine::Button* buy;
+    };
     struct Case {
         const char* name;
-        void (shopManager::*buy)();
+        std::function<void(shopManager&)> buy;
+        std::function<Controls(shopManager&)> controls;
         const char* priceKey;
         int nextPrice;
-        std::function<engine::TextLabel*(shopManager&)> valueLabel;
-        std::function<engine::TextLabel*(shopManager&)> priceLabel;
-        std::function<engine::Button*(shopManager&)> control;
         const char* value;  // the value label after one upgrade
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"blade", &shopManager::itemBladeDamage, "bladePrice", 750, [](shopManager& s) { return s.bladeDamageText; },
-         [](shopManager& s) { return s.bladePriceTXT; }, [](shopManager& s) { return s.damageButton; }, "100",
-         {"New Blade Damage1", "Add Gold:50"}},
-        {"time", &shopManager::itemTime, "timePrice", 550, [](shopManager& s) { return s.timeText; },
-         [](shopManager& s) { return s.timePriceTXT; }, [](shopManager& s) { return s.timeButton; }, "2",
+        {"blade", [](shopManager& s) { s.itemBladeDamage(); },
+         [](shopManager& s) { return Controls{s.bladeDamageText, s.bladePriceTXT, s.damageButton}; }, "bladePrice",
+         750, "100", {"New Blade Damage1", "Add Gold:50"}},
+        {"time", [](shopManager& s) { s.itemTime(); },
+         [](shopManager& s) { return Controls{s.timeText, s.timePriceTXT, s.timeButton}; }, "timePrice", 550, "2",
          {"Add rocket:1", "Add Gold:50", "timeUp: 50"}},
-        {"laser", &shopManager::itemLaser, "laserPrice", 800, [](shopManager& s) { return s.laserText; },
-         [](shopManager& s) { return s.laserPriceTXT; }, [](shopManager& s) { return s.laserButton; }, "4",
+        {"laser", [](shopManager& s) { s.itemLaser(); },
+         [](shopManager& s) { return Controls{s.laserText, s.laserPriceTXT, s.laserButton}; }, "laserPrice", 800, "4",
          {"Add laser:1", "Add Gold:50", "Gold: 50"}},
-        {"lightning", &shopManager::itemlightning, "lightningPrice", 900, [](shopManager& s) { return s.lightningText; },
-         [](shopManager& s) { return s.lightningPriceTXT; }, [](shopManager& s) { return s.lightningButton; }, "2",
-         {"Add Gold:50", "lightning: 50"}},
+        {"lightning", [](shopManager& s) { s.itemlightning(); },
+         [](shopManager& s) { return Controls{s.lightningText, s.lightningPriceTXT, s.lightningButton}; },
+         "lightningPrice", 900, "2", {"Add Gold:50", "lightning: 50"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store().removeAll();
         store().setInt("goldsave", 300);
         open();
-        EXPECT_TRUE(c.control(*shop)->interactable);
+        EXPECT_TRUE(c.controls(*shop).buy->interactable);
         engine::LogCapture log;
-        (shop->*c.buy)();
+        c.buy(*shop);
         EXPECT_EQ(log.texts(), c.log);
         EXPECT_EQ(shop->gold, 50);
         EXPECT_EQ(store().getInt("goldsave"), 50);
         EXPECT_EQ(shop->goldText->text, "50");
-        EXPECT_EQ(c.valueLabel(*shop)->text, c.value);
-        EXPECT_EQ(c.priceLabel(*shop)->text, std::to_string(c.nextPrice));
+        EXPECT_EQ(c.controls(*shop).value->text, c.value);
+        EXPECT_EQ(c.controls(*shop).price->text, std::to_string(c.nextPrice));
         EXPECT_EQ(store().getInt(c.priceKey), c.nextPrice);
         rt.step();
-        EXPECT_FALSE(c.control(*shop)->interactable);
-        EXPECT_EQ(c.valueLabel(*shop)->text, c.value);  // the frame's refresh agrees
+        EXPECT_FALSE(c.controls(*shop).buy->interactable);
+        EXPECT_EQ(c.controls(*shop).value->text, c.value);  // the frame's refresh agrees
 
         // Short of the price: nothing at all happens, not even a line.
         log.clear();
-        (shop->*c.buy)();
+        c.buy(*shop);
         EXPECT_TRUE(log.texts().empty());
         EXPECT_EQ(store().getInt("goldsave"), 50);
         EXPECT_EQ(store().getInt(c.priceKey), c.nextPrice);
