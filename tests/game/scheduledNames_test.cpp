@@ -1,6 +1,7 @@
 // Every method name the game's code schedules is in its class's table of
 // schedulable methods: the sources are read, so a misspelt call is caught.
 #include "ads/adManagerV2.hpp"
+#include "economy/DailyReworde.hpp"
 #include "enemies/Enamy.hpp"
 #include "enemies/EnemyBoss.hpp"
 #include "enemies/bullet.hpp"
@@ -46,6 +47,7 @@ TEST(ScheduledNames, EveryScheduledNameIsInItsClassesTable) {
         {"soundManager", make<soundManager>()},   {"adManagerV2", make<adManagerV2>()},
         {"slayerMenu", make<slayerMenu>()},       {"expolosion", make<expolosion>()},
         {"destrotControl", make<destrotControl>()}, {"EnemyBoss", make<EnemyBoss>()},
+        {"DailyReworde", make<DailyReworde>()},
     };
     const std::regex call(R"re(schedule(?:Repeating)?\(\s*"([^"]+)")re");
     int checked = 0;
