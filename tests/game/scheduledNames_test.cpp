@@ -10,7 +10,9 @@
 #include "level/enemySpawner.hpp"
 #include "level/levelManager.hpp"
 #include "level/playerLife.hpp"
+#include "menus/Quit.hpp"
 #include "menus/soundManager.hpp"
+#include "menus/zendaLogoCTRL.hpp"
 #include "player/gravity.hpp"
 #include "player/playerContoller.hpp"
 #include "player/expolosion.hpp"
@@ -46,6 +48,7 @@ TEST(ScheduledNames, EveryScheduledNameIsInItsClassesTable) {
         {"soundManager", make<soundManager>()},   {"adManagerV2", make<adManagerV2>()},
         {"slayerMenu", make<slayerMenu>()},       {"expolosion", make<expolosion>()},
         {"destrotControl", make<destrotControl>()}, {"EnemyBoss", make<EnemyBoss>()},
+        {"Quit", make<Quit>()},                   {"zendaLogoCTRL", make<zendaLogoCTRL>()},
     };
     const std::regex call(R"re(schedule(?:Repeating)?\(\s*"([^"]+)")re");
     int checked = 0;
