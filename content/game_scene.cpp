@@ -22,6 +22,10 @@
 #include "level/levelManager.hpp"
 #include "level/playerLife.hpp"
 #include "menus/AudioManager.hpp"
+#include "menus/LocalisationLoader.hpp"
+#include "menus/TextTranslator.hpp"
+#include "menus/buttonctrl.hpp"
+#include "menus/settings2.hpp"
 #include "player/mouseFallow.hpp"
 #include "player/playerContoller.hpp"
 #include "powerups/gameControl.hpp"
@@ -513,6 +517,7 @@ Hud buildHud(Engine& e) {
 }  // namespace
 
 void buildGameScene(Engine& e) {
+    e.createObject("localisation").add<LocalisationLoader>();
     // The one inventory that survives scene loads (a later copy removes itself).
     e.createObject("inventory").add<inventory>();
 
@@ -638,6 +643,7 @@ void buildGameScene(Engine& e) {
     auto& collect = uiButton(e, "collect", &winCard, "COLLECT", Anchor::Bottom, {240, 70}, {0, 40},
                              Color::rgb(0x6a7cff), palette::white, 30);
     clickSound(collect);
+    if (auto* label = collect.object().child("label")) label->add<TextTranslator>().key = "collect";
     collect.addClickHandler([&lm] { lm.collect(); });
     gc.winPanel = &win;
     win.setActive(false);
@@ -659,6 +665,7 @@ void buildGameScene(Engine& e) {
     clickSound(tapButton);
     tapButton.addClickHandler([&lm] { lm.tobToPlay(); });
     auto& tapText = uiLabel(e, "text", &tap, "TAP TO PLAY", 52, Anchor::Center, {500, 90}, {0, -60}, palette::white, true);
+    tapText.object().add<TextTranslator>().key = "play";
     tapText.shadow = Color{0, 0, 0, 0.7f};
     tap.add<Animator>(pulseAnimation("text", 0.92f, 1.08f, 1.1f));
     lm.tabToPlayButoon = &tap;
@@ -703,6 +710,7 @@ void buildGameScene(Engine& e) {
     auto& reviveButton = uiButton(e, "riveveButton", &revCard, "REVIVE", Anchor::Bottom, {300, 84}, {0, 84}, palette::green,
                                   palette::ink, 34);
     clickSound(reviveButton);
+    if (auto* label = reviveButton.object().child("label")) label->add<TextTranslator>().key = "revive";
     uiImage(e, "video", &reviveButton.object(), Anchor::Left, {52, 42}, {22, 0}, palette::white).sprite = videoSprite();
     auto& keep = uiLabel(e, "lostGoldText", &revCard, "0", 26, Anchor::Bottom, {140, 40}, {76, 30}, palette::gold, true);
     keep.alignment = TextAlign::Left;
@@ -727,9 +735,48 @@ void buildGameScene(Engine& e) {
     auto& replay = uiButton(e, "replay", &loseCard, "TRY AGAIN", Anchor::Bottom, {280, 80}, {0, 44}, palette::gold,
                             palette::ink, 32);
     clickSound(replay);
+    if (auto* label = replay.object().child("label")) label->add<TextTranslator>().key = "replay";
     replay.addClickHandler([&life] { life.replayButton(); });
     life.losePanel = &lose;
     lose.setActive(false);
+
+    // ---- Pause (the back key) -----------------------------------------------
+    auto& pause = uiScreen(e, "pausePanel", 9);
+    auto& pauseCard = card(e, "card", pause, {440, 560});
+    uiLabel(e, "title", &pauseCard, "PAUSED", 44, Anchor::Top, {400, 70}, {0, -26}, palette::gold, true);
+    auto& controls = managers.add<buttonctrl>();
+    controls.pausePanel = &pause;
+    auto& resume = uiButton(e, "resume", &pauseCard, "RESUME", Anchor::Top, {280, 70}, {0, -110}, palette::green, palette::ink, 30);
+    clickSound(resume);
+    resume.addClickHandler([&controls] { controls.Close(); });
+    auto& again = uiButton(e, "replay", &pauseCard, "REPLAY", Anchor::Top, {280, 64}, {0, -196}, palette::gold, palette::ink, 28);
+    clickSound(again);
+    if (auto* label = again.object().child("label")) label->add<TextTranslator>().key = "replay";
+    again.addClickHandler([&controls] { controls.replay(); });
+    auto& toMenu = uiButton(e, "menu", &pauseCard, "MENU", Anchor::Top, {280, 64}, {0, -276}, Color::rgb(0x6a7cff), palette::white, 28);
+    clickSound(toMenu);
+    if (auto* label = toMenu.object().child("label")) label->add<TextTranslator>().key = "menu";
+    toMenu.addClickHandler([&controls] { controls.LoadSceneMenu("Menu"); });
+    // The in-play switches: a button turns its setting off, the off mark over it turns it back on.
+    auto& inPlay = managers.add<settings2>();
+    auto switchRow = [&](const char* name, const char* caption, const char* key, float y, void (settings2::*off)(),
+                         void (settings2::*on)()) -> SceneObject* {
+        auto& row = uiObject(e, name, &pauseCard, Anchor::Top, {380, 56}, {0, y});
+        auto& label = uiLabel(e, "caption", &row, caption, 24, Anchor::Left, {220, 56}, {0, 0}, palette::white, true);
+        label.alignment = TextAlign::Left;
+        label.object().add<TextTranslator>().key = key;
+        auto& onButton = uiButton(e, "on", &row, "ON", Anchor::Right, {110, 48}, {0, 0}, palette::green, palette::ink, 22);
+        clickSound(onButton);
+        onButton.addClickHandler([&inPlay, off] { (inPlay.*off)(); });
+        auto& offMark = uiButton(e, "off", &row, "OFF", Anchor::Right, {110, 48}, {0, 0}, Color::rgb(0x59607f), palette::white, 22);
+        clickSound(offMark);
+        offMark.addClickHandler([&inPlay, on] { (inPlay.*on)(); });
+        offMark.object().setActive(false);
+        return &offMark.object();
+    };
+    inPlay.valumeButtonClosed = switchRow("soundRow", "Sound", "sound", -370, &settings2::valumeTrue, &settings2::volumeFalse);
+    inPlay.vibraButtonClosed = switchRow("vibrationRow", "Vibration", "vibration", -436, &settings2::vibreTrue, &settings2::vibreFalse);
+    pause.setActive(false);
 
     // Ads: the reward buttons, the revive and the banner.
     managers.add<adsRewarded>().adButton = &reward;

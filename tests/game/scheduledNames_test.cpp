@@ -11,7 +11,9 @@
 #include "level/enemySpawner.hpp"
 #include "level/levelManager.hpp"
 #include "level/playerLife.hpp"
+#include "menus/Quit.hpp"
 #include "menus/soundManager.hpp"
+#include "menus/zendaLogoCTRL.hpp"
 #include "player/gravity.hpp"
 #include "player/playerContoller.hpp"
 #include "player/expolosion.hpp"
@@ -48,6 +50,7 @@ TEST(ScheduledNames, EveryScheduledNameIsInItsClassesTable) {
         {"slayerMenu", make<slayerMenu>()},       {"expolosion", make<expolosion>()},
         {"destrotControl", make<destrotControl>()}, {"EnemyBoss", make<EnemyBoss>()},
         {"DailyReworde", make<DailyReworde>()},
+        {"Quit", make<Quit>()},                   {"zendaLogoCTRL", make<zendaLogoCTRL>()},
     };
     const std::regex call(R"re(schedule(?:Repeating)?\(\s*"([^"]+)")re");
     int checked = 0;

@@ -39,6 +39,9 @@ public:
     std::vector<std::string> keys() const;
 
     const std::string& language() const { return language_; }
+    // The language loaded when the service started (the one to use while the
+    // player has chosen none).
+    const std::string& defaultLanguage() const { return defaultLanguage_; }
     std::size_t size() const { return table_.size(); }
     const std::string& dataFolder() const { return dataFolder_; }
 
@@ -48,6 +51,7 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     std::string dataFolder_;
+    std::string defaultLanguage_;
     std::string language_;
     std::unordered_map<std::string, std::string, Hash, std::equal_to<>> table_;
 };

@@ -43,8 +43,9 @@ std::string unescape(std::string_view value) {
 }  // namespace
 
 Localisation::Localisation(LocalisationOptions options)
-    : dataFolder_(options.dataFolder.empty() ? std::string(BLADEFLING_DATA_DIR) : std::move(options.dataFolder)) {
-    load(options.defaultLanguage);
+    : dataFolder_(options.dataFolder.empty() ? std::string(BLADEFLING_DATA_DIR) : std::move(options.dataFolder)),
+      defaultLanguage_(std::move(options.defaultLanguage)) {
+    load(defaultLanguage_);
 }
 
 bool Localisation::load(std::string_view languageName) {

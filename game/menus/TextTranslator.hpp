@@ -1,0 +1,15 @@
+// A plain text label that shows the text of its key in the current language,
+// filled once when it starts.
+#pragma once
+
+#include <engine/behaviour.hpp>
+
+#include <string>
+
+class TextTranslator : public engine::Behaviour {
+public:
+    std::string key;
+
+    void onStart() override;
+    void fields(engine::FieldVisitor& v) const override;
+};
