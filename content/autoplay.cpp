@@ -50,7 +50,7 @@ public:
             continueShot(e);
             return;
         }
-        if (click(e, "Menu", "play")) return;
+        if (click(e, "menu", "play")) return;
         if (click(e, "tutorialPanel", "button")) return;
         if (e.findByName("revivePanel") && !revived_ && click(e, "revivePanel", "riveveButton")) {
             revived_ = true;

@@ -743,11 +743,13 @@ void buildGameScene(Engine& e) {
     // ---- Pause (the back key) -----------------------------------------------
     auto& pause = uiScreen(e, "pausePanel", 9);
     auto& pauseCard = card(e, "card", pause, {440, 560});
-    uiLabel(e, "title", &pauseCard, "PAUSED", 44, Anchor::Top, {400, 70}, {0, -26}, palette::gold, true);
+    uiLabel(e, "title", &pauseCard, "PAUSED", 44, Anchor::Top, {400, 70}, {0, -26}, palette::gold, true)
+        .object().add<TextTranslator>().key = "paused";
     auto& controls = managers.add<buttonctrl>();
     controls.pausePanel = &pause;
     auto& resume = uiButton(e, "resume", &pauseCard, "RESUME", Anchor::Top, {280, 70}, {0, -110}, palette::green, palette::ink, 30);
     clickSound(resume);
+    if (auto* label = resume.object().child("label")) label->add<TextTranslator>().key = "resume";
     resume.addClickHandler([&controls] { controls.Close(); });
     auto& again = uiButton(e, "replay", &pauseCard, "REPLAY", Anchor::Top, {280, 64}, {0, -196}, palette::gold, palette::ink, 28);
     clickSound(again);
@@ -767,9 +769,11 @@ void buildGameScene(Engine& e) {
         label.object().add<TextTranslator>().key = key;
         auto& onButton = uiButton(e, "on", &row, "ON", Anchor::Right, {110, 48}, {0, 0}, palette::green, palette::ink, 22);
         clickSound(onButton);
+        onButton.object().child("label")->add<TextTranslator>().key = "on";
         onButton.addClickHandler([&inPlay, off] { (inPlay.*off)(); });
         auto& offMark = uiButton(e, "off", &row, "OFF", Anchor::Right, {110, 48}, {0, 0}, Color::rgb(0x59607f), palette::white, 22);
         clickSound(offMark);
+        offMark.object().child("label")->add<TextTranslator>().key = "off";
         offMark.addClickHandler([&inPlay, on] { (inPlay.*on)(); });
         offMark.object().setActive(false);
         return &offMark.object();

@@ -232,6 +232,7 @@ void buildMenuScene(Engine& e) {
 
     struct Upgrade {
         const char* name;
+        const char* key;
         Color color;
         TextLabel** value;
         TextLabel** price;
@@ -239,10 +240,10 @@ void buildMenuScene(Engine& e) {
         void (shopManager::*op)();
     };
     Upgrade rows[] = {
-        {"Blade damage", palette::white, &shop.bladeDamageText, &shop.bladePriceTXT, &shop.damageButton, &shopManager::itemBladeDamage},
-        {"Slow time", Color::rgb(0xc08cff), &shop.timeText, &shop.timePriceTXT, &shop.timeButton, &shopManager::itemTime},
-        {"Laser", palette::red, &shop.laserText, &shop.laserPriceTXT, &shop.laserButton, &shopManager::itemLaser},
-        {"Lightning", palette::cyan, &shop.lightningText, &shop.lightningPriceTXT, &shop.lightningButton, &shopManager::itemlightning},
+        {"Blade damage", "bladeDamage", palette::white, &shop.bladeDamageText, &shop.bladePriceTXT, &shop.damageButton, &shopManager::itemBladeDamage},
+        {"Slow time", "slowTime", Color::rgb(0xc08cff), &shop.timeText, &shop.timePriceTXT, &shop.timeButton, &shopManager::itemTime},
+        {"Laser", "laser", palette::red, &shop.laserText, &shop.laserPriceTXT, &shop.laserButton, &shopManager::itemLaser},
+        {"Lightning", "lightning", palette::cyan, &shop.lightningText, &shop.lightningPriceTXT, &shop.lightningButton, &shopManager::itemlightning},
     };
     for (int i = 0; i < 4; ++i) {
         const Upgrade& u = rows[i];
@@ -252,6 +253,7 @@ void buildMenuScene(Engine& e) {
         auto& name = uiLabel(e, "name", &row.object(), u.name, 22, Anchor::Left, {260, 30}, {14, 12}, u.color, true);
         name.alignment = TextAlign::Left;
         name.wrap = false;
+        translated(name, u.key);
         *u.value = &uiLabel(e, "value", &row.object(), "0", 20, Anchor::Left, {170, 26}, {14, -14}, palette::muted);
         (*u.value)->alignment = TextAlign::Left;
         auto& buy = clickable(uiButton(e, "buy", &row.object(), "", Anchor::Right, {150, 50}, {-10, 0}, palette::gold, palette::ink, 22), am);
@@ -365,8 +367,10 @@ void buildMenuScene(Engine& e) {
         translated(uiLabel(e, "caption", &row, caption, 26, Anchor::Left, {240, 60}, {0, 0}, palette::white, true), key)
             .alignment = TextAlign::Left;
         auto& onButton = clickable(uiButton(e, "on", &row, "ON", Anchor::Right, {120, 52}, {0, 0}, palette::green, palette::ink, 24), am);
+        onButton.object().child("label")->add<TextTranslator>().key = "on";
         onButton.addClickHandler([&panel1, off] { (panel1.*off)(); });
         auto& offMark = clickable(uiButton(e, "off", &row, "OFF", Anchor::Right, {120, 52}, {0, 0}, Color::rgb(0x59607f), palette::white, 24), am);
+        offMark.object().child("label")->add<TextTranslator>().key = "off";
         offMark.addClickHandler([&panel1, on] { (panel1.*on)(); });
         offMark.object().setActive(false);
         return &offMark.object();
@@ -375,21 +379,23 @@ void buildMenuScene(Engine& e) {
     panel1.vibraButtonClosed = switchRow("vibrationRow", "Vibration", "vibration", -166, &settings1::vibreTrue, &settings1::vibreFalse);
 
     // Volumes in decibels (0 full, -40 quiet), and mute.
-    auto slider = [&](const char* name, const char* caption, float y) -> Slider& {
+    auto slider = [&](const char* name, const char* caption, const char* key, float y) -> Slider& {
         auto& row = uiObject(e, name, &sp, Anchor::Top, {420, 56}, {0, y});
-        uiLabel(e, "caption", &row, caption, 22, Anchor::Left, {120, 56}, {0, 0}, palette::muted).alignment = TextAlign::Left;
+        translated(uiLabel(e, "caption", &row, caption, 22, Anchor::Left, {120, 56}, {0, 0}, palette::muted), key).alignment =
+            TextAlign::Left;
         auto& track = uiObject(e, "slider", &row, Anchor::Right, {280, 36}, {0, 0});
         auto& s = track.add<Slider>();
         s.minValue = -40;
         s.maxValue = 0;
         return s;
     };
-    sliders.sfx = &slider("sfxRow", "Effects", -236);
-    sliders.music = &slider("musicRow", "Music", -296);
+    sliders.sfx = &slider("sfxRow", "Effects", "effects", -236);
+    sliders.music = &slider("musicRow", "Music", "music", -296);
     sliders.sfx->addChangeHandler([&sliders](float v) { sliders.SetSFXVolume(v); });
     sliders.music->addChangeHandler([&sliders](float v) { sliders.SetMusicVolume(v); });
     auto& muteRow = uiObject(e, "muteRow", &sp, Anchor::Top, {420, 56}, {0, -356});
-    uiLabel(e, "caption", &muteRow, "Mute all", 22, Anchor::Left, {200, 56}, {0, 0}, palette::muted).alignment = TextAlign::Left;
+    translated(uiLabel(e, "caption", &muteRow, "Mute all", 22, Anchor::Left, {200, 56}, {0, 0}, palette::muted), "muteAll")
+        .alignment = TextAlign::Left;
     auto& toggleBox = uiImage(e, "muteT", &muteRow, Anchor::Right, {44, 44}, {-4, 0}, palette::white, 8);
     auto& muteToggle = toggleBox.object().add<Toggle>();
     sliders.muteT = &muteToggle;
@@ -408,8 +414,10 @@ void buildMenuScene(Engine& e) {
     languages.myLangs = {"English", "Turkish"};
 
     auto& more = clickable(uiButton(e, "moreGames", &sp, "More games", Anchor::Top, {240, 54}, {0, -500}, palette::cyan, palette::ink, 22), am);
+    more.object().child("label")->add<TextTranslator>().key = "moreGames";
     more.addClickHandler([&panel1] { panel1.QuessaPanelOpen(); });
     auto& wipe = clickable(uiButton(e, "resetProgress", &sp, "Reset progress", Anchor::Top, {240, 46}, {0, -562}, Color::rgb(0x59607f), palette::white, 20), am);
+    wipe.object().child("label")->add<TextTranslator>().key = "resetProgress";
     wipe.addClickHandler([&quit] { quit.DeleteAllPrefs(); });
     auto& closeSet = clickable(uiButton(e, "close", &sp, "OK", Anchor::Bottom, {200, 60}, {0, 20}, Color::rgb(0x6a7cff), palette::white, 28), am);
     closeSet.addClickHandler([&panel1] { panel1.SettinsgPanelClose(); });
