@@ -390,6 +390,7 @@ Hero buildHero(Engine& e, const Field& f) {
     bladeCol.isTrigger = true;
     blade.add<Spin>().degreesPerSecond = -540;
     h.parts = buildBladedDisc(e, blade, layout::heroRadius + 0.06f);
+    addSkin(hero, h.parts);  // in the skin chosen in the shop
     worldObject(e, "core", meshes::sphere(), glowMaterial(Color::rgb(0x1b2350), palette::cyan, 0.6f), {0, 0, -0.15f},
                 {0.34f, 0.34f, 0.34f}, &hero);
 

@@ -2,6 +2,8 @@
 
 #include "kit.hpp"
 
+#include "economy/materialCahnce.hpp"
+
 #include <engine/mesh.hpp>
 #include <engine/renderer.hpp>
 
@@ -59,6 +61,22 @@ HeroParts buildBladedDisc(Engine& e, SceneObject& parent, float radius) {
         parts.blades.push_back(&blade);
     }
     return parts;
+}
+
+void addSkin(SceneObject& hero, const HeroParts& parts) {
+    auto& skin = hero.add<materialCahnce>();
+    skin.slayerCircle = parts.circle;
+    skin.slayerCircleBack = parts.circleBack;
+    skin.Base = parts.base;
+    skin.slayerBlade = parts.blades;
+    const auto& m = skinMaterials();
+    skin.MatBase = m[0].circle, skin.BaseHolderMat = m[0].holder, skin.MatBlade = m[0].blade;
+    skin.blueMatBase = m[1].circle, skin.BaseHolderMatBlue = m[1].holder, skin.blueMatBlade = m[1].blade;
+    skin.redMatBase = m[2].circle, skin.BaseHolderMatRed = m[2].holder, skin.redMatBlade = m[2].blade;
+    skin.yellowMatBase = m[3].circle, skin.BaseHolderMatYellow = m[3].holder, skin.yellowMatBlade = m[3].blade;
+    skin.greenMatBase = m[4].circle, skin.BaseHolderMatGreen = m[4].holder, skin.greenMatBlade = m[4].blade;
+    skin.purpleMatBase = m[5].circle, skin.BaseHolderMatPurple = m[5].holder, skin.purpleMatBlade = m[5].blade;
+    skin.metalicMatBase = m[6].circle, skin.BaseHolderMatMetal = m[6].holder, skin.metalicMatBlade = m[6].blade;
 }
 
 }  // namespace content

@@ -26,4 +26,7 @@ struct SkinMaterials {
 };
 const std::array<SkinMaterials, 7>& skinMaterials();
 
+// Puts a skin changer on `hero` that dresses these parts in the selected skin.
+void addSkin(engine::SceneObject& hero, const HeroParts& parts);
+
 }  // namespace content

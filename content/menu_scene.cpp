@@ -143,19 +143,8 @@ void buildMenuScene(Engine& e) {
     glows.topBlockShader = roof;
     glows.downBlockShader = down;
     // The hero wears the skin chosen in the shop, its blades fading in their glow.
-    auto& skin = hero.add<materialCahnce>();
-    skin.slayerCircle = parts.circle;
-    skin.slayerCircleBack = parts.circleBack;
-    skin.Base = parts.base;
-    skin.slayerBlade = parts.blades;
-    const auto& m = skinMaterials();
-    skin.MatBase = m[0].circle, skin.BaseHolderMat = m[0].holder, skin.MatBlade = m[0].blade;
-    skin.blueMatBase = m[1].circle, skin.BaseHolderMatBlue = m[1].holder, skin.blueMatBlade = m[1].blade;
-    skin.redMatBase = m[2].circle, skin.BaseHolderMatRed = m[2].holder, skin.redMatBlade = m[2].blade;
-    skin.yellowMatBase = m[3].circle, skin.BaseHolderMatYellow = m[3].holder, skin.yellowMatBlade = m[3].blade;
-    skin.greenMatBase = m[4].circle, skin.BaseHolderMatGreen = m[4].holder, skin.greenMatBlade = m[4].blade;
-    skin.purpleMatBase = m[5].circle, skin.BaseHolderMatPurple = m[5].holder, skin.purpleMatBlade = m[5].blade;
-    skin.metalicMatBase = m[6].circle, skin.BaseHolderMatMetal = m[6].holder, skin.metalicMatBlade = m[6].blade;
+    addSkin(hero, parts);
+    auto& skin = *hero.get<materialCahnce>();
     hero.add<sahderCTRL>().mat = glowMaterial(Color::rgb(0x1b2350), palette::cyan, 0.0f);
     worldObject(e, "core", meshes::sphere(), hero.get<sahderCTRL>()->mat, {0, 0, -0.2f}, {0.5f, 0.5f, 0.5f}, &hero);
 
@@ -266,6 +255,7 @@ void buildMenuScene(Engine& e) {
     }
 
     // Skins: a swatch, a buy control with its price, and a select control.
+    const auto& m = skinMaterials();
     translated(uiLabel(e, "skinsTitle", &card, "Skins", 28, Anchor::Top, {460, 40}, {0, -444}, palette::white, true), "skins");
     struct Skin {
         int price;
