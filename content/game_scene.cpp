@@ -270,13 +270,6 @@ SceneObject& buildSlowTimeVisual(Engine& e) {
 
 Field buildField(Engine& e) {
     Field f;
-    auto& cam = e.createObject("Main Camera");
-    cam.setLocalPosition(layout::camera);
-    auto& camera = cam.add<Camera>();
-    camera.fieldOfView = layout::cameraFov;
-    camera.background = palette::night;
-
-    addSky(e);
 
     const float t = layout::wallThickness;
     const float height = layout::wallTop - layout::floorY;
@@ -518,15 +511,7 @@ Hud buildHud(Engine& e) {
 }  // namespace
 
 void buildGameScene(Engine& e) {
-    e.createObject("localisation").add<LocalisationLoader>();
-    // The one inventory that survives scene loads (a later copy removes itself).
-    e.createObject("inventory").add<inventory>();
-
-    auto& audio = e.createObject("AudioManager");
-    auto& am = audio.add<AudioManager>();
-    addGameSounds(am);
-    e.createObject("AudioListener").add<AudioListener>();
-
+    addSceneBasics(e);
     Field field = buildField(e);
     buildHero(e, field);
     Hud hud = buildHud(e);

@@ -94,18 +94,7 @@ Button& clickable(Button& b, AudioManager& am) {
 }  // namespace
 
 void buildMenuScene(Engine& e) {
-    e.createObject("localisation").add<LocalisationLoader>();
-    e.createObject("inventory").add<inventory>();
-    auto& audio = e.createObject("AudioManager");
-    AudioManager& am = audio.add<AudioManager>();
-    addGameSounds(am);
-    e.createObject("AudioListener").add<AudioListener>();
-    auto& cam = e.createObject("Main Camera");
-    cam.setLocalPosition(layout::camera);
-    auto& camera = cam.add<Camera>();
-    camera.fieldOfView = layout::cameraFov;
-    camera.background = palette::night;
-    addSky(e);
+    AudioManager& am = addSceneBasics(e);
 
     // ---- The menu hero in its box of four glowing walls ------------------------
     const Color body = Color::rgb(0x1d2550);

@@ -1,11 +1,19 @@
 #include "scenery.hpp"
 
 #include "kit.hpp"
+#include "layout.hpp"
+#include "sounds.hpp"
+
+#include "economy/inventory.hpp"
+#include "menus/AudioManager.hpp"
+#include "menus/LocalisationLoader.hpp"
 
 #include "menus/cloud.hpp"
 #include "player/destroyInTime.hpp"
 
 #include <engine/animator.hpp>
+#include <engine/audio.hpp>
+#include <engine/camera.hpp>
 #include <engine/engine.hpp>
 #include <engine/renderer.hpp>
 
@@ -80,6 +88,21 @@ MeshRenderer& cloudLayer(Engine& e, const std::string& name, float y, float z, i
 }
 
 }  // namespace
+
+AudioManager& addSceneBasics(Engine& e) {
+    e.createObject("localisation").add<LocalisationLoader>();
+    e.createObject("inventory").add<inventory>();
+    auto& am = e.createObject("AudioManager").add<AudioManager>();
+    addGameSounds(am);
+    e.createObject("AudioListener").add<AudioListener>();
+    auto& cam = e.createObject("Main Camera");
+    cam.setLocalPosition(layout::camera);
+    auto& camera = cam.add<Camera>();
+    camera.fieldOfView = layout::cameraFov;
+    camera.background = palette::night;
+    addSky(e);
+    return am;
+}
 
 void addSky(Engine& e) {
     worldObject(e, "sky", meshes::quad(), Material::create({.mainTexture = skyTexture(), .lit = false}), {0, 0, 12},

@@ -6,6 +6,8 @@
 #include <engine/material.hpp>
 #include <engine/template.hpp>
 
+class AudioManager;
+
 namespace engine {
 class Engine;
 }
@@ -13,6 +15,11 @@ class Engine;
 namespace content {
 
 engine::TextureRef skyTexture();
+
+// What every scene starts with: the language loader, the inventory (one
+// survives scene loads; a later copy removes itself), the audio manager with
+// the game's sounds, the listener, and the camera over the play plane.
+AudioManager& addSceneBasics(engine::Engine& e);
 // The sky behind everything, and three cloud layers scrolling over it (the
 // first by its own behaviour, the other two by its scroll calls).
 void addSky(engine::Engine& e);

@@ -2,6 +2,8 @@
 #include <engine/http.hpp>
 #include <engine/log.hpp>
 
+#include "support/loopback_server.hpp"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -24,7 +26,7 @@ namespace {
 using engine::HttpResponse;
 using namespace std::chrono_literals;
 
-// A small HTTP server on 127.0.0.1 (a free port) for the client to talk to:
+// The addresses the tests ask for:
 //   /date      200 with a "date" header (and a few others)
 //   /nodate    200 without one
 //   /missing   404 with a "date" header
@@ -34,31 +36,12 @@ class TestServer {
 public:
     static constexpr const char* kDate = "Tue, 15 Nov 1994 08:12:31 GMT";
 
-    TestServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        int yes = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        EXPECT_EQ(::listen(listener_, 16), 0);
-        socklen_t len = sizeof addr;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { serve(); });
+    TestServer() : server_([this](const std::string& path) { return answer(path); }) {
+        EXPECT_TRUE(server_.listening());
     }
+    ~TestServer() { release(); }
 
-    ~TestServer() {
-        stopping_ = true;
-        release();
-        thread_.join();
-        for (auto& t : handlers_) t.join();
-        ::close(listener_);
-    }
-
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const { return server_.url(path); }
     void release() {
         {
             std::lock_guard lock(mutex_);
@@ -66,61 +49,30 @@ public:
         }
         wake_.notify_all();
     }
-    int requests() const { return requests_.load(); }
+    int requests() const { return server_.requests(); }
 
 private:
-    void serve() {
-        while (!stopping_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            int client = ::accept(listener_, nullptr, nullptr);
-            if (client < 0) continue;
-            handlers_.emplace_back([this, client] { handle(client); });
-        }
-    }
-
-    void handle(int client) {
-        std::string request;
-        char buffer[1024];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            pollfd p{client, POLLIN, 0};
-            if (stopping_) break;
-            if (::poll(&p, 1, 20) <= 0) continue;
-            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            request.append(buffer, static_cast<std::size_t>(n));
-        }
-        ++requests_;
-        std::string path = request.substr(4, request.find(' ', 4) - 4);
-        std::string answer;
-        if (path == "/date") {
-            answer = std::string("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nDate: ") + kDate +
-                     "\r\nX-Note:  padded value  \r\nContent-Length: 2\r\nConnection: close\r\n\r\nhi";
-        } else if (path == "/nodate") {
-            answer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        } else if (path == "/missing") {
-            answer = std::string("HTTP/1.1 404 Not Found\r\ndate: ") + kDate +
-                     "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        } else if (path == "/slow") {
+    std::optional<std::string> answer(const std::string& path) {
+        if (path == "/date")
+            return std::string("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nDate: ") + kDate +
+                   "\r\nX-Note:  padded value  \r\nContent-Length: 2\r\nConnection: close\r\n\r\nhi";
+        if (path == "/nodate") return testsupport::LoopbackServer::ok();
+        if (path == "/missing")
+            return std::string("HTTP/1.1 404 Not Found\r\ndate: ") + kDate + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        if (path == "/slow") {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return released_; });
-            answer = std::string("HTTP/1.1 200 OK\r\nDATE: ") + kDate + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        } else if (path == "/never") {
-            while (!stopping_) std::this_thread::sleep_for(5ms);
+            return testsupport::LoopbackServer::ok(std::string("DATE: ") + kDate + "\r\n");
         }
-        if (!answer.empty() && !stopping_) ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
-        ::close(client);
+        if (path == "/never")
+            while (!server_.stopping()) std::this_thread::sleep_for(5ms);
+        return std::nullopt;
     }
 
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::atomic<int> requests_{0};
-    std::thread thread_;
-    std::vector<std::thread> handlers_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool released_ = false;
+    testsupport::LoopbackServer server_;  // last: it stops (and joins its handlers) first
 };
 
 // A behaviour whose routine fetches an address, as the daily chest does.

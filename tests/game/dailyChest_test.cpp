@@ -10,6 +10,8 @@
 #include <engine/http.hpp>
 #include <engine/log.hpp>
 
+#include "support/loopback_server.hpp"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -38,72 +40,24 @@ using namespace std::chrono_literals;
 // told to give, or without a "date" header when told none.
 class ClockServer {
 public:
-    ClockServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        int yes = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        EXPECT_EQ(::listen(listener_, 16), 0);
-        socklen_t len = sizeof addr;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { serve(); });
+    ClockServer()
+        : server_([this](const std::string&) {
+              std::lock_guard lock(mutex_);
+              return testsupport::LoopbackServer::ok(date_.empty() ? "" : "Date: " + date_ + "\r\n");
+          }) {
+        EXPECT_TRUE(server_.listening());
     }
-    ~ClockServer() {
-        stopping_ = true;
-        thread_.join();
-        ::close(listener_);
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::string url() const { return server_.url(); }
     void setDate(std::string date) {
         std::lock_guard lock(mutex_);
         date_ = std::move(date);
     }
-    int requests() const { return requests_.load(); }
+    int requests() const { return server_.requests(); }
 
 private:
-    void serve() {
-        while (!stopping_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            int client = ::accept(listener_, nullptr, nullptr);
-            if (client >= 0) answer(client);
-        }
-    }
-    void answer(int client) {
-        std::string request;
-        char buffer[1024];
-        while (!stopping_ && request.find("\r\n\r\n") == std::string::npos) {
-            pollfd p{client, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            request.append(buffer, static_cast<std::size_t>(n));
-        }
-        ++requests_;
-        std::string date;
-        {
-            std::lock_guard lock(mutex_);
-            date = date_;
-        }
-        std::string text = "HTTP/1.1 200 OK\r\n";
-        if (!date.empty()) text += "Date: " + date + "\r\n";
-        text += "Content-Length: 0\r\nConnection: close\r\n\r\n";
-        ::send(client, text.data(), text.size(), MSG_NOSIGNAL);
-        ::close(client);
-    }
-
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::atomic<int> requests_{0};
-    std::thread thread_;
     std::mutex mutex_;
     std::string date_;
+    testsupport::LoopbackServer server_;  // last: it stops first
 };
 
 const engine::DateTime kClaimed = *engine::DateTime::fromParts(2024, 3, 10, 10, 0, 0);
