@@ -1,6 +1,7 @@
 #include "autoplay.hpp"
 
 #include "common/tags.hpp"
+#include "economy/inventory.hpp"
 #include "enemies/EnemyBoss.hpp"
 #include "enemies/destrotControl.hpp"
 #include "enemies/fıceXgold.hpp"
@@ -50,8 +51,23 @@ public:
             continueShot(e);
             return;
         }
-        if (click(e, "menu", "play")) return;
+        if (e.activeSceneName() == "Menu") {
+            if (shopping_ && shop(e)) return;
+            shopping_ = false;
+            click(e, "menu", "play");
+            return;
+        }
         if (click(e, "tutorialPanel", "button")) return;
+        // Between levels, with gold to spend, a trip to the shop for a sharper blade.
+        if (e.findByName("tabToPlayButoon") && wantsToShop(e)) {
+            if (click(e, "pausePanel", "menu")) {
+                shopping_ = true;
+                return;
+            }
+            e.input().back();  // pause first
+            wait_ = 10;
+            return;
+        }
         if (e.findByName("revivePanel") && !revived_ && click(e, "revivePanel", "riveveButton")) {
             revived_ = true;
             wait_ = 20;
@@ -98,6 +114,35 @@ private:
         for (const char* name : {"laserButton", "lightningButton", "timeButton"})
             if (click(e, "hud", name)) return true;
         return false;
+    }
+
+    // Worth a visit once the gold covers the next blade upgrade as a person
+    // would remember its price: 250 at first, 500 more after each.
+    bool wantsToShop(Engine& e) {
+        auto* inv = e.findFirst<inventory>();
+        return inv && inv->gold >= 250 + 500 * inv->bladeDamage;
+    }
+
+    // In the menu: open the upgrades, buy blade damage while it can be afforded, close.
+    bool shop(Engine& e) {
+        SceneObject* panel = e.findByName("upgradePanel");
+        SceneObject* card = panel ? panel->child("card") : nullptr;
+        if (!card || !card->activeSelf()) return click(e, "menu", "upgrades");
+        SceneObject* row = card->findInTree("row0");
+        if (row && click(*row, "buy")) return true;
+        return !click(*card, "close");  // done: the next look goes to Play
+    }
+    bool click(SceneObject& root, const char* button) {
+        SceneObject* target = root.findInTree(button);
+        if (!target || !target->activeInHierarchy()) return false;
+        auto* b = target->get<Button>();
+        auto* rect = target->get<UiRect>();
+        if (!b || !rect || !b->interactable) return false;
+        Vec2 at = rect->screenRect().centre();
+        engine_->input().press(at);
+        engine_->input().release(at);
+        wait_ = 10;
+        return true;
     }
 
     Vec2 toScreen(Engine& e, Vec3 world) {
@@ -197,6 +242,7 @@ private:
     levelManager* manager_ = nullptr;
     int level_ = -1;
     bool revived_ = false;
+    bool shopping_ = false;
     int wait_ = 0;
     int winFrames_ = 0;
     Aim aim_ = Aim::None;
