@@ -22,6 +22,7 @@
 #include "level/levelManager.hpp"
 #include "level/playerLife.hpp"
 #include "menus/AudioManager.hpp"
+#include "menus/soundManager.hpp"
 #include "menus/LocalisationLoader.hpp"
 #include "menus/TextTranslator.hpp"
 #include "menus/buttonctrl.hpp"
@@ -90,9 +91,13 @@ AnimatorDefRef pulseAnimation(const std::string& target, float from, float to, f
 AnimatorDefRef goldAnimation(const std::string& target) {
     auto def = std::make_shared<AnimatorDef>();
     AnimationClip idle{.length = 0.2f, .tweens = {Tween::scale(target, {1, 1, 1}, {1, 1, 1}, 0, 0.2f)}};
-    AnimationClip play{.length = 0.8f, .loop = true};
-    play.tweens.push_back(Tween::scale(target, {1, 1, 1}, {1.25f, 1.25f, 1}, 0, 0.4f, Ease::OutQuad));
-    play.tweens.push_back(Tween::scale(target, {1.25f, 1.25f, 1}, {1, 1, 1}, 0.4f, 0.4f, Ease::InQuad));
+    // Three beats of the coin, once.
+    AnimationClip play{.length = 2.4f};
+    for (int beat = 0; beat < 3; ++beat) {
+        float at = 0.8f * static_cast<float>(beat);
+        play.tweens.push_back(Tween::scale(target, {1, 1, 1}, {1.25f, 1.25f, 1}, at, 0.4f, Ease::OutQuad));
+        play.tweens.push_back(Tween::scale(target, {1.25f, 1.25f, 1}, {1, 1, 1}, at + 0.4f, 0.4f, Ease::InQuad));
+    }
     AnimationClip reset{.length = 0.3f, .tweens = {Tween::scale(target, {1.4f, 1.4f, 1}, {1, 1, 1}, 0, 0.3f, Ease::OutBack)}};
     def->states = {{"idle", idle}, {"play", play}, {"reset", reset}};
     def->transitions = {{"", "reset", {{"reset", true}}},
@@ -590,7 +595,14 @@ void buildGameScene(Engine& e) {
     auto& goldAnimObj = e.createObject("goldAnim", &winCard);
     goldAnimObj.add<UiRect>(Anchor::Center, Vec2{440, 520});
     coinIcon.object().setParent(&goldAnimObj, false);
-    auto& winGoldAnim = goldAnimObj.add<Animator>(goldAnimation("coin"));
+    // The coins jingle as the gold starts to pulse: an event of the gold animation.
+    auto& jingle = goldAnimObj.add<soundManager>();
+    jingle.source = &goldAnimObj.add<AudioSource>();
+    jingle.rewardGoldSound = gameSound("collect");
+    auto goldDef = std::make_shared<AnimatorDef>(*goldAnimation("coin"));
+    for (auto& state : goldDef->states)
+        if (state.name == "play") state.clip.events.push_back({0.0f, "rewardGoldSoundPlay"});
+    auto& winGoldAnim = goldAnimObj.add<Animator>(goldDef);
     gc.goldAnim = &winGoldAnim;
     lm.goldAnim = &winGoldAnim;
 

@@ -30,4 +30,5 @@ void soundManager::collectSonudPlay() {
 void soundManager::enamyDieSoundPlay() {
     if (source) source->playOneShot(enamyDieSound);
 }
+// Bound in the scenes like the others, but it plays nothing.
 void soundManager::lightningSoundPlay() {}
