@@ -4,6 +4,7 @@
 #include "common/sounds.hpp"
 #include "common/tags.hpp"
 #include "economy/inventory.hpp"
+#include "enemies/enemyKit.hpp"
 #include "level/levelManager.hpp"
 #include "level/playerLife.hpp"
 #include "menus/AudioManager.hpp"
@@ -13,12 +14,6 @@
 #include <engine/log.hpp>
 #include <engine/random.hpp>
 #include <engine/numbers.hpp>
-#include <engine/vibration.hpp>
-
-namespace {
-constexpr float kBumpedFont = 0.1f;
-constexpr float kLabelFont = 0.08f;
-}  // namespace
 
 const engine::MethodTable& Enamy::methods() const {
     return engine::methodTable<Enamy>({
@@ -43,20 +38,15 @@ void Enamy::onStart() {
     gameCTRL = engine().findFirst<gameControl>();
     life = engine().findFirst<playerLife>();
     theManager = engine().findFirst<AudioManager>();
-    vibrate = myInventory && myInventory->vibrationValue == 0;
+    vibrate = enemyKit::vibrationOn(myInventory);
     // While the shield is up only the shield's points are shown.
     if (shiledEnamy && healthText) healthText->object().setActive(false);
 }
 
-void Enamy::vibreControl() { vibrate = myInventory && myInventory->vibrationValue == 0; }
+void Enamy::vibreControl() { vibrate = enemyKit::vibrationOn(myInventory); }
 
 void Enamy::trigeTetikleme() {
     if (enamyCol) enamyCol->isTrigger = false;
-}
-
-void Enamy::buzz() {
-    if (!vibrate) return;
-    if (auto* v = engine().module<engine::Vibration>()) v->vibrate(150);
 }
 
 void Enamy::frameStep() {
@@ -67,17 +57,14 @@ void Enamy::frameStep() {
     if (healthText) healthText->text = engine::toText(health);
     if (health <= 0) {
         engine().remove(object());
-        buzz();
-        if (gameCTRL) {
-            gameCTRL->enemyeCountNumber = engine::wrap::sub(gameCTRL->enemyeCountNumber, 1);
-            gameCTRL->winSytem();
-        }
+        enemyKit::buzz(engine(), vibrate);
+        enemyKit::countOff(gameCTRL);
         powerUpSytem();
-        effectAt(deadEffect, &object());
-        effectAt(deadEffect2, &object());
+        enemyKit::effectAt(engine(), deadEffect, &object());
+        enemyKit::effectAt(engine(), deadEffect2, &object());
         if (theManager) theManager->PlaySound(sounds::enemyDeath);
         if (goldActive) {
-            effectAt(gold, &object());
+            enemyKit::effectAt(engine(), gold, &object());
             if (myInventory) myInventory->ChangeLevelGold(5);
         }
     }
@@ -97,41 +84,37 @@ void Enamy::powerUpSytem() {
         gameCTRL->timeValu();
 }
 
-void Enamy::effectAt(const engine::Template& effect, engine::SceneObject* where) {
-    if (effect && where) engine().copy(effect, where->position());
-}
-
 void Enamy::changeHealth(int delta) {
     health = engine::wrap::add(health, delta);
-    if (healthText) healthText->fontSize = kBumpedFont;
-    schedule("fontReset", 0.5f);
+    if (healthText) healthText->fontSize = enemyKit::bumpedFont;
+    schedule("fontReset", enemyKit::bumpSeconds);
 }
 
 void Enamy::changeShield(int delta) {
     ShildHealth = engine::wrap::add(ShildHealth, delta);
-    if (ShiledHealthText) ShiledHealthText->fontSize = kBumpedFont;
-    schedule("ShildTextfontReset", 0.5f);
+    if (ShiledHealthText) ShiledHealthText->fontSize = enemyKit::bumpedFont;
+    schedule("ShildTextfontReset", enemyKit::bumpSeconds);
 }
 
 void Enamy::fontReset() {
-    if (healthText) healthText->fontSize = kLabelFont;
+    if (healthText) healthText->fontSize = enemyKit::labelFont;
 }
 
 void Enamy::ShildTextfontReset() {
-    if (ShiledHealthText) ShiledHealthText->fontSize = kLabelFont;
+    if (ShiledHealthText) ShiledHealthText->fontSize = enemyKit::labelFont;
 }
 
 void Enamy::onTriggerEnter(const engine::Contact& contact) {
     const std::string& tag = contact.tag();
     if (tag == tags::blade) {
-        const int B = engine::wrap::add(myInventory ? myInventory->bladeDamage : 0, 1);
+        const int B = enemyKit::bladeHit(myInventory);
         if (shiledEnamy) {
-            effectAt(ShildSlacedEffect, &object());
+            enemyKit::effectAt(engine(), ShildSlacedEffect, &object());
             changeShield(engine::wrap::neg(B));
             shiledDeath();
         } else {
-            effectAt(slacedEffect, &object());
-            effectAt(slashEffect, slashPositoin);
+            enemyKit::effectAt(engine(), slacedEffect, &object());
+            enemyKit::effectAt(engine(), slashEffect, slashPositoin);
             changeHealth(engine::wrap::neg(B));
         }
     }
@@ -156,12 +139,12 @@ void Enamy::onTriggerStay(const engine::Contact& contact) {
     // 2. A laser holds the descent; anything else lets it go on.
     if (tag == tags::laser) {
         if (shiledEnamy) {
-            effectAt(ShildSlacedEffect, &object());
+            enemyKit::effectAt(engine(), ShildSlacedEffect, &object());
             changeShield(-1);
             down = false;
             shiledDeath();
         } else {
-            effectAt(slacedEffect, &object());
+            enemyKit::effectAt(engine(), slacedEffect, &object());
             changeHealth(-1);
             down = false;
         }
@@ -201,8 +184,8 @@ void Enamy::shiledDeath() {
     shiledEnamy = false;
     if (shiled) shiled->setActive(false);
     if (ShiledHealthText) ShiledHealthText->object().setActive(false);
-    buzz();
-    effectAt(ShildDeadEffect, &object());
+    enemyKit::buzz(engine(), vibrate);
+    enemyKit::effectAt(engine(), ShildDeadEffect, &object());
     if (theManager) theManager->PlaySound(sounds::bulletSound);
     if (healthText) healthText->object().setActive(true);
 }

@@ -63,8 +63,6 @@ public:
     void fields(engine::FieldVisitor& v) const override;
 
 private:
-    void effectAt(const engine::Template& effect, engine::SceneObject* where);
     void changeHealth(int delta);
     void changeShield(int delta);
-    void buzz();
 };

@@ -4,6 +4,7 @@
 #include "common/sounds.hpp"
 #include "common/tags.hpp"
 #include "economy/inventory.hpp"
+#include "enemies/enemyKit.hpp"
 #include "level/levelManager.hpp"
 #include "menus/AudioManager.hpp"
 #include "powerups/gameControl.hpp"
@@ -12,7 +13,6 @@
 #include <engine/log.hpp>
 #include <engine/numbers.hpp>
 #include <engine/random.hpp>
-#include <engine/vibration.hpp>
 
 const engine::MethodTable& EnemyBoss::methods() const {
     return engine::methodTable<EnemyBoss>({
@@ -44,20 +44,11 @@ void EnemyBoss::onStart() {
     scheduleRepeating("secontFireFunction", secontFireDelay, secontFireReplayeTime);
     scheduleRepeating("threeFireFunction", secontFireDelay, secontFireReplayeTime);
     if (lvlManager) health = lvlManager->bossOneHealdt;
-    vibrate = myInventory && myInventory->vibrationValue == 0;
+    vibrate = enemyKit::vibrationOn(myInventory);
     if (shiledEnamy && healthText) healthText->object().setActive(false);
 }
 
-void EnemyBoss::vibreControl() { vibrate = myInventory && myInventory->vibrationValue == 0; }
-
-void EnemyBoss::buzz() {
-    if (!vibrate) return;
-    if (auto* v = engine().module<engine::Vibration>()) v->vibrate(150);
-}
-
-void EnemyBoss::effectAt(const engine::Template& effect, engine::SceneObject* where) {
-    if (effect && where) engine().copy(effect, where->position());
-}
+void EnemyBoss::vibreControl() { vibrate = enemyKit::vibrationOn(myInventory); }
 
 void EnemyBoss::fireAt(const engine::Template& shot, int muzzle) {
     if (muzzle < 0 || muzzle >= static_cast<int>(spawnPoint.size()) || !spawnPoint[static_cast<std::size_t>(muzzle)]) return;
@@ -96,15 +87,12 @@ void EnemyBoss::frameStep() {
     if (healthText) healthText->text = engine::toText(health);
     if (health <= 0) {
         engine().remove(object());
-        effectAt(deadEffect, &object());
-        effectAt(deadEffect2, &object());
-        buzz();
-        if (gameCTRL) {
-            gameCTRL->enemyeCountNumber = engine::wrap::sub(gameCTRL->enemyeCountNumber, 1);
-            gameCTRL->winSytem();
-        }
+        enemyKit::effectAt(engine(), deadEffect, &object());
+        enemyKit::effectAt(engine(), deadEffect2, &object());
+        enemyKit::buzz(engine(), vibrate);
+        enemyKit::countOff(gameCTRL);
         if (goldActive) {
-            effectAt(gold, &object());
+            enemyKit::effectAt(engine(), gold, &object());
             if (myInventory) myInventory->ChangeLevelGold(400);
         }
     }
@@ -113,22 +101,22 @@ void EnemyBoss::frameStep() {
 
 void EnemyBoss::changeHealth(int delta) {
     health = engine::wrap::add(health, delta);
-    if (healthText) healthText->fontSize = 0.1f;
-    schedule("fontReset", 0.5f);
+    if (healthText) healthText->fontSize = enemyKit::bumpedFont;
+    schedule("fontReset", enemyKit::bumpSeconds);
 }
 
 void EnemyBoss::changeShield(int delta) {
     ShildHealth = engine::wrap::add(ShildHealth, delta);
-    if (ShiledHealthText) ShiledHealthText->fontSize = 0.1f;
-    schedule("ShildTextfontReset", 0.5f);
+    if (ShiledHealthText) ShiledHealthText->fontSize = enemyKit::bumpedFont;
+    schedule("ShildTextfontReset", enemyKit::bumpSeconds);
 }
 
 void EnemyBoss::fontReset() {
-    if (healthText) healthText->fontSize = 0.08f;
+    if (healthText) healthText->fontSize = enemyKit::labelFont;
 }
 
 void EnemyBoss::ShildTextfontReset() {
-    if (ShiledHealthText) ShiledHealthText->fontSize = 0.08f;
+    if (ShiledHealthText) ShiledHealthText->fontSize = enemyKit::labelFont;
 }
 
 void EnemyBoss::onTriggerEnter(const engine::Contact& contact) {
@@ -139,37 +127,37 @@ void EnemyBoss::onTriggerEnter(const engine::Contact& contact) {
 
 void EnemyBoss::onTriggerStay(const engine::Contact& contact) {
     const std::string& tag = contact.tag();
-    const int B = engine::wrap::add(myInventory ? myInventory->bladeDamage : 0, 1);
+    const int B = enemyKit::bladeHit(myInventory);
     if (tag == tags::blade) {
         if (shiledEnamy) {
-            effectAt(ShildSlacedEffect, &object());
+            enemyKit::effectAt(engine(), ShildSlacedEffect, &object());
             changeShield(engine::wrap::neg(B));
             shiledDeath();
         } else {
-            effectAt(slacedEffect, &object());
-            effectAt(slashEffect, slashPositoin);
+            enemyKit::effectAt(engine(), slacedEffect, &object());
+            enemyKit::effectAt(engine(), slashEffect, slashPositoin);
             changeHealth(engine::wrap::neg(B));
         }
     }
     if (tag == tags::laser) {
         if (shiledEnamy) {
-            effectAt(ShildSlacedEffect, &object());
+            enemyKit::effectAt(engine(), ShildSlacedEffect, &object());
             changeShield(-1);
             down = false;
             shiledDeath();
         } else {
-            effectAt(slacedEffect, &object());
+            enemyKit::effectAt(engine(), slacedEffect, &object());
             changeHealth(-1);
             down = false;
         }
     }
     if (tag == tags::lightning) {
         if (shiledEnamy) {
-            effectAt(ShildSlacedEffect, &object());
+            enemyKit::effectAt(engine(), ShildSlacedEffect, &object());
             changeShield(-1);
             shiledDeath();
         } else {
-            effectAt(slacedEffect, &object());
+            enemyKit::effectAt(engine(), slacedEffect, &object());
             changeHealth(-1);
         }
     }
@@ -186,8 +174,8 @@ void EnemyBoss::shiledDeath() {
     shiledEnamy = false;
     if (shiled) shiled->setActive(false);
     if (ShiledHealthText) ShiledHealthText->object().setActive(false);
-    buzz();
-    effectAt(ShildDeadEffect, &object());
+    enemyKit::buzz(engine(), vibrate);
+    enemyKit::effectAt(engine(), ShildDeadEffect, &object());
     if (theManager) theManager->PlaySound(sounds::bulletSound);
     if (healthText) healthText->object().setActive(true);
 }

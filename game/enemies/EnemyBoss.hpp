@@ -71,8 +71,6 @@ public:
 private:
     void volley(const engine::Template& shot);
     void fireAt(const engine::Template& shot, int muzzle);
-    void effectAt(const engine::Template& effect, engine::SceneObject* where);
     void changeHealth(int delta);
     void changeShield(int delta);
-    void buzz();
 };

@@ -3,13 +3,13 @@
 #include "common/sounds.hpp"
 #include "common/tags.hpp"
 #include "economy/inventory.hpp"
+#include "enemies/enemyKit.hpp"
 #include "level/levelManager.hpp"
 #include "menus/AudioManager.hpp"
 #include "powerups/gameControl.hpp"
 
 #include <engine/engine.hpp>
 #include <engine/numbers.hpp>
-#include <engine/vibration.hpp>
 
 const engine::MethodTable& destrotControl::methods() const {
     return engine::methodTable<destrotControl>(
@@ -22,33 +22,29 @@ void destrotControl::onStart() {
     myInventory = engine().findFirst<inventory>();
     theManager = engine().findFirst<AudioManager>();
     if (lvlManager) healt = lvlManager->lifeAreaHealt;
-    vibrate = myInventory && myInventory->vibrationValue == 0;
+    vibrate = enemyKit::vibrationOn(myInventory);
 }
 
-void destrotControl::vibreControl() { vibrate = myInventory && myInventory->vibrationValue == 0; }
+void destrotControl::vibreControl() { vibrate = enemyKit::vibrationOn(myInventory); }
 
 void destrotControl::frameStep() {
     if (healthText) healthText->text = engine::toText(healt);
     if (healt > 0) return;
-    if (vibrate)
-        if (auto* v = engine().module<engine::Vibration>()) v->vibrate(150);
+    enemyKit::buzz(engine(), vibrate);
     if (destroyedOBJ) engine().remove(*destroyedOBJ);
-    if (gameCTRL) {
-        gameCTRL->enemyeCountNumber = engine::wrap::sub(gameCTRL->enemyeCountNumber, 1);
-        gameCTRL->winSytem();
-    }
-    if (deadEffect) engine().copy(deadEffect, object().position());
-    if (deadEffect2) engine().copy(deadEffect2, object().position());
+    enemyKit::countOff(gameCTRL);
+    enemyKit::effectAt(engine(), deadEffect, &object());
+    enemyKit::effectAt(engine(), deadEffect2, &object());
     if (theManager) theManager->PlaySound(sounds::enemyDeath);
-    if (gold) engine().copy(gold, object().position());
+    enemyKit::effectAt(engine(), gold, &object());
     if (myInventory) myInventory->levelGold = engine::wrap::add(myInventory->levelGold, 5);
 }
 
 void destrotControl::hit(engine::SceneObject* at) {
-    if (slacedEffect && at) engine().copy(slacedEffect, at->position());
-    healt = engine::wrap::sub(healt, engine::wrap::add(myInventory ? myInventory->bladeDamage : 0, 1));
-    if (healthText) healthText->fontSize = 0.1f;
-    schedule("fontReset", 0.5f);
+    enemyKit::effectAt(engine(), slacedEffect, at);
+    healt = engine::wrap::sub(healt, enemyKit::bladeHit(myInventory));
+    if (healthText) healthText->fontSize = enemyKit::bumpedFont;
+    schedule("fontReset", enemyKit::bumpSeconds);
 }
 
 void destrotControl::onTriggerEnter(const engine::Contact& contact) {
@@ -58,7 +54,7 @@ void destrotControl::onTriggerEnter(const engine::Contact& contact) {
 void destrotControl::cash() { hit(boxone); }
 
 void destrotControl::fontReset() {
-    if (healthText) healthText->fontSize = 0.08f;
+    if (healthText) healthText->fontSize = enemyKit::labelFont;
 }
 
 void destrotControl::fields(engine::FieldVisitor& v) const {

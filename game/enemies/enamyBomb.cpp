@@ -4,6 +4,7 @@
 #include "common/sounds.hpp"
 #include "common/tags.hpp"
 #include "economy/inventory.hpp"
+#include "enemies/enemyKit.hpp"
 #include "level/levelManager.hpp"
 #include "level/playerLife.hpp"
 #include "menus/AudioManager.hpp"
@@ -11,7 +12,6 @@
 
 #include <engine/engine.hpp>
 #include <engine/numbers.hpp>
-#include <engine/vibration.hpp>
 
 const engine::MethodTable& enamyBomb::methods() const {
     return engine::methodTable<enamyBomb>({{"fontReset", &enamyBomb::fontReset}, {"vibreControl", &enamyBomb::vibreControl}});
@@ -25,10 +25,10 @@ void enamyBomb::onStart() {
     myInventory = engine().findFirst<inventory>();
     gameCTRL = engine().findFirst<gameControl>();
     theManager = engine().findFirst<AudioManager>();
-    vibrate = myInventory && myInventory->vibrationValue == 0;
+    vibrate = enemyKit::vibrationOn(myInventory);
 }
 
-void enamyBomb::vibreControl() { vibrate = myInventory && myInventory->vibrationValue == 0; }
+void enamyBomb::vibreControl() { vibrate = enemyKit::vibrationOn(myInventory); }
 
 void enamyBomb::frameStep() {
     engine::Vec3 p = object().position();
@@ -39,43 +39,36 @@ void enamyBomb::frameStep() {
 
 void enamyBomb::dead() {
     if (health > 0) return;
-    if (vibrate)
-        if (auto* v = engine().module<engine::Vibration>()) v->vibrate(150);
-    if (gameCTRL) {
-        gameCTRL->enemyeCountNumber = engine::wrap::sub(gameCTRL->enemyeCountNumber, 1);
-        gameCTRL->winSytem();
-    }
-    if (deadEffect) engine().copy(deadEffect, object().position());
+    enemyKit::buzz(engine(), vibrate);
+    enemyKit::countOff(gameCTRL);
+    enemyKit::effectAt(engine(), deadEffect, &object());
     if (theManager) theManager->PlaySound(sounds::rocketDeath);
-    if (gold) engine().copy(gold, object().position());
+    enemyKit::effectAt(engine(), gold, &object());
     if (myInventory) myInventory->levelGold = engine::wrap::add(myInventory->levelGold, 5);
     engine().remove(object());
 }
 
 void enamyBomb::hurt(int delta) {
     health = engine::wrap::add(health, delta);
-    if (healthText) healthText->fontSize = 0.1f;
-    schedule("fontReset", 0.5f);
+    if (healthText) healthText->fontSize = enemyKit::bumpedFont;
+    schedule("fontReset", enemyKit::bumpSeconds);
 }
 
 void enamyBomb::fontReset() {
-    if (healthText) healthText->fontSize = 0.08f;
+    if (healthText) healthText->fontSize = enemyKit::labelFont;
 }
 
 void enamyBomb::onTriggerEnter(const engine::Contact& contact) {
     const std::string& tag = contact.tag();
     if (tag == tags::blade) {
-        if (slacedEffect) engine().copy(slacedEffect, object().position());
-        hurt(engine::wrap::neg(engine::wrap::add(myInventory ? myInventory->bladeDamage : 0, 1)));
+        enemyKit::effectAt(engine(), slacedEffect, &object());
+        hurt(engine::wrap::neg(enemyKit::bladeHit(myInventory)));
     }
     if (tag == tags::downBlock) {
         // It explodes on the line: no gold, no vibration.
-        if (deadEffect) engine().copy(deadEffect, object().position());
+        enemyKit::effectAt(engine(), deadEffect, &object());
         if (life) life->health -= demage;
-        if (gameCTRL) {
-            gameCTRL->enemyeCountNumber = engine::wrap::sub(gameCTRL->enemyeCountNumber, 1);
-            gameCTRL->winSytem();
-        }
+        enemyKit::countOff(gameCTRL);
         engine().remove(object());
         if (theManager) theManager->PlaySound(sounds::rocketDeath);
     }
@@ -86,11 +79,11 @@ void enamyBomb::onTriggerEnter(const engine::Contact& contact) {
 void enamyBomb::onTriggerStay(const engine::Contact& contact) {
     const std::string& tag = contact.tag();
     if (tag == tags::laser) {
-        if (slacedEffect) engine().copy(slacedEffect, object().position());
+        enemyKit::effectAt(engine(), slacedEffect, &object());
         hurt(-1);
     }
     if (tag == tags::lightning) {
-        if (slacedEffect) engine().copy(slacedEffect, object().position());
+        enemyKit::effectAt(engine(), slacedEffect, &object());
         hurt(-1);
     }
     if (tag == tags::lifeArea) hurt(1);

@@ -4,12 +4,12 @@
 #include "common/sounds.hpp"
 #include "common/tags.hpp"
 #include "economy/inventory.hpp"
+#include "enemies/enemyKit.hpp"
 #include "level/levelManager.hpp"
 #include "menus/AudioManager.hpp"
 
 #include <engine/engine.hpp>
 #include <engine/numbers.hpp>
-#include <engine/vibration.hpp>
 
 const engine::MethodTable& fıceXgold::methods() const {
     return engine::methodTable<fıceXgold>({{"vibreControl", &fıceXgold::vibreControl}});
@@ -23,10 +23,10 @@ void fıceXgold::onCreate() {
 
 void fıceXgold::onStart() {
     myInventory = engine().findFirst<inventory>();
-    vibrate = myInventory && myInventory->vibrationValue == 0;
+    vibrate = enemyKit::vibrationOn(myInventory);
 }
 
-void fıceXgold::vibreControl() { vibrate = myInventory && myInventory->vibrationValue == 0; }
+void fıceXgold::vibreControl() { vibrate = enemyKit::vibrationOn(myInventory); }
 
 void fıceXgold::frameStep() {
     engine::Vec3 p = object().position();
@@ -37,17 +37,16 @@ void fıceXgold::frameStep() {
         lvlManager->rewardedSystem();
     }
     if (Amanager) Amanager->PlaySound(sounds::fiveX);
-    if (deadthEffect) engine().copy(deadthEffect, object().position());
+    enemyKit::effectAt(engine(), deadthEffect, &object());
     engine().remove(object());
-    if (vibrate)
-        if (auto* v = engine().module<engine::Vibration>()) v->vibrate(150);
+    enemyKit::buzz(engine(), vibrate);
 }
 
 void fıceXgold::onTriggerEnter(const engine::Contact& contact) {
     const std::string& tag = contact.tag();
     if (tag == tags::blade) {
-        if (slacedEffect) engine().copy(slacedEffect, object().position());
-        health = engine::wrap::sub(health, engine::wrap::add(myInventory ? myInventory->bladeDamage : 0, 1));
+        enemyKit::effectAt(engine(), slacedEffect, &object());
+        health = engine::wrap::sub(health, enemyKit::bladeHit(myInventory));
     }
     // Past this line the star no longer blocks anything.
     if (tag == tags::bulletBlock && star) star->isTrigger = true;

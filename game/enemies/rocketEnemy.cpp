@@ -3,6 +3,7 @@
 #include "common/sounds.hpp"
 #include "common/tags.hpp"
 #include "economy/inventory.hpp"
+#include "enemies/enemyKit.hpp"
 #include "level/enemySpawner.hpp"
 #include "level/playerLife.hpp"
 #include "menus/AudioManager.hpp"
@@ -10,7 +11,6 @@
 
 #include <engine/engine.hpp>
 #include <engine/numbers.hpp>
-#include <engine/vibration.hpp>
 
 const engine::MethodTable& rocketEnemy::methods() const {
     return engine::methodTable<rocketEnemy>({
@@ -28,30 +28,26 @@ void rocketEnemy::onStart() {
     life = engine().findFirst<playerLife>();
     spawner = engine().findFirst<enemySpawner>();
     theManager = engine().findFirst<AudioManager>();
-    vibrate = myInventory && myInventory->vibrationValue == 0;
+    vibrate = enemyKit::vibrationOn(myInventory);
 }
 
-void rocketEnemy::vibreControl() { vibrate = myInventory && myInventory->vibrationValue == 0; }
+void rocketEnemy::vibreControl() { vibrate = enemyKit::vibrationOn(myInventory); }
 
 void rocketEnemy::frameStep() {
     if (healthText) healthText->text = engine::toText(health);
     if (go && rocketEnemyAnim) rocketEnemyAnim->setBool("go", true);
     if (health <= 0) {
         if (spawner) spawner->launcherDie();
-        if (deadEffect) engine().copy(deadEffect, object().position());
-        if (deadEffect2) engine().copy(deadEffect2, object().position());
+        enemyKit::effectAt(engine(), deadEffect, &object());
+        enemyKit::effectAt(engine(), deadEffect2, &object());
         if (theManager) theManager->PlaySound(sounds::rocketDeath);
-        if (vibrate)
-            if (auto* v = engine().module<engine::Vibration>()) v->vibrate(150);
-        if (gameCTRL) {
-            gameCTRL->enemyeCountNumber = engine::wrap::sub(gameCTRL->enemyeCountNumber, 1);
-            gameCTRL->winSytem();
-        }
+        enemyKit::buzz(engine(), vibrate);
+        enemyKit::countOff(gameCTRL);
         if (rocketEnemyAnim) {
             rocketEnemyAnim->setBool("go", false);
             rocketEnemyAnim->setBool("reset", true);
         }
-        if (gold) engine().copy(gold, object().position());
+        enemyKit::effectAt(engine(), gold, &object());
         if (myInventory) myInventory->levelGold = engine::wrap::add(myInventory->levelGold, 7);
         health = 100;
     }
@@ -59,23 +55,23 @@ void rocketEnemy::frameStep() {
 
 void rocketEnemy::hurt(int delta) {
     health = engine::wrap::add(health, delta);
-    if (healthText) healthText->fontSize = 0.1f;
-    schedule("fontReset", 0.5f);
+    if (healthText) healthText->fontSize = enemyKit::bumpedFont;
+    schedule("fontReset", enemyKit::bumpSeconds);
 }
 
 void rocketEnemy::fontReset() {
-    if (healthText) healthText->fontSize = 0.08f;
+    if (healthText) healthText->fontSize = enemyKit::labelFont;
 }
 
 void rocketEnemy::onTriggerStay(const engine::Contact& contact) {
     const std::string& tag = contact.tag();
     // Like a boss, it takes the blade's damage on every physics step of contact.
     if (tag == tags::blade) {
-        if (slacedEffect) engine().copy(slacedEffect, object().position());
-        hurt(engine::wrap::neg(engine::wrap::add(myInventory ? myInventory->bladeDamage : 0, 1)));
+        enemyKit::effectAt(engine(), slacedEffect, &object());
+        hurt(engine::wrap::neg(enemyKit::bladeHit(myInventory)));
     }
     if (tag == tags::lightning) {
-        if (slacedEffect) engine().copy(slacedEffect, object().position());
+        enemyKit::effectAt(engine(), slacedEffect, &object());
         hurt(-1);
     }
 }
