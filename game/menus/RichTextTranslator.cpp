@@ -1,15 +1,7 @@
 #include "menus/RichTextTranslator.hpp"
 
-#include <engine/engine.hpp>
-#include <engine/localisation.hpp>
-#include <engine/text.hpp>
+#include "menus/TextTranslator.hpp"
 
-void RichTextTranslator::onStart() {
-    auto* label = object().get<engine::TextLabel>();
-    auto* texts = engine().module<engine::Localisation>();
-    if (!label || !texts) return;
-    // A key the language lacks leaves the label empty; the service logs it.
-    label->text = texts->text(key).value_or("");
-}
+void RichTextTranslator::onStart() { translateLabel(*this, key); }
 
 void RichTextTranslator::fields(engine::FieldVisitor& v) const { v.field("key", key); }

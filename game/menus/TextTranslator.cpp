@@ -4,12 +4,13 @@
 #include <engine/localisation.hpp>
 #include <engine/text.hpp>
 
-void TextTranslator::onStart() {
-    auto* label = object().get<engine::TextLabel>();
-    auto* texts = engine().module<engine::Localisation>();
+void translateLabel(engine::Behaviour& owner, const std::string& key) {
+    auto* label = owner.object().get<engine::TextLabel>();
+    auto* texts = owner.engine().module<engine::Localisation>();
     if (!label || !texts) return;
-    // A key the language lacks leaves the label empty; the service logs it.
     label->text = texts->text(key).value_or("");
 }
+
+void TextTranslator::onStart() { translateLabel(*this, key); }
 
 void TextTranslator::fields(engine::FieldVisitor& v) const { v.field("key", key); }

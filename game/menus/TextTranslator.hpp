@@ -13,3 +13,7 @@ public:
     void onStart() override;
     void fields(engine::FieldVisitor& v) const override;
 };
+
+// Fills the label on `owner`'s object with the text of `key` in the current
+// language. A key the language lacks leaves it empty; the service logs it.
+void translateLabel(engine::Behaviour& owner, const std::string& key);

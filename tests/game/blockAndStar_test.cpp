@@ -14,11 +14,6 @@ protected:
         start(14);  // a level with a block (170 points from the ladder)
         lm->play = false;
     }
-    engine::Contact touch(const char* tag) {
-        auto& o = e().createObject(std::string("toucher-") + tag);
-        o.setTag(tag);
-        return engine::Contact{&o, nullptr};
-    }
 };
 
 TEST_F(BlockTest, TakesItsPointsFromTheLevelAndTwoHitsFromOnePass) {

@@ -14,11 +14,6 @@ protected:
         start(63);  // a level with bombs
         lm->play = false;
     }
-    engine::Contact touch(const char* tag) {
-        auto& o = e().createObject(std::string("toucher-") + tag);
-        o.setTag(tag);
-        return engine::Contact{&o, nullptr};
-    }
 };
 
 TEST_F(HostileTest, BombOnTheAttackLineExplodesAndAsTheLastEnemyWinsTheLevel) {

@@ -24,11 +24,6 @@ protected:
             if ((o->name() == "bullet" || o->name() == "bullet2") && !o->removalRequested()) ++n;
         return n;
     }
-    engine::Contact touch(const char* tag) {
-        auto& o = e().createObject(std::string("toucher-") + tag);
-        o.setTag(tag);
-        return engine::Contact{&o, nullptr};
-    }
 };
 
 TEST_F(BossTest, TakesTheLevelsHitPointsAndFiresItsPatternsOnTime) {

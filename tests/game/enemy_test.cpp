@@ -20,12 +20,6 @@ protected:
         step();  // started
         return *o->get<Enamy>();
     }
-    // A contact with an object of the given tag.
-    engine::Contact touch(const char* tag) {
-        auto& o = e().createObject(std::string("toucher-") + tag);
-        o.setTag(tag);
-        return engine::Contact{&o, nullptr};
-    }
 };
 
 TEST_F(EnemyTest, BladeTakesBladeDamagePlusOneAndBumpsTheLabel) {

@@ -12,6 +12,7 @@
 #include "player/playerContoller.hpp"
 #include "powerups/gameControl.hpp"
 
+#include <engine/behaviour.hpp>
 #include <engine/headless.hpp>
 #include <engine/random.hpp>
 
@@ -56,6 +57,12 @@ protected:
     void run(float seconds) { runtime_->run(seconds, 1.0f / 60.0f); }
 
     std::size_t enemies() { return e().findWithTag("enamy").size(); }
+    // A contact from a fresh object with the given tag.
+    engine::Contact touch(const char* tag) {
+        auto& o = e().createObject(std::string("toucher-") + tag);
+        o.setTag(tag);
+        return engine::Contact{&o, nullptr};
+    }
     engine::SceneObject* named(const char* name) { return e().findByName(name); }
     // The one-shots and plays of a named sound's source so far.
     int soundCount(const std::string& name) {

@@ -16,37 +16,8 @@ using namespace engine::gfx;
 namespace {
 
 std::string compileAndLink(const char* vertex, const char* fragment) {
-    auto compile = [](GLenum type, const char* body, std::string& error) {
-        GLuint s = glCreateShader(type);
-        const char* src[2] = {shaderPrelude(ShaderDialect::Es), body};
-        glShaderSource(s, 2, src, nullptr);
-        glCompileShader(s);
-        GLint ok = 0;
-        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char info[1024] = {};
-            glGetShaderInfoLog(s, sizeof info, nullptr, info);
-            error += info;
-        }
-        return s;
-    };
     std::string error;
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex, error), fs = compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!error.empty()) return error;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetProgramInfoLog(p, sizeof info, nullptr, info);
-        error = info;
-    }
-    glDeleteProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    if (GLuint p = linkProgram(vertex, fragment, ShaderDialect::Es, error)) glDeleteProgram(p);
     return error;
 }
 

@@ -88,6 +88,24 @@ public:
     bool raycastTarget = true;   // takes the pointer (blocks what is behind)
 };
 
+// Change or click handlers, called in the order added. A handler may add
+// handlers; those wait for the next call.
+template <class... Args>
+class HandlerList {
+public:
+    void add(std::function<void(Args...)> handler) { list_.push_back(std::move(handler)); }
+    void clear() { list_.clear(); }
+    std::size_t size() const { return list_.size(); }
+    void call(Args... args) const {
+        auto list = list_;
+        for (auto& h : list)
+            if (h) h(args...);
+    }
+
+private:
+    std::vector<std::function<void(Args...)>> list_;
+};
+
 // A button: tints the Image on its object by state and calls its click
 // handlers, in the order added, when the pointer is pressed and released on it
 // while it is interactable.
@@ -98,7 +116,7 @@ public:
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.55f};
 
-    void addClickHandler(std::function<void()> handler) { handlers_.push_back(std::move(handler)); }
+    void addClickHandler(std::function<void()> handler) { handlers_.add(std::move(handler)); }
     void removeAllHandlers() { handlers_.clear(); }
     std::size_t handlerCount() const { return handlers_.size(); }
     // What a click does: the handlers in order, unless the button is not
@@ -109,7 +127,7 @@ public:
 
 private:
     friend class UiModule;
-    std::vector<std::function<void()>> handlers_;
+    HandlerList<> handlers_;
     bool held_ = false;
 };
 
@@ -124,12 +142,12 @@ public:
     // Changing the state calls the change handlers with the new state.
     void setIsOn(bool on);
     void setIsOnWithoutNotify(bool on) { on_ = on; }
-    void addChangeHandler(std::function<void(bool)> handler) { handlers_.push_back(std::move(handler)); }
+    void addChangeHandler(std::function<void(bool)> handler) { handlers_.add(std::move(handler)); }
     void removeAllHandlers() { handlers_.clear(); }
 
 private:
     bool on_ = false;
-    std::vector<std::function<void(bool)>> handlers_;
+    HandlerList<bool> handlers_;
 };
 
 // A horizontal slider: a track, a fill up to the value and a round knob.
@@ -148,7 +166,7 @@ public:
     // Clamped to [minValue, maxValue]; a change calls the handlers.
     void setValue(float v);
     void setValueWithoutNotify(float v);
-    void addChangeHandler(std::function<void(float)> handler) { handlers_.push_back(std::move(handler)); }
+    void addChangeHandler(std::function<void(float)> handler) { handlers_.add(std::move(handler)); }
     void removeAllHandlers() { handlers_.clear(); }
     // The value as a fraction 0..1 of the track.
     float normalized() const;
@@ -156,7 +174,7 @@ public:
 private:
     float clampValue(float v) const;
     float value_ = 0.0f;
-    std::vector<std::function<void(float)>> handlers_;
+    HandlerList<float> handlers_;
 };
 
 // A dropdown: shows the chosen option; a click opens the list of options below
@@ -177,7 +195,7 @@ public:
     // clamped to the options.
     void setValue(int v);
     void setValueWithoutNotify(int v);
-    void addChangeHandler(std::function<void(int)> handler) { handlers_.push_back(std::move(handler)); }
+    void addChangeHandler(std::function<void(int)> handler) { handlers_.add(std::move(handler)); }
     void removeAllHandlers() { handlers_.clear(); }
     bool isOpen() const { return open_; }
 
@@ -186,7 +204,7 @@ private:
     int clampValue(int v) const;
     int value_ = 0;
     bool open_ = false;
-    std::vector<std::function<void(int)>> handlers_;
+    HandlerList<int> handlers_;
 };
 
 }  // namespace engine

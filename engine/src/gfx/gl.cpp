@@ -35,12 +35,47 @@ const char* shaderPrelude(ShaderDialect dialect) {
     return dialect == ShaderDialect::Es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
 }
 
-const char* shaderPrelude() {
-#ifdef __EMSCRIPTEN__
-    return shaderPrelude(ShaderDialect::Es);
-#else
-    return shaderPrelude(ShaderDialect::Desktop);
-#endif
+namespace {
+GLuint compile(GLenum type, const char* body, ShaderDialect dialect, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* sources[2] = {shaderPrelude(dialect), body};
+    glShaderSource(s, 2, sources, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok) return s;
+    char info[1024] = {};
+    glGetShaderInfoLog(s, sizeof info, nullptr, info);
+    if (!error.empty()) error += "\n";
+    error += std::string("shader does not compile: ") + info;
+    glDeleteShader(s);
+    return 0;
+}
+}  // namespace
+
+GLuint linkProgram(const char* vertex, const char* fragment, ShaderDialect dialect, std::string& error) {
+    error.clear();
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex, dialect, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, dialect, error);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok) return p;
+    char info[1024] = {};
+    glGetProgramInfoLog(p, sizeof info, nullptr, info);
+    error = std::string("shaders do not link: ") + info;
+    glDeleteProgram(p);
+    return 0;
 }
 
 }  // namespace engine::gfx

@@ -6,6 +6,8 @@
 
 #include <GL/glcorearb.h>
 
+#include <string>
+
 namespace engine::gfx {
 
 #define BLADEFLING_GL_FUNCTIONS(X)                                         \
@@ -93,6 +95,15 @@ void checkGl(const char* where);
 enum class ShaderDialect { Desktop, Es };
 const char* shaderPrelude(ShaderDialect dialect);
 // This build's dialect.
-const char* shaderPrelude();
+#ifdef __EMSCRIPTEN__
+inline constexpr ShaderDialect kBuildDialect = ShaderDialect::Es;
+#else
+inline constexpr ShaderDialect kBuildDialect = ShaderDialect::Desktop;
+#endif
+
+// Compiles both stages under the dialect's header and links them. 0 when a
+// stage does not compile or the program does not link, with the driver's
+// message in `error`.
+GLuint linkProgram(const char* vertex, const char* fragment, ShaderDialect dialect, std::string& error);
 
 }  // namespace engine::gfx

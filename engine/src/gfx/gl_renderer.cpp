@@ -77,45 +77,10 @@ Clip transform(const Mat4& m, const Vec3& p) {
             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14], m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]};
 }
 
-GLuint compile(GLenum type, const char* body) {
-    GLuint s = glCreateShader(type);
-    const char* sources[2] = {shaderPrelude(), body};
-    glShaderSource(s, 2, sources, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetShaderInfoLog(s, sizeof info, nullptr, info);
-        log::error(std::string("Renderer: shader does not compile: ") + info);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 GLuint link(const char* vertex, const char* fragment) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetProgramInfoLog(p, sizeof info, nullptr, info);
-        log::error(std::string("Renderer: shaders do not link: ") + info);
-        glDeleteProgram(p);
-        return 0;
-    }
+    std::string error;
+    GLuint p = linkProgram(vertex, fragment, kBuildDialect, error);
+    if (!p) log::error("Renderer: " + error);
     return p;
 }
 

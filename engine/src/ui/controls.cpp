@@ -80,10 +80,7 @@ SpriteRef makeSprite(TextureRef texture) { return std::make_shared<Sprite>(Sprit
 
 void Button::click() {
     if (!interactable) return;
-    // A handler may add handlers; those wait for the next click.
-    auto handlers = handlers_;
-    for (auto& h : handlers)
-        if (h) h();
+    handlers_.call();
 }
 
 Color Button::tint() const {
@@ -96,9 +93,7 @@ Color Button::tint() const {
 void Toggle::setIsOn(bool on) {
     if (on_ == on) return;
     on_ = on;
-    auto handlers = handlers_;
-    for (auto& h : handlers)
-        if (h) h(on);
+    handlers_.call(on);
 }
 
 // ---- Slider -----------------------------------------------------------------------
@@ -114,9 +109,7 @@ void Slider::setValue(float v) {
     v = clampValue(v);
     if (v == value_) return;
     value_ = v;
-    auto handlers = handlers_;
-    for (auto& h : handlers)
-        if (h) h(v);
+    handlers_.call(v);
 }
 
 void Slider::setValueWithoutNotify(float v) { value_ = clampValue(v); }
@@ -137,9 +130,7 @@ void Dropdown::setValue(int v) {
     v = clampValue(v);
     if (v == value_) return;
     value_ = v;
-    auto handlers = handlers_;
-    for (auto& h : handlers)
-        if (h) h(v);
+    handlers_.call(v);
 }
 
 void Dropdown::setValueWithoutNotify(int v) { value_ = clampValue(v); }
