@@ -94,6 +94,7 @@ AudioManager& addSceneBasics(Engine& e) {
     e.createObject("inventory").add<inventory>();
     auto& am = e.createObject("AudioManager").add<AudioManager>();
     addGameSounds(am);
+    addLevelMusic(e, am);
     e.createObject("AudioListener").add<AudioListener>();
     auto& cam = e.createObject("Main Camera");
     cam.setLocalPosition(layout::camera);

@@ -1,8 +1,11 @@
 #include "sounds.hpp"
 
 #include "common/sounds.hpp"
+#include "fx/MusicSwitch.hpp"
 #include "menus/AudioManager.hpp"
+#include "menus/soundManager.hpp"
 
+#include <engine/engine.hpp>
 #include <engine/synth.hpp>
 
 #include <map>
@@ -156,6 +159,55 @@ Synth button() {
                          .envelope = {.attack = 0.001f, .decay = 0.02f, .sustain = 0.3f, .release = 0.02f}});
 }
 
+// The background loop: four bars at 120 beats a minute over A minor, F, C and
+// G (8 s), with a kick, off-beat ticks, a pulsing bass, a soft pad and a
+// triangle arpeggio. No tone rings past the end, so the loop joins cleanly.
+Synth levelLoop() {
+    constexpr float beat = 0.5f;
+    struct Chord {
+        float root;       // bass, Hz
+        float notes[3];   // pad and arpeggio, Hz
+    };
+    const Chord chords[4] = {
+        {110.00f, {220.00f, 261.63f, 329.63f}},  // A minor
+        {87.31f, {174.61f, 220.00f, 261.63f}},   // F
+        {130.81f, {261.63f, 329.63f, 392.00f}},  // C
+        {98.00f, {196.00f, 246.94f, 293.66f}},   // G
+    };
+    Synth s;
+    for (int bar = 0; bar < 4; ++bar) {
+        const Chord& c = chords[bar];
+        const float t0 = 4 * beat * static_cast<float>(bar);
+        for (float f : c.notes)
+            s.tone({.wave = Wave::Sine, .frequency = f, .duration = 4 * beat, .volume = 0.07f,
+                    .envelope = {.attack = 0.3f, .decay = 0.4f, .sustain = 0.7f, .release = 0.5f}, .vibratoHz = 4,
+                    .vibratoDepth = 0.08f},
+                   t0);
+        for (int b = 0; b < 4; ++b) {
+            const float t = t0 + beat * static_cast<float>(b);
+            if (b % 2 == 0)
+                s.tone({.wave = Wave::Sine, .frequency = 120, .endFrequency = 45, .duration = 0.25f, .volume = 0.4f,
+                        .envelope = {.attack = 0.002f, .decay = 0.12f, .sustain = 0.3f, .release = 0.1f}},
+                       t);
+            s.tone({.wave = Wave::Noise, .frequency = 0, .duration = 0.05f, .volume = 0.06f,
+                    .envelope = {.attack = 0.001f, .decay = 0.02f, .sustain = 0.2f, .release = 0.02f}},
+                   t + beat / 2);
+            for (int half = 0; half < 2; ++half)
+                s.tone({.wave = Wave::Saw, .frequency = half ? c.root * 2 : c.root, .duration = 0.22f, .volume = 0.22f,
+                        .envelope = {.attack = 0.005f, .decay = 0.08f, .sustain = 0.6f, .release = 0.06f},
+                        .lowpassHz = 700},
+                       t + beat / 2 * static_cast<float>(half));
+            // Up the chord and back, an octave higher, in sixteenths.
+            const int order[4] = {0, 1, 2, 1};
+            for (int k = 0; k < 4; ++k)
+                s.tone({.wave = Wave::Triangle, .frequency = c.notes[order[k]] * 2, .duration = beat / 4, .volume = 0.1f,
+                        .envelope = {.attack = 0.003f, .decay = 0.05f, .sustain = 0.5f, .release = 0.04f}},
+                       t + beat / 4 * static_cast<float>(k));
+        }
+    }
+    return s;
+}
+
 struct Entry {
     const char* name;
     Synth (*make)();
@@ -183,9 +235,14 @@ const Entry kEntries[] = {
 }  // namespace
 
 std::shared_ptr<engine::AudioMixer> gameMixer() {
-    auto mixer = std::make_shared<engine::AudioMixer>();
-    mixer->exposeParameter("SFXVolume", mixer->addGroup("SFX"), engine::AudioMixer::decibels(), 0.0f);
-    mixer->exposeParameter("MusicVolume", mixer->addGroup("Music"), engine::AudioMixer::decibels(), 0.0f);
+    // One mixer for the program, like any other asset: a level set on the
+    // menu's sliders still holds in the play scene.
+    static const std::shared_ptr<engine::AudioMixer> mixer = [] {
+        auto m = std::make_shared<engine::AudioMixer>();
+        m->exposeParameter("SFXVolume", m->addGroup("SFX"), engine::AudioMixer::decibels(), 0.0f);
+        m->exposeParameter("MusicVolume", m->addGroup("Music"), engine::AudioMixer::decibels(), 0.0f);
+        return m;
+    }();
     return mixer;
 }
 
@@ -213,6 +270,25 @@ void addGameSounds(AudioManager& manager) {
         s.volume = e.volume;
         manager.sound.push_back(std::move(s));
     }
+}
+
+engine::ClipPtr levelMusic() {
+    static const engine::ClipPtr clip = levelLoop().normalise(0.9f).clip("levelSound");
+    return clip;
+}
+
+void addLevelMusic(engine::Engine& e, const AudioManager& manager) {
+    auto& o = e.createObject("levelMusic");
+    auto& source = o.add<engine::AudioSource>();
+    source.clip = levelMusic();
+    source.loop = true;
+    source.playOnAwake = true;
+    source.volume = 0.35f;
+    source.outputGroup = (manager.audioMixer ? manager.audioMixer : gameMixer())->group("Music");
+    auto& music = o.add<soundManager>();
+    music.levelSound = source.clip;
+    music.source = &source;
+    o.add<MusicSwitch>().source = &source;
 }
 
 }  // namespace content

@@ -8,6 +8,10 @@
 #include <memory>
 #include <string_view>
 
+namespace engine {
+class Engine;
+}
+
 class AudioManager;
 
 namespace content {
@@ -19,5 +23,11 @@ std::shared_ptr<engine::AudioMixer> gameMixer();
 engine::ClipPtr gameSound(std::string_view name);
 // Fills an audio manager with an entry for every sound the game plays.
 void addGameSounds(AudioManager& manager);
+// The looping background track, made once per program.
+engine::ClipPtr levelMusic();
+// An object that plays the background track from the start of the scene, in
+// the manager's "Music" group, through a soundManager holding it as its
+// level sound.
+void addLevelMusic(engine::Engine& e, const AudioManager& manager);
 
 }  // namespace content
