@@ -1,2 +1,11 @@
 #include "common/field.hpp"
-#include "common/tags.hpp"
+
+#include <engine/scene_object.hpp>
+
+namespace field {
+
+void descend(engine::SceneObject& o, float speed, float dt) {
+    o.setPosition(engine::lerp(o.position(), descentTarget, speed * dt));
+}
+
+}  // namespace field

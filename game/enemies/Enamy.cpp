@@ -51,8 +51,7 @@ void Enamy::trigeTetikleme() {
 
 void Enamy::frameStep() {
     if (down) {
-        engine::Vec3 p = object().position();
-        object().setPosition(p + (field::descentTarget - p) * engine::clamp01(speed * frameTime()));
+        field::descend(object(), speed, frameTime());
     }
     if (healthText) healthText->text = engine::toText(health);
     if (health <= 0) {

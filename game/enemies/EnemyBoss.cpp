@@ -81,8 +81,7 @@ void EnemyBoss::threeFireFunction() {
 
 void EnemyBoss::frameStep() {
     if (down) {
-        engine::Vec3 p = object().position();
-        object().setPosition(p + (field::descentTarget - p) * engine::clamp01(speed * frameTime()));
+        field::descend(object(), speed, frameTime());
     }
     if (healthText) healthText->text = engine::toText(health);
     if (health <= 0) {

@@ -22,8 +22,7 @@ void bullet::onStart() {
 }
 
 void bullet::frameStep() {
-    engine::Vec3 p = object().position();
-    object().setPosition(p + (field::descentTarget - p) * engine::clamp01(speed * frameTime()));
+    field::descend(object(), speed, frameTime());
 }
 
 void bullet::onTriggerEnter(const engine::Contact& contact) {

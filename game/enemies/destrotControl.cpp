@@ -37,7 +37,7 @@ void destrotControl::frameStep() {
     enemyKit::effectAt(engine(), deadEffect2, &object());
     if (theManager) theManager->PlaySound(sounds::enemyDeath);
     enemyKit::effectAt(engine(), gold, &object());
-    if (myInventory) myInventory->levelGold = engine::wrap::add(myInventory->levelGold, 5);
+    if (myInventory) myInventory->ChangeLevelGold(5);
 }
 
 void destrotControl::hit(engine::SceneObject* at) {

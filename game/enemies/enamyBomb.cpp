@@ -31,8 +31,7 @@ void enamyBomb::onStart() {
 void enamyBomb::vibreControl() { vibrate = enemyKit::vibrationOn(myInventory); }
 
 void enamyBomb::frameStep() {
-    engine::Vec3 p = object().position();
-    object().setPosition(p + (field::descentTarget - p) * engine::clamp01(speed * frameTime()));
+    field::descend(object(), speed, frameTime());
     if (healthText) healthText->text = engine::toText(health);
     dead();
 }
@@ -44,7 +43,7 @@ void enamyBomb::dead() {
     enemyKit::effectAt(engine(), deadEffect, &object());
     if (theManager) theManager->PlaySound(sounds::rocketDeath);
     enemyKit::effectAt(engine(), gold, &object());
-    if (myInventory) myInventory->levelGold = engine::wrap::add(myInventory->levelGold, 5);
+    if (myInventory) myInventory->ChangeLevelGold(5);
     engine().remove(object());
 }
 

@@ -29,8 +29,7 @@ void fıceXgold::onStart() {
 void fıceXgold::vibreControl() { vibrate = enemyKit::vibrationOn(myInventory); }
 
 void fıceXgold::frameStep() {
-    engine::Vec3 p = object().position();
-    object().setPosition(p + (field::descentTarget - p) * engine::clamp01(speed * frameTime()));
+    field::descend(object(), speed, frameTime());
     if (health > 0) return;
     if (lvlManager) {
         lvlManager->give2x = false;

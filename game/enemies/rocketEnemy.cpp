@@ -48,7 +48,7 @@ void rocketEnemy::frameStep() {
             rocketEnemyAnim->setBool("reset", true);
         }
         enemyKit::effectAt(engine(), gold, &object());
-        if (myInventory) myInventory->levelGold = engine::wrap::add(myInventory->levelGold, 7);
+        if (myInventory) myInventory->ChangeLevelGold(7);
         health = 100;
     }
 }
