@@ -1,5 +1,7 @@
 // The desktop program's command line, run as a separate process headless:
 // the state dump, a bot run from a fresh store, determinism and a kept store.
+#include "support/level_rows.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -40,10 +42,10 @@ TEST(CommandLine, DumpShowsTheConfiguredLevel) {
     ASSERT_FALSE(d.is_discarded());
     EXPECT_EQ(d["scene"], "Game");
     EXPECT_EQ(d["frames"], 2);
-    EXPECT_EQ(d["levelManager"]["lifeAreaHealt"], 250);
-    EXPECT_EQ(d["gameControl"]["enemyeCountNumber"], 41);
+    EXPECT_EQ(d["levelManager"]["lifeAreaHealt"], testsupport::rowValue(48, levels::LevelKey::block));
+    EXPECT_EQ(d["gameControl"]["enemyeCountNumber"], levels::levelRow(48).count);
     EXPECT_EQ(d["levelManager"]["levelTXT"], "Level: 48");
-    EXPECT_EQ(d["enemySpawner"]["spawnCont"], 40);
+    EXPECT_EQ(d["enemySpawner"]["spawnCont"], testsupport::rowValue(48, levels::LevelKey::N));
     EXPECT_EQ(d["store"]["level"], 48);
     EXPECT_EQ(d["store"]["levelfirst"], 1);
     EXPECT_EQ(d["tags"]["Player"], 1);

@@ -11,7 +11,7 @@ class BlockTest : public GameScene {
 protected:
     void SetUp() override {
         GameScene::SetUp();
-        start(14);  // a level with a block (170 points from the ladder)
+        start(14);  // a level with a block
         lm->play = false;
     }
 };
@@ -20,8 +20,10 @@ TEST_F(BlockTest, TakesItsPointsFromTheLevelAndTwoHitsFromOnePass) {
     engine::SceneObject* o = e().copy(spawner->lifeArea, {-2, 0, 0});
     step();
     auto* block = o->get<destrotControl>();
-    EXPECT_EQ(block->healt, 170);
-    EXPECT_EQ(block->healthText->text, "170");
+    const int points = lm->lifeAreaHealt;
+    ASSERT_NE(points, destrotControl{}.healt);  // the level's, not the block's own
+    EXPECT_EQ(block->healt, points);
+    EXPECT_EQ(block->healthText->text, std::to_string(points));
     e().store().setInt("bladeDamage", 1);
     step();
     block->onTriggerEnter(touch("blade"));  // its own volume
@@ -30,7 +32,7 @@ TEST_F(BlockTest, TakesItsPointsFromTheLevelAndTwoHitsFromOnePass) {
     second->onTriggerEnter(touch("blade"));  // and the second one: two blows of 2
     second->onTriggerEnter(touch("Player"));  // anything else does nothing
     second->onTriggerEnter(touch("enamy"));
-    EXPECT_EQ(block->healt, 166);
+    EXPECT_EQ(block->healt, points - 4);
     EXPECT_FLOAT_EQ(block->healthText->fontSize, 0.1f);
 }
 

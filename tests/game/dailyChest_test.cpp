@@ -261,7 +261,7 @@ TEST_F(ChestTest, TheChestFillsByOneEveryTenSecondsUpToAThousandFromAnyStart) {
             EXPECT_FALSE(store().has("chestGold"));
         }
         run(100.0f);
-        EXPECT_EQ(chest->chestGold, std::min(c.after + 10, 1000));
+        EXPECT_EQ(chest->chestGold, std::min(c.after + 10, DailyReworde::kCap));
     }
 }
 

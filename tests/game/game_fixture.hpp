@@ -12,6 +12,8 @@
 #include "player/playerContoller.hpp"
 #include "powerups/gameControl.hpp"
 
+#include "support/level_rows.hpp"
+
 #include <engine/behaviour.hpp>
 #include <engine/headless.hpp>
 #include <engine/random.hpp>
@@ -57,6 +59,11 @@ protected:
     void run(float seconds) { runtime_->run(seconds, 1.0f / 60.0f); }
 
     std::size_t enemies() { return e().findWithTag("enamy").size(); }
+
+    // The level table, for tests that follow a level's settings through the game.
+    using Key = levels::LevelKey;
+    static int rowValue(int level, Key key, int unset = 0) { return testsupport::rowValue(level, key, unset); }
+    static int rowCount(int level) { return levels::levelRow(level).count; }
     // A contact from a fresh object with the given tag.
     engine::Contact touch(const char* tag) {
         auto& o = e().createObject(std::string("toucher-") + tag);

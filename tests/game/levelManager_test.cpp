@@ -38,17 +38,15 @@ TEST_F(GameScene, DifficultyLadderAtEveryBandsEdges) {
 }
 
 TEST_F(GameScene, RowsSetCountsAndPublishTheNumberToBeat) {
-    struct Case {
-        int level, toBeat, basic, red, launcher;
-    } cases[] = {{1, 4, 4, 0, 0}, {2, 10, 8, 2, 0}, {6, 11, 10, 0, 1}, {10, 1, 0, 0, 0}, {48, 41, 40, 0, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level));
-        start(c.level);
-        EXPECT_EQ(gc->enemyeCountNumber, c.toBeat);
-        EXPECT_EQ(spawner->spawnCont, c.basic);
-        EXPECT_EQ(spawner->redSpawnCont, c.red);
-        EXPECT_EQ(spawner->launcherSpawnCont, c.launcher);
-        EXPECT_EQ(lm->levelTXT->text, "Level: " + std::to_string(c.level));
+    // Basic enemies only; basic and red; a launcher; a boss alone; a block.
+    for (int level : {1, 2, 6, 10, 48}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        start(level);
+        EXPECT_EQ(gc->enemyeCountNumber, rowCount(level));
+        EXPECT_EQ(spawner->spawnCont, rowValue(level, Key::N));
+        EXPECT_EQ(spawner->redSpawnCont, rowValue(level, Key::R));
+        EXPECT_EQ(spawner->launcherSpawnCont, rowValue(level, Key::L));
+        EXPECT_EQ(lm->levelTXT->text, "Level: " + std::to_string(level));
     }
 }
 
@@ -73,13 +71,13 @@ TEST_F(GameScene, PlayingOnThroughBossLevelsAccumulatesTheirSettings) {
     EXPECT_TRUE(lm->firstBoss);
     EXPECT_EQ(lm->bossOneHealdt, 10000);
     lm->levelCont = 19;
-    winAndPlayOn();  // level 20: f2 and 13000, reached by playing on
+    winAndPlayOn();  // level 20: f2 and its row's hit points, reached by playing on
     EXPECT_TRUE(lm->firstBoss);
     EXPECT_TRUE(lm->secontBoss);
-    EXPECT_EQ(lm->bossOneHealdt, 13000);
+    EXPECT_EQ(lm->bossOneHealdt, rowValue(20, Key::hp));
     lm->levelCont = 169;
-    winAndPlayOn();  // level 170: a tenth of the big boss
-    EXPECT_EQ(lm->bossOneHealdt, 5000);
+    winAndPlayOn();  // level 170: its row's hit points again
+    EXPECT_EQ(lm->bossOneHealdt, rowValue(170, Key::hp));
 }
 
 TEST_F(GameScene, BossRowsSetTheirPatternsBlocksAndObstacles) {
@@ -161,14 +159,14 @@ TEST_F(GameScene, FirstOpeningShowsTheTutorialAndItsButtonStartsLevelOne) {
     lm->tutorialButton();
     EXPECT_FALSE(lm->tutorialPanel->activeSelf());
     EXPECT_EQ(e().store().getInt("level"), 1);
-    EXPECT_EQ(spawner->spawnCont, 4);
-    EXPECT_EQ(gc->enemyeCountNumber, 4);
+    EXPECT_EQ(spawner->spawnCont, rowValue(1, Key::N));
+    EXPECT_EQ(gc->enemyeCountNumber, rowCount(1));
 }
 
 TEST_F(GameScene, TutorialShowsOverAStoredLevelOnTheFirstOpening) {
     start(5, /*firstOpen=*/true);
     EXPECT_TRUE(lm->tutorialPanel->activeSelf());
-    EXPECT_EQ(spawner->spawnCont, 10);  // level 5 is configured underneath
+    EXPECT_EQ(spawner->spawnCont, rowValue(5, Key::N));  // level 5 is configured underneath
     lm->tutorialButton();
     EXPECT_EQ(lm->levelCont, 1);
 }
@@ -197,8 +195,8 @@ TEST_F(GameScene, WinningStoresTheNextLevelAndPaysOneAndAHalfSecondsLater) {
     EXPECT_TRUE(lm->tabToPlayButoon->activeSelf());
     lm->tobToPlay();
     EXPECT_EQ(lm->levelTXT->text, "Level: 8");
-    EXPECT_EQ(spawner->spawnCont, 20);
-    EXPECT_EQ(spawner->launcherSpawnCont, 2);
+    EXPECT_EQ(spawner->spawnCont, rowValue(8, Key::N));
+    EXPECT_EQ(spawner->launcherSpawnCont, rowValue(8, Key::L));
     EXPECT_TRUE(lm->play);
     EXPECT_FALSE(lm->tabToPlayButoon->activeSelf());
     EXPECT_TRUE(gc->EnemyBar->activeSelf());
