@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -71,11 +72,24 @@ protected:
         return engine::Contact{&o, nullptr};
     }
     engine::SceneObject* named(const char* name) { return e().findByName(name); }
+    // The source of a named sound of the audio manager.
+    engine::AudioSource* source(const std::string& name) {
+        for (auto& s : audio->sound)
+            if (s.clipName == name && s.source) return s.source;
+        return nullptr;
+    }
     // The one-shots and plays of a named sound's source so far.
     int soundCount(const std::string& name) {
-        for (auto& s : audio->sound)
-            if (s.clipName == name && s.source) return s.source->plays() + s.source->oneShots();
-        return -1;
+        engine::AudioSource* s = source(name);
+        return s ? s->plays() + s->oneShots() : -1;
+    }
+    // A seed whose first integer draw in [lo, hi) is `wanted`; 0 if none is found.
+    static std::uint64_t seedDrawing(int lo, int hi, int wanted) {
+        for (std::uint64_t s = 1; s < 200000; ++s) {
+            engine::random::seed(s);
+            if (engine::random::range(lo, hi) == wanted) return s;
+        }
+        return 0;
     }
 
     std::unique_ptr<engine::HeadlessRuntime> runtime_;

@@ -130,16 +130,9 @@ TEST_F(GameScene, SpecialRowsAndLevelsOutsideTheTable) {
 
 // The star roll is the first draw of a scene: find seeds that draw 35 and 36.
 TEST_F(GameScene, StarRollGivesTheStarUpToThirtyFiveOnly) {
-    auto seedDrawing = [](int wanted) {
-        for (std::uint64_t s = 1; s < 100000; ++s) {
-            engine::random::seed(s);
-            if (engine::random::range(0, 100) == wanted) return s;
-        }
-        return std::uint64_t{0};
-    };
     for (auto [draw, star] : {std::pair{35, 1}, std::pair{36, 0}, std::pair{0, 1}, std::pair{99, 0}}) {
         SCOPED_TRACE("draw " + std::to_string(draw));
-        std::uint64_t seed = seedDrawing(draw);
+        std::uint64_t seed = seedDrawing(0, 100, draw);
         ASSERT_NE(seed, 0u);
         engine::random::seed(seed);
         start(3);
