@@ -1,6 +1,7 @@
 // The desktop program's command line, run as a separate process headless:
 // the state dump, a bot run from a fresh store, determinism and a kept store.
 #include "support/level_rows.hpp"
+#include "support/temp_dir.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -8,9 +9,7 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -87,14 +86,12 @@ TEST(Autoplay, ASeededRunRepeatsExactly) {
 }
 
 TEST(Store, ProgressIsKeptBetweenRuns) {
-    auto dir = std::filesystem::temp_directory_path() / ("bladefling-e2e-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir dir("bladefling-e2e");
     std::string store = (dir / "progress.db").string();
     auto first = dump("--scene Game --store " + store + " --pref-int level=12 --pref-int levelfirst=1 --frames 1");
     EXPECT_EQ(first["store"]["level"], 12);
     auto second = dump("--scene Game --store " + store + " --frames 1");
     EXPECT_EQ(second["levelManager"]["levelCont"], 12);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
