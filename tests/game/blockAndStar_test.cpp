@@ -87,8 +87,7 @@ TEST_F(BlockTest, BeatingTheStarSwitchesTheRewardToFiveTimesAndNothingElse) {
     EXPECT_EQ(gc->enemyeCountNumber, 3);
     EXPECT_EQ(inv->levelGold, 10);
     // A won level now offers five times: the reward pays levelGold x 4 more.
-    gc->enemyeCountNumber = 0;
-    gc->winSytem();
+    winLevel();
     run(1.6f);
     lm->rewardCollect();
     EXPECT_EQ(inv->gold, 10 + 40);

@@ -60,6 +60,17 @@ protected:
     void run(float seconds) { runtime_->run(seconds, 1.0f / 60.0f); }
 
     std::size_t enemies() { return e().findWithTag("enamy").size(); }
+    // Wins the running level, as the last enemy's death does.
+    void winLevel() {
+        gc->enemyeCountNumber = 0;
+        gc->winSytem();
+    }
+    // Wins, collects and taps to play the next level.
+    void playOn() {
+        winLevel();
+        lm->collect();
+        lm->tobToPlay();
+    }
 
     // The level table, for tests that follow a level's settings through the game.
     using Key = levels::LevelKey;

@@ -60,23 +60,17 @@ TEST_F(GameScene, BossRowsAtSceneStartGetTenThousandHitPoints) {
 
 TEST_F(GameScene, PlayingOnThroughBossLevelsAccumulatesTheirSettings) {
     start(9);
-    auto winAndPlayOn = [&] {
-        gc->enemyeCountNumber = 0;
-        gc->winSytem();
-        lm->collect();
-        lm->tobToPlay();
-    };
-    winAndPlayOn();  // level 10: f1, hit points kept at 10000
+    playOn();  // level 10: f1, hit points kept at 10000
     EXPECT_EQ(lm->levelCont, 10);
     EXPECT_TRUE(lm->firstBoss);
     EXPECT_EQ(lm->bossOneHealdt, 10000);
     lm->levelCont = 19;
-    winAndPlayOn();  // level 20: f2 and its row's hit points, reached by playing on
+    playOn();  // level 20: f2 and its row's hit points, reached by playing on
     EXPECT_TRUE(lm->firstBoss);
     EXPECT_TRUE(lm->secontBoss);
     EXPECT_EQ(lm->bossOneHealdt, rowValue(20, Key::hp));
     lm->levelCont = 169;
-    winAndPlayOn();  // level 170: its row's hit points again
+    playOn();  // level 170: its row's hit points again
     EXPECT_EQ(lm->bossOneHealdt, rowValue(170, Key::hp));
 }
 
@@ -100,8 +94,7 @@ TEST_F(GameScene, ObstaclesSwitchPerLevelAndOffAgain) {
     start(77);
     EXPECT_TRUE(lm->breakOne->activeSelf());
     EXPECT_FALSE(lm->breakTwo->activeSelf());
-    gc->enemyeCountNumber = 0;
-    gc->winSytem();
+    winLevel();
     lm->tobToPlay();  // 78 has no obstacle: every configuration starts with both off
     EXPECT_FALSE(lm->breakOne->activeSelf());
     lm->levelCont = 89;
@@ -168,8 +161,7 @@ TEST_F(GameScene, WinningStoresTheNextLevelAndPaysOneAndAHalfSecondsLater) {
     start(7);
     inv->levelGold = 30;
     life->health = 40;
-    gc->enemyeCountNumber = 0;
-    gc->winSytem();
+    winLevel();
     EXPECT_FALSE(lm->play);
     EXPECT_EQ(lm->levelCont, 8);
     EXPECT_EQ(e().store().getInt("level"), 8);
@@ -204,8 +196,7 @@ TEST_F(GameScene, RewardPaysOnceMoreInTwoTimesModeAndFourTimesMoreInFiveTimesMod
         SCOPED_TRACE(c.give2x ? "two times" : "five times");
         start(3);
         inv->levelGold = 30;
-        gc->enemyeCountNumber = 0;
-        gc->winSytem();
+        winLevel();
         lm->give2x = c.give2x;
         lm->rewardedSystem();
         EXPECT_EQ(lm->text5x->activeSelf(), !c.give2x);
@@ -223,8 +214,7 @@ TEST_F(GameScene, RewardPaysOnceMoreInTwoTimesModeAndFourTimesMoreInFiveTimesMod
 TEST_F(GameScene, CollectingBeforeThePaymentLeavesNothingToPay) {
     start(3);
     inv->levelGold = 30;
-    gc->enemyeCountNumber = 0;
-    gc->winSytem();
+    winLevel();
     lm->collect();
     run(2);
     EXPECT_EQ(e().store().getInt("goldsave"), 0);
