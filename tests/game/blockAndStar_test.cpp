@@ -44,9 +44,7 @@ TEST_F(BlockTest, AsTheLastEnemyItsDestructionWinsAndPaysFive) {
     inv->levelGold = 0;
     o->get<destrotControl>()->healt = 0;
     step();
-    EXPECT_EQ(e().findById(id), nullptr);
-    EXPECT_EQ(gc->enemyeCountNumber, 0);
-    EXPECT_TRUE(gc->winPanel->activeSelf());
+    EXPECT_TRUE(wonAsTheLast(id));
     EXPECT_EQ(inv->levelGold, 5);
 }
 

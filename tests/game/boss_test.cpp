@@ -95,9 +95,7 @@ TEST_F(BossTest, ItsDeathCountsAndPaysFourHundred) {
     inv->levelGold = 0;
     boss.health = 0;
     step();
-    EXPECT_EQ(e().findById(id), nullptr);
-    EXPECT_EQ(gc->enemyeCountNumber, 0);
-    EXPECT_TRUE(gc->winPanel->activeSelf());
+    EXPECT_TRUE(wonAsTheLast(id));
     EXPECT_EQ(inv->levelGold, 400);
 }
 

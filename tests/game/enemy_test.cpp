@@ -156,13 +156,14 @@ TEST_F(EnemyTest, HealedBackBeforeItsFrameStepItLivesOn) {
 
 TEST_F(EnemyTest, WithoutGoldItStillCountsAndChecksTheWin) {
     Enamy& en = spawn(spawner->enemy);
+    const engine::ObjectId id = en.object().id();
     en.goldActive = false;
     en.health = 0;
     gc->enemyeCountNumber = 1;
     step();
     EXPECT_EQ(inv->levelGold, 0);
     EXPECT_TRUE(e().findWithTag("coin").empty());
-    EXPECT_TRUE(gc->winPanel->activeSelf());  // the last enemy wins the level
+    EXPECT_TRUE(wonAsTheLast(id));
 }
 
 TEST_F(EnemyTest, DescendsTowardTheTargetByItsSpeedTimesTheFrame) {

@@ -65,6 +65,15 @@ protected:
         gc->enemyeCountNumber = 0;
         gc->winSytem();
     }
+    // Whether the enemy `id` has gone as the last one: removed, nothing left to
+    // beat and the win panel open.
+    ::testing::AssertionResult wonAsTheLast(engine::ObjectId id) {
+        if (e().findById(id)) return ::testing::AssertionFailure() << "it is still there";
+        if (gc->enemyeCountNumber != 0)
+            return ::testing::AssertionFailure() << gc->enemyeCountNumber << " still to beat";
+        if (!gc->winPanel->activeSelf()) return ::testing::AssertionFailure() << "the win panel is closed";
+        return ::testing::AssertionSuccess();
+    }
     // Wins, collects and taps to play the next level.
     void playOn() {
         winLevel();
