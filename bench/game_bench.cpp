@@ -1,24 +1,57 @@
 // The play scene's own cost: one headless frame of a crowded level.
 #include "scenes.hpp"
 
+#include "level/enemySpawner.hpp"
+#include "level/levelManager.hpp"
+
 #include <engine/headless.hpp>
 #include <engine/random.hpp>
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+
 namespace {
 
+// Level 110 releases a hundred basic enemies and a block; nobody plays, so the
+// field fills up. The enemies on the attack line do no harm here, or the level
+// would be lost long before the field is crowded. Frames are timed once the
+// spawner has released everything, so every timed frame holds the same crowd.
 void CrowdedLevelFrame(benchmark::State& state) {
+    constexpr std::size_t kCrowd = 100;
+    constexpr int kMaxWarmUpFrames = 180 * 60;
     engine::random::seed(3);
     engine::HeadlessRuntime rt;
-    rt->store().setInt("level", 110);  // a hundred basic enemies and a block
+    rt->store().setInt("level", 110);
     rt->store().setInt("levelfirst", 1);
     content::registerScenes(rt.engine());
     rt->loadScene("Game");
-    rt.run(30.0f);  // nobody plays: the field fills up
-    std::size_t enemies = rt->findWithTag("enamy").size();
+    rt.step(1);
+    auto* lm = rt->findFirst<levelManager>();
+    auto* spawner = rt->findFirst<enemySpawner>();
+    if (!lm || !spawner) {
+        state.SkipWithError("the play scene has no level manager or spawner");
+        return;
+    }
+    lm->enemydamage = 0;  // every enemy reads it when it starts
+    auto enemies = [&] { return rt->findWithTag("enamy").size(); };
+    auto released = [&] { return spawner->spawnCont == 0 && spawner->lifeAreaCont == 0; };
+    for (int f = 0; f < kMaxWarmUpFrames && lm->play && !(released() && enemies() >= kCrowd); ++f) rt.step(1);
+    if (!lm->play) {
+        state.SkipWithError("the level ended before the field filled");
+        return;
+    }
+    if (!released() || enemies() < kCrowd) {
+        state.SkipWithError("the field never filled");
+        return;
+    }
+    const std::size_t crowd = enemies();
     for (auto _ : state) rt->frame(1.0f / 60.0f);
-    state.counters["enemies"] = static_cast<double>(enemies);
+    if (!lm->play || enemies() != crowd) {
+        state.SkipWithError("the crowd changed while frames were timed");
+        return;
+    }
+    state.counters["enemies"] = static_cast<double>(crowd);
     state.counters["objects"] = static_cast<double>(rt->objects().size());
 }
 BENCHMARK(CrowdedLevelFrame)->Unit(benchmark::kMicrosecond);

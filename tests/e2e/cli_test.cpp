@@ -1,14 +1,15 @@
 // The desktop program's command line, run as a separate process headless:
 // the state dump, a bot run from a fresh store, determinism and a kept store.
+#include "support/level_rows.hpp"
+#include "support/temp_dir.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -40,10 +41,10 @@ TEST(CommandLine, DumpShowsTheConfiguredLevel) {
     ASSERT_FALSE(d.is_discarded());
     EXPECT_EQ(d["scene"], "Game");
     EXPECT_EQ(d["frames"], 2);
-    EXPECT_EQ(d["levelManager"]["lifeAreaHealt"], 250);
-    EXPECT_EQ(d["gameControl"]["enemyeCountNumber"], 41);
+    EXPECT_EQ(d["levelManager"]["lifeAreaHealt"], testsupport::rowValue(48, levels::LevelKey::block));
+    EXPECT_EQ(d["gameControl"]["enemyeCountNumber"], levels::levelRow(48).count);
     EXPECT_EQ(d["levelManager"]["levelTXT"], "Level: 48");
-    EXPECT_EQ(d["enemySpawner"]["spawnCont"], 40);
+    EXPECT_EQ(d["enemySpawner"]["spawnCont"], testsupport::rowValue(48, levels::LevelKey::N));
     EXPECT_EQ(d["store"]["level"], 48);
     EXPECT_EQ(d["store"]["levelfirst"], 1);
     EXPECT_EQ(d["tags"]["Player"], 1);
@@ -85,14 +86,12 @@ TEST(Autoplay, ASeededRunRepeatsExactly) {
 }
 
 TEST(Store, ProgressIsKeptBetweenRuns) {
-    auto dir = std::filesystem::temp_directory_path() / ("bladefling-e2e-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir dir("bladefling-e2e");
     std::string store = (dir / "progress.db").string();
     auto first = dump("--scene Game --store " + store + " --pref-int level=12 --pref-int levelfirst=1 --frames 1");
     EXPECT_EQ(first["store"]["level"], 12);
     auto second = dump("--scene Game --store " + store + " --frames 1");
     EXPECT_EQ(second["levelManager"]["levelCont"], 12);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -267,6 +267,8 @@ TEST_F(AdsTest, CallbacksOfRemovedObjectsAreDropped) {
 TEST_F(AdsTest, TheBannerShowsAtTheBottomCentreOnceReadyAndHides) {
     auto& ads = make(AdMode::Ready);
     ads.initialise("1234567", false);
+    ads.setBannerPosition(engine::BannerPosition::TopLeft);  // away from where it starts
+    EXPECT_EQ(ads.bannerPosition(), engine::BannerPosition::TopLeft);
     ads.setBannerPosition(engine::BannerPosition::BottomCenter);
     ads.showBanner("Banner");
     rt->step();

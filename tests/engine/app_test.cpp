@@ -3,13 +3,15 @@
 #include <engine/headless.hpp>
 #include <engine/log.hpp>
 
+#include "support/temp_dir.hpp"
+#include "support/wait.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -53,8 +55,8 @@ TEST(ApplicationTest, QuitAsksTheFrontEndToEnd) {
 // The window hands the address to xdg-open as one argument, with no shell in
 // between: a stand-in xdg-open on the PATH writes down exactly what it got.
 TEST(ApplicationTest, TheBrowserGetsTheAddressAsOneArgumentWithoutAShell) {
-    fs::path folder = fs::temp_directory_path() / ("bladefling-open-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const testsupport::TempDir dir("bladefling-open");
+    const fs::path& folder = dir.path();
     fs::path got = folder / "got.txt";
     {
         std::ofstream script(folder / "xdg-open");
@@ -69,17 +71,13 @@ TEST(ApplicationTest, TheBrowserGetsTheAddressAsOneArgumentWithoutAShell) {
     auto& app = e.addModule(std::make_unique<Application>(engine::ApplicationOptions{.launchBrowser = true}));
     const std::string url = "https://example.com/a?q=$(touch%20" + (folder / "pwned").string() + ");x=`id`&y='z'";
     EXPECT_TRUE(app.openUrl(url));
-    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists(got) && std::chrono::steady_clock::now() < give_up) {
-        e.frame(0.02f);  // reaps the launcher
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    testsupport::waitUntil([&] { return fs::exists(got); }, [&] { e.frame(0.02f); /* reaps the launcher */ },
+                           std::chrono::milliseconds(2));
     ::setenv("PATH", oldPath.c_str(), 1);
     std::ifstream in(got);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "1|" + url);
     EXPECT_FALSE(fs::exists(folder / "pwned"));
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <engine/log.hpp>
 #include <engine/synth.hpp>
 
+#include "support/temp_dir.hpp"
+#include "support/wait.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -274,8 +277,7 @@ float peak(const std::vector<float>& samples) {
 class AudioDeviceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder() = fs::temp_directory_path() / ("bladefling-audio-" + std::to_string(::getpid()));
-        fs::create_directories(folder());
+        dir().emplace("bladefling-audio");
         // A known output format, so that the file's growth tells the time played.
         std::ofstream(folder() / "alsoft.conf")
             << "[general]\ndrivers=wave\ndither=false\nchannels=stereo\nsample-type=int16\nfrequency=44100\n[wave]\nfile="
@@ -284,11 +286,12 @@ protected:
         ::setenv("ALSOFT_CONF", (folder() / "alsoft.conf").c_str(), 1);
         ::setenv("ALSOFT_DRIVERS", "wave", 1);
     }
-    static void TearDownTestSuite() { fs::remove_all(folder()); }
-    static fs::path& folder() {
-        static fs::path f;
-        return f;
+    static void TearDownTestSuite() { dir().reset(); }
+    static std::optional<testsupport::TempDir>& dir() {
+        static std::optional<testsupport::TempDir> d;
+        return d;
     }
+    static const fs::path& folder() { return dir()->path(); }
 
     struct Setup {
         bool mute = false;
@@ -327,12 +330,8 @@ protected:
             playedAt = fs::file_size(wave);
             source->play();
             // The device writes in real time: wait until 0.6 s more is there.
-            auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (fs::file_size(wave) < playedAt + bytesPerSecond * 6 / 10 &&
-                   std::chrono::steady_clock::now() < give_up) {
-                rt.step();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            testsupport::waitUntil([&] { return fs::file_size(wave) >= playedAt + bytesPerSecond * 6 / 10; },
+                                   [&] { rt.step(); }, std::chrono::milliseconds(5));
             EXPECT_GE(fs::file_size(wave), playedAt + bytesPerSecond * 6 / 10) << "the wave output stalled";
         }  // closing the device completes the file
         AudioListener::setVolume(1.0f);

@@ -3,6 +3,7 @@
 #include <engine/log.hpp>
 
 #include "support/loopback_server.hpp"
+#include "support/wait.hpp"
 
 #include <gtest/gtest.h>
 
@@ -95,9 +96,7 @@ public:
 class HttpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The client must reach the local server directly, whatever the machine's proxy.
-        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            ::unsetenv(v);
+        testsupport::clearProxyEnv();
     }
 
     Fetcher& start(const std::string& url) {
@@ -109,14 +108,9 @@ protected:
         return *f;
     }
 
-    // Steps frames until the routine has its answer. The limit is only a guard
-    // against a hang; nothing here depends on how fast the answer comes.
+    // Steps frames until the routine has its answer.
     void stepUntilAnswered(const Fetcher& f) {
-        auto give_up = std::chrono::steady_clock::now() + 30s;
-        while (f.stage != 2 && std::chrono::steady_clock::now() < give_up) {
-            rt.step();
-            std::this_thread::sleep_for(1ms);
-        }
+        testsupport::waitUntil([&] { return f.stage == 2; }, [&] { rt.step(); });
         ASSERT_EQ(f.stage, 2) << "no answer came";
     }
 
@@ -158,8 +152,7 @@ TEST_F(HttpTest, AnErrorStatusIsAnAnswerWithHeaders) {
 TEST_F(HttpTest, ASlowAnswerKeepsTheRoutineWaitingWithoutBlockingFrames) {
     Fetcher& f = start(server.url("/slow"));
     rt.step();
-    auto give_up = std::chrono::steady_clock::now() + 30s;
-    while (server.requests() == 0 && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(1ms);
+    testsupport::waitUntil([&] { return server.requests() > 0; });
     ASSERT_EQ(server.requests(), 1);
     std::uint64_t before = rt->frameCount();
     rt.step(30);
@@ -234,9 +227,7 @@ TEST_F(HttpTest, ShuttingDownWithARequestInFlightCompletesIt) {
     {
         engine::HeadlessRuntime other;
         pending = other->module<engine::Http>()->get(server.url("/never"));
-        auto give_up = std::chrono::steady_clock::now() + 30s;
-        while (server.requests() == 0 && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(1ms);
+        testsupport::waitUntil([&] { return server.requests() > 0; });
     }
     ASSERT_TRUE(pending.ready());
     EXPECT_FALSE(pending.value().ok);
@@ -252,8 +243,7 @@ TEST_F(HttpTest, ARemovedOwnerNeverResumes) {
     rt.step();
     server.release();
     auto& http = *rt->module<engine::Http>();
-    auto give_up = std::chrono::steady_clock::now() + 30s;
-    while (http.inFlight() > 0 && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(1ms);
+    testsupport::waitUntil([&] { return http.inFlight() == 0; });
     ASSERT_EQ(http.inFlight(), 0u);
     rt.step(3);  // the completion finds no routine to resume
     EXPECT_EQ(resumes, 0);

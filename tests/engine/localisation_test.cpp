@@ -2,6 +2,8 @@
 #include <engine/localisation.hpp>
 #include <engine/log.hpp>
 
+#include "support/temp_dir.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,21 +20,12 @@ using engine::Localisation;
 // A data folder of our own, with language files written by the test.
 class LocalisationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("bladefling-lang-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_ / "Languages");
-        write("English", "play=TAP TO PLAY\nsound=Sound\n");
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { write("English", "play=TAP TO PLAY\nsound=Sound\n"); }
 
-    void write(const std::string& language, const std::string& text) {
-        std::ofstream(folder_ / "Languages" / (language + ".txt"), std::ios::binary) << text;
-    }
-    engine::LocalisationOptions options() const { return {.dataFolder = folder_.string()}; }
+    void write(const std::string& language, const std::string& text) { data_.write(language, text); }
+    engine::LocalisationOptions options() const { return {.dataFolder = data_.path().string()}; }
 
-    fs::path folder_;
+    testsupport::LanguageFolder data_{"bladefling-lang"};
 };
 
 TEST_F(LocalisationTest, ReadsKeyValueLinesSkippingCommentsBlanksAndMalformedLines) {
@@ -80,7 +73,7 @@ TEST_F(LocalisationTest, AMissingKeyGivesNothingAndAnError) {
 TEST_F(LocalisationTest, RefusesNamesThatAreNotPlainAndKeepsTheTable) {
     write("Turkish", "play=OYNAMAK İÇİN DOKUN\n");
     // A file a path trick would reach, outside Languages/.
-    std::ofstream(folder_ / "x.txt") << "play=gotcha\n";
+    std::ofstream(data_.path() / "x.txt") << "play=gotcha\n";
     Localisation loc(options());
     LogCapture log;
     for (const char* name : {"../x", "..", "", "Languages/Turkish", "Turkish.txt", "a\\b", "/etc/passwd"}) {

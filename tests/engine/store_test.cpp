@@ -3,6 +3,8 @@
 #include <engine/log.hpp>
 #include <engine/store.hpp>
 
+#include "support/temp_dir.hpp"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -18,22 +20,14 @@ namespace {
 
 class StoreFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("bladefling-store-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        path = (dir / "prefs.db").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::vector<fs::path> asideFiles() const {
         std::vector<fs::path> out;
-        for (auto& f : fs::directory_iterator(dir))
+        for (auto& f : fs::directory_iterator(dir.path()))
             if (f.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(f.path());
         return out;
     }
-    fs::path dir;
-    std::string path;
+    testsupport::TempDir dir{"bladefling-store"};
+    std::string path = (dir / "prefs.db").string();
 };
 
 TEST(Store, TypedValuesDefaultsAndDeletes) {

@@ -1,13 +1,16 @@
 // The audio manager: an entry's own source on a named child, first match
 // wins, and the sound switch.
+#include "game_fixture.hpp"
+
 #include "menus/AudioManager.hpp"
 
 #include "economy/inventory.hpp"
-#include "scenes.hpp"
 
 #include <engine/headless.hpp>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,13 +80,11 @@ TEST_F(AudioScene, SoundSwitchedOffOrBeforeTheFirstFrameDoesNothing) {
     EXPECT_EQ(manager->sound[0].source->plays(), 1);
 }
 
-TEST(GameSounds, EveryNameTheGamePlaysHasAnEntryInThePlayScene) {
-    engine::HeadlessRuntime rt;
-    content::registerScenes(rt.engine());
-    rt->loadScene("Game");
-    rt.step(1);
-    auto* am = rt->findFirst<AudioManager>();
-    ASSERT_NE(am, nullptr);
+using GameSounds = GameScene;
+
+TEST_F(GameSounds, EveryNameTheGamePlaysHasAnEntryInThePlayScene) {
+    start(1);
+    AudioManager* am = audio;
     for (const char* name : {"enemyDeath", "bulletSound", "rocketDeath", "rocketThrow", "rocketGoing", "fiveX", "laser",
                              "lignhtning", "time", "timePoweron", "win", "collect", "lose", "reviveEffectSound",
                              "button"}) {

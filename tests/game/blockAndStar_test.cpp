@@ -11,7 +11,7 @@ class BlockTest : public GameScene {
 protected:
     void SetUp() override {
         GameScene::SetUp();
-        start(14);  // a level with a block (170 points from the ladder)
+        start(14);  // a level with a block
         lm->play = false;
     }
 };
@@ -20,8 +20,10 @@ TEST_F(BlockTest, TakesItsPointsFromTheLevelAndTwoHitsFromOnePass) {
     engine::SceneObject* o = e().copy(spawner->lifeArea, {-2, 0, 0});
     step();
     auto* block = o->get<destrotControl>();
-    EXPECT_EQ(block->healt, 170);
-    EXPECT_EQ(block->healthText->text, "170");
+    const int points = lm->lifeAreaHealt;
+    ASSERT_NE(points, destrotControl{}.healt);  // the level's, not the block's own
+    EXPECT_EQ(block->healt, points);
+    EXPECT_EQ(block->healthText->text, std::to_string(points));
     e().store().setInt("bladeDamage", 1);
     step();
     block->onTriggerEnter(touch("blade"));  // its own volume
@@ -30,7 +32,7 @@ TEST_F(BlockTest, TakesItsPointsFromTheLevelAndTwoHitsFromOnePass) {
     second->onTriggerEnter(touch("blade"));  // and the second one: two blows of 2
     second->onTriggerEnter(touch("Player"));  // anything else does nothing
     second->onTriggerEnter(touch("enamy"));
-    EXPECT_EQ(block->healt, 166);
+    EXPECT_EQ(block->healt, points - 4);
     EXPECT_FLOAT_EQ(block->healthText->fontSize, 0.1f);
 }
 
@@ -42,9 +44,7 @@ TEST_F(BlockTest, AsTheLastEnemyItsDestructionWinsAndPaysFive) {
     inv->levelGold = 0;
     o->get<destrotControl>()->healt = 0;
     step();
-    EXPECT_EQ(e().findById(id), nullptr);
-    EXPECT_EQ(gc->enemyeCountNumber, 0);
-    EXPECT_TRUE(gc->winPanel->activeSelf());
+    EXPECT_TRUE(wonAsTheLast(id));
     EXPECT_EQ(inv->levelGold, 5);
 }
 
@@ -85,8 +85,7 @@ TEST_F(BlockTest, BeatingTheStarSwitchesTheRewardToFiveTimesAndNothingElse) {
     EXPECT_EQ(gc->enemyeCountNumber, 3);
     EXPECT_EQ(inv->levelGold, 10);
     // A won level now offers five times: the reward pays levelGold x 4 more.
-    gc->enemyeCountNumber = 0;
-    gc->winSytem();
+    winLevel();
     run(1.6f);
     lm->rewardCollect();
     EXPECT_EQ(inv->gold, 10 + 40);

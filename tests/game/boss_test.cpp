@@ -28,7 +28,7 @@ protected:
 
 TEST_F(BossTest, TakesTheLevelsHitPointsAndFiresItsPatternsOnTime) {
     EnemyBoss& boss = spawnBoss(90, &enemySpawner::BossShildedLevelTwo);  // patterns 1 and 3
-    EXPECT_EQ(boss.health, 10000);  // the level's value at scene start, whatever the template held
+    EXPECT_EQ(boss.health, lm->bossOneHealdt);  // the level's value, whatever the template held
     EXPECT_TRUE(boss.firstFire);
     EXPECT_FALSE(boss.secontFire);
     EXPECT_TRUE(boss.threeFire);
@@ -64,10 +64,11 @@ TEST_F(BossTest, StopsAtItsLineOrAtTheFirstLaserForGood) {
     boss.onTriggerStay(touch("downBlock"));  // nothing else sets it going again
     EXPECT_FALSE(boss.down);
     // Slow time is for ordinary enemies: the boss keeps its speed.
+    const float speed = boss.speed;
     gc->timeValu();
     gc->timeButton();
     step();
-    EXPECT_FLOAT_EQ(boss.speed, 0.2f);
+    EXPECT_FLOAT_EQ(boss.speed, speed);
 }
 
 TEST_F(BossTest, TheBladeDealsItsDamageOnEveryStepAndTheShieldTakesItFirst) {
@@ -75,15 +76,16 @@ TEST_F(BossTest, TheBladeDealsItsDamageOnEveryStepAndTheShieldTakesItFirst) {
     boss.ShildHealth = 5;
     e().store().setInt("bladeDamage", 2);
     step();
+    const int points = boss.health;
     for (int i = 0; i < 2; ++i) boss.onTriggerStay(touch("blade"));
     EXPECT_EQ(boss.ShildHealth, -1);
-    EXPECT_EQ(boss.health, 10000);  // the blow that breaks the shield does not reach the points
+    EXPECT_EQ(boss.health, points);  // the blow that breaks the shield does not reach the points
     EXPECT_FALSE(boss.shiledEnamy);
     EXPECT_TRUE(boss.healthText->object().activeSelf());
     for (int i = 0; i < 4; ++i) boss.onTriggerStay(touch("blade"));
-    EXPECT_EQ(boss.health, 10000 - 12);
+    EXPECT_EQ(boss.health, points - 12);
     boss.onTriggerStay(touch("lifeArea"));
-    EXPECT_EQ(boss.health, 10000 - 11);
+    EXPECT_EQ(boss.health, points - 11);
 }
 
 TEST_F(BossTest, ItsDeathCountsAndPaysFourHundred) {
@@ -93,22 +95,19 @@ TEST_F(BossTest, ItsDeathCountsAndPaysFourHundred) {
     inv->levelGold = 0;
     boss.health = 0;
     step();
-    EXPECT_EQ(e().findById(id), nullptr);
-    EXPECT_EQ(gc->enemyeCountNumber, 0);
-    EXPECT_TRUE(gc->winPanel->activeSelf());
+    EXPECT_TRUE(wonAsTheLast(id));
     EXPECT_EQ(inv->levelGold, 400);
 }
 
 TEST_F(BossTest, PlayingOnIntoABossLevelGivesTheRowsHitPoints) {
     start(19);
-    gc->enemyeCountNumber = 0;
-    gc->winSytem();
-    lm->collect();
-    lm->tobToPlay();  // level 20: 13000 from its row
+    const int atStart = lm->bossOneHealdt;
+    ASSERT_NE(rowValue(20, Key::hp), atStart);  // or playing on could not be told apart
+    playOn();  // level 20: the hit points of its row
     lm->play = false;
     engine::SceneObject* o = e().copy(spawner->BossOne, {0, 4, 0});
     step();
-    EXPECT_EQ(o->get<EnemyBoss>()->health, 13000);
+    EXPECT_EQ(o->get<EnemyBoss>()->health, rowValue(20, Key::hp));
 }
 
 }  // namespace

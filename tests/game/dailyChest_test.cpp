@@ -11,6 +11,7 @@
 #include <engine/log.hpp>
 
 #include "support/loopback_server.hpp"
+#include "support/wait.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // A network clock on 127.0.0.1: answers every request with the date it is
 // told to give, or without a "date" header when told none.
@@ -71,9 +68,7 @@ protected:
     static constexpr float kFrame = 0.25f;
 
     void SetUp() override {
-        // The client must reach the local clock directly, whatever the machine's proxy.
-        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            ::unsetenv(v);
+        testsupport::clearProxyEnv();  // the local clock, reached directly
         endpoint_ = GameSettings::current().timeEndpoint;
         GameSettings::current().timeEndpoint = server.url();
     }
@@ -102,13 +97,12 @@ protected:
     // answer comes as if at once, so the game-time course is always the same.
     void answerAll() {
         auto& http = *rt->engine().module<engine::Http>();
-        auto give_up = std::chrono::steady_clock::now() + 30s;  // a guard against a hang only
-        while (log.count("istek gönderildi.") > log.count("cevap alındı.")) {
-            ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the clock never answered";
-            while (http.inFlight() > 0 && std::chrono::steady_clock::now() < give_up)
-                std::this_thread::sleep_for(1ms);
-            rt->step(1, 0.0f);
-        }
+        const bool answered = testsupport::waitUntil(
+            [&] { return log.count("istek gönderildi.") <= log.count("cevap alındı."); },
+            [&] {
+                if (http.inFlight() == 0) rt->step(1, 0.0f);
+            });
+        ASSERT_TRUE(answered) << "the clock never answered";
     }
     // Runs `seconds` of game time in frames of kFrame, every answer in at once.
     void run(float seconds) {
@@ -261,7 +255,7 @@ TEST_F(ChestTest, TheChestFillsByOneEveryTenSecondsUpToAThousandFromAnyStart) {
             EXPECT_FALSE(store().has("chestGold"));
         }
         run(100.0f);
-        EXPECT_EQ(chest->chestGold, std::min(c.after + 10, 1000));
+        EXPECT_EQ(chest->chestGold, std::min(c.after + 10, DailyReworde::kCap));
     }
 }
 

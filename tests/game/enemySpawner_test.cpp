@@ -1,17 +1,24 @@
 // Spawn pacing: one of each kind per step, the launcher's showings.
 #include "game_fixture.hpp"
 
+#include <algorithm>
+
 namespace {
 
-TEST_F(GameScene, LevelOneReleasesItsFourEnemiesAtFourStepsTwoSecondsApart) {
+TEST_F(GameScene, LevelOneReleasesItsEnemiesOneAStepASpawnIntervalApart) {
     start(1);
-    std::vector<std::size_t> counts;
-    for (int second = 1; second <= 10; ++second) {
-        run(1.0f);
-        counts.push_back(enemies());
+    const int basic = rowValue(1, Key::N);
+    ASSERT_GT(basic, 0);
+    const float every = spawner->spawnTime;
+    run(every - 0.05f);  // just before the first step (the first wait began at scene start)
+    EXPECT_EQ(enemies(), 0u);
+    for (int n = 1; n <= basic + 1; ++n) {  // and one step more, with the count out
+        SCOPED_TRACE("step " + std::to_string(n));
+        run(0.1f);  // just after step n
+        EXPECT_EQ(enemies(), static_cast<std::size_t>(std::min(n, basic)));
+        run(every - 0.1f);  // just before the next one
+        EXPECT_EQ(enemies(), static_cast<std::size_t>(std::min(n, basic)));
     }
-    // Steps at 2, 4, 6 and 8 s (the first wait began at scene start).
-    EXPECT_EQ(counts, (std::vector<std::size_t>{0, 1, 1, 2, 2, 3, 3, 4, 4, 4}));
     EXPECT_EQ(spawner->spawnCont, 0);
     // Released at the spawn row, and coming down from it since.
     const float row = spawner->spawnPoint[0]->position().y;
@@ -19,15 +26,15 @@ TEST_F(GameScene, LevelOneReleasesItsFourEnemiesAtFourStepsTwoSecondsApart) {
 }
 
 TEST_F(GameScene, KindsOfOneStepShareTheDrawnPoint) {
-    start(2);  // eight basic and two red enemies
+    start(2);  // basic and red enemies
     run(2.05f);
     auto released = e().findWithTag("enamy");
     ASSERT_EQ(released.size(), 2u);
     EXPECT_EQ(released[0]->name(), "enemy");
     EXPECT_EQ(released[1]->name(), "redEnemy");
     EXPECT_NEAR(released[0]->position().x, released[1]->position().x, 1e-4f);
-    EXPECT_EQ(spawner->spawnCont, 7);
-    EXPECT_EQ(spawner->redSpawnCont, 1);
+    EXPECT_EQ(spawner->spawnCont, rowValue(2, Key::N) - 1);
+    EXPECT_EQ(spawner->redSpawnCont, rowValue(2, Key::R) - 1);
 }
 
 TEST_F(GameScene, NothingIsReleasedWhileTheLevelIsNotPlaying) {
@@ -35,7 +42,7 @@ TEST_F(GameScene, NothingIsReleasedWhileTheLevelIsNotPlaying) {
     lm->play = false;
     run(6);
     EXPECT_EQ(enemies(), 0u);
-    EXPECT_EQ(spawner->spawnCont, 10);
+    EXPECT_EQ(spawner->spawnCont, rowValue(3, Key::N));
 }
 
 TEST_F(GameScene, LauncherShowsAgainFiveSecondsAfterItDiesWhileItsCountLasts) {

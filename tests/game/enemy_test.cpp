@@ -1,6 +1,7 @@
 // The ordinary enemy: its contacts, its descent and pin, and its death.
 #include "game_fixture.hpp"
 
+#include "common/field.hpp"
 #include "enemies/Enamy.hpp"
 
 #include <engine/vibration.hpp>
@@ -95,7 +96,7 @@ TEST_F(EnemyTest, AttackLinePinsDrainsAndTheHeroReleasesThePin) {
     auto line = touch("downBlock");
     float x = en.object().position().x;
     en.onTriggerStay(line);
-    EXPECT_FLOAT_EQ(en.object().position().y, -2.3f);
+    EXPECT_FLOAT_EQ(en.object().position().y, field::attackHeight);
     EXPECT_FLOAT_EQ(en.object().position().x, x);
     EXPECT_FLOAT_EQ(life->health, 99.5f);
     EXPECT_TRUE(en.attackEffect->activeSelf());
@@ -104,7 +105,7 @@ TEST_F(EnemyTest, AttackLinePinsDrainsAndTheHeroReleasesThePin) {
     EXPECT_FALSE(en.downLock);
     step(30);
     en.onTriggerStay(line);
-    EXPECT_LT(en.object().position().y, -2.3f);  // free: it sinks through the line
+    EXPECT_LT(en.object().position().y, field::attackHeight);  // free: it sinks through the line
     EXPECT_FLOAT_EQ(life->health, 99.0f);
     en.onTriggerLeave(line);
     EXPECT_TRUE(en.downLock);
@@ -155,13 +156,14 @@ TEST_F(EnemyTest, HealedBackBeforeItsFrameStepItLivesOn) {
 
 TEST_F(EnemyTest, WithoutGoldItStillCountsAndChecksTheWin) {
     Enamy& en = spawn(spawner->enemy);
+    const engine::ObjectId id = en.object().id();
     en.goldActive = false;
     en.health = 0;
     gc->enemyeCountNumber = 1;
     step();
     EXPECT_EQ(inv->levelGold, 0);
     EXPECT_TRUE(e().findWithTag("coin").empty());
-    EXPECT_TRUE(gc->winPanel->activeSelf());  // the last enemy wins the level
+    EXPECT_TRUE(wonAsTheLast(id));
 }
 
 TEST_F(EnemyTest, DescendsTowardTheTargetByItsSpeedTimesTheFrame) {
@@ -170,7 +172,7 @@ TEST_F(EnemyTest, DescendsTowardTheTargetByItsSpeedTimesTheFrame) {
     engine::Vec3 p = en.object().position();
     step();
     EXPECT_FLOAT_EQ(en.speed, lm->enemyDownSpeed);
-    engine::Vec3 want = p + (engine::Vec3{0, -5, -0.7f} - p) * (lm->enemyDownSpeed / 60.0f);
+    engine::Vec3 want = p + (field::descentTarget - p) * (lm->enemyDownSpeed / 60.0f);
     EXPECT_NEAR(en.object().position().x, want.x, 1e-4f);
     EXPECT_NEAR(en.object().position().y, want.y, 1e-4f);
     EXPECT_NEAR(en.object().position().z, want.z, 1e-4f);

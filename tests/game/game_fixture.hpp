@@ -12,12 +12,15 @@
 #include "player/playerContoller.hpp"
 #include "powerups/gameControl.hpp"
 
+#include "support/level_rows.hpp"
+
 #include <engine/behaviour.hpp>
 #include <engine/headless.hpp>
 #include <engine/random.hpp>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,6 +60,31 @@ protected:
     void run(float seconds) { runtime_->run(seconds, 1.0f / 60.0f); }
 
     std::size_t enemies() { return e().findWithTag("enamy").size(); }
+    // Wins the running level, as the last enemy's death does.
+    void winLevel() {
+        gc->enemyeCountNumber = 0;
+        gc->winSytem();
+    }
+    // Whether the enemy `id` has gone as the last one: removed, nothing left to
+    // beat and the win panel open.
+    ::testing::AssertionResult wonAsTheLast(engine::ObjectId id) {
+        if (e().findById(id)) return ::testing::AssertionFailure() << "it is still there";
+        if (gc->enemyeCountNumber != 0)
+            return ::testing::AssertionFailure() << gc->enemyeCountNumber << " still to beat";
+        if (!gc->winPanel->activeSelf()) return ::testing::AssertionFailure() << "the win panel is closed";
+        return ::testing::AssertionSuccess();
+    }
+    // Wins, collects and taps to play the next level.
+    void playOn() {
+        winLevel();
+        lm->collect();
+        lm->tobToPlay();
+    }
+
+    // The level table, for tests that follow a level's settings through the game.
+    using Key = levels::LevelKey;
+    static int rowValue(int level, Key key, int unset = 0) { return testsupport::rowValue(level, key, unset); }
+    static int rowCount(int level) { return levels::levelRow(level).count; }
     // A contact from a fresh object with the given tag.
     engine::Contact touch(const char* tag) {
         auto& o = e().createObject(std::string("toucher-") + tag);
@@ -64,11 +92,24 @@ protected:
         return engine::Contact{&o, nullptr};
     }
     engine::SceneObject* named(const char* name) { return e().findByName(name); }
+    // The source of a named sound of the audio manager.
+    engine::AudioSource* source(const std::string& name) {
+        for (auto& s : audio->sound)
+            if (s.clipName == name && s.source) return s.source;
+        return nullptr;
+    }
     // The one-shots and plays of a named sound's source so far.
     int soundCount(const std::string& name) {
-        for (auto& s : audio->sound)
-            if (s.clipName == name && s.source) return s.source->plays() + s.source->oneShots();
-        return -1;
+        engine::AudioSource* s = source(name);
+        return s ? s->plays() + s->oneShots() : -1;
+    }
+    // A seed whose first integer draw in [lo, hi) is `wanted`; 0 if none is found.
+    static std::uint64_t seedDrawing(int lo, int hi, int wanted) {
+        for (std::uint64_t s = 1; s < 200000; ++s) {
+            engine::random::seed(s);
+            if (engine::random::range(lo, hi) == wanted) return s;
+        }
+        return 0;
     }
 
     std::unique_ptr<engine::HeadlessRuntime> runtime_;

@@ -1,6 +1,8 @@
 // Language selection: the dropdown restores and stores the choice and reloads
 // the first scene, each scene reloads the chosen language's texts, and the
 // labels fill themselves from them.
+#include "menu_fixture.hpp"
+
 #include "economy/inventory.hpp"
 #include "menus/LangDropDown.hpp"
 #include "menus/LocalisationLoader.hpp"
@@ -12,6 +14,8 @@
 #include <engine/log.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
+
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,38 +32,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a call inside the next frame, as a click on a control would.
-struct Soon : engine::Behaviour {
-    std::function<void()> call;
-    void frameStep() override {
-        if (auto c = std::exchange(call, {})) c();
-    }
-};
-
 // Scene 0: the loader, the dropdown (one option more than it has names
 // for), a plain and a rich label; scene 1, "Menu", another dropdown. The
 // languages live in a data folder of the test's own.
 class Languages : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("bladefling-menus-lang-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_ / "Languages");
         write("English", "play=TAP TO PLAY\ntitle=<b>Blade</b> Fling\n");
         write("Turkish", "play=OYNA\ntitle=<b>Bıçak</b> Fırlat\n");
         write("German", "play=SPIELEN\n");  // lacks the title
         engine::PlatformOptions options;
-        options.localisation.dataFolder = folder_.string();
+        options.localisation.dataFolder = data_.path().string();
         rt = std::make_unique<engine::HeadlessRuntime>(options);
     }
-    void TearDown() override {
-        rt.reset();
-        fs::remove_all(folder_);
-    }
-    void write(const std::string& language, const std::string& text) {
-        std::ofstream(folder_ / "Languages" / (language + ".txt"), std::ios::binary) << text;
-    }
+    void TearDown() override { rt.reset(); }
+    void write(const std::string& language, const std::string& text) { data_.write(language, text); }
 
     static LangDropDown& dropdown(engine::Engine& e, const char* name) {
         auto& o = e.createObject(name);
@@ -98,7 +85,7 @@ protected:
     engine::KeyValueStore& store() { return (*rt)->store(); }
     engine::Localisation& texts() { return *(*rt)->module<engine::Localisation>(); }
 
-    fs::path folder_;
+    testsupport::LanguageFolder data_{"bladefling-menus-lang"};
     std::unique_ptr<engine::HeadlessRuntime> rt;
     LangDropDown* lang = nullptr;
     Soon* soon = nullptr;

@@ -38,17 +38,15 @@ TEST_F(GameScene, DifficultyLadderAtEveryBandsEdges) {
 }
 
 TEST_F(GameScene, RowsSetCountsAndPublishTheNumberToBeat) {
-    struct Case {
-        int level, toBeat, basic, red, launcher;
-    } cases[] = {{1, 4, 4, 0, 0}, {2, 10, 8, 2, 0}, {6, 11, 10, 0, 1}, {10, 1, 0, 0, 0}, {48, 41, 40, 0, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level));
-        start(c.level);
-        EXPECT_EQ(gc->enemyeCountNumber, c.toBeat);
-        EXPECT_EQ(spawner->spawnCont, c.basic);
-        EXPECT_EQ(spawner->redSpawnCont, c.red);
-        EXPECT_EQ(spawner->launcherSpawnCont, c.launcher);
-        EXPECT_EQ(lm->levelTXT->text, "Level: " + std::to_string(c.level));
+    // Basic enemies only; basic and red; a launcher; a boss alone; a block.
+    for (int level : {1, 2, 6, 10, 48}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        start(level);
+        EXPECT_EQ(gc->enemyeCountNumber, rowCount(level));
+        EXPECT_EQ(spawner->spawnCont, rowValue(level, Key::N));
+        EXPECT_EQ(spawner->redSpawnCont, rowValue(level, Key::R));
+        EXPECT_EQ(spawner->launcherSpawnCont, rowValue(level, Key::L));
+        EXPECT_EQ(lm->levelTXT->text, "Level: " + std::to_string(level));
     }
 }
 
@@ -62,24 +60,18 @@ TEST_F(GameScene, BossRowsAtSceneStartGetTenThousandHitPoints) {
 
 TEST_F(GameScene, PlayingOnThroughBossLevelsAccumulatesTheirSettings) {
     start(9);
-    auto winAndPlayOn = [&] {
-        gc->enemyeCountNumber = 0;
-        gc->winSytem();
-        lm->collect();
-        lm->tobToPlay();
-    };
-    winAndPlayOn();  // level 10: f1, hit points kept at 10000
+    playOn();  // level 10: f1, hit points kept at 10000
     EXPECT_EQ(lm->levelCont, 10);
     EXPECT_TRUE(lm->firstBoss);
     EXPECT_EQ(lm->bossOneHealdt, 10000);
     lm->levelCont = 19;
-    winAndPlayOn();  // level 20: f2 and 13000, reached by playing on
+    playOn();  // level 20: f2 and its row's hit points, reached by playing on
     EXPECT_TRUE(lm->firstBoss);
     EXPECT_TRUE(lm->secontBoss);
-    EXPECT_EQ(lm->bossOneHealdt, 13000);
+    EXPECT_EQ(lm->bossOneHealdt, rowValue(20, Key::hp));
     lm->levelCont = 169;
-    winAndPlayOn();  // level 170: a tenth of the big boss
-    EXPECT_EQ(lm->bossOneHealdt, 5000);
+    playOn();  // level 170: its row's hit points again
+    EXPECT_EQ(lm->bossOneHealdt, rowValue(170, Key::hp));
 }
 
 TEST_F(GameScene, BossRowsSetTheirPatternsBlocksAndObstacles) {
@@ -102,8 +94,7 @@ TEST_F(GameScene, ObstaclesSwitchPerLevelAndOffAgain) {
     start(77);
     EXPECT_TRUE(lm->breakOne->activeSelf());
     EXPECT_FALSE(lm->breakTwo->activeSelf());
-    gc->enemyeCountNumber = 0;
-    gc->winSytem();
+    winLevel();
     lm->tobToPlay();  // 78 has no obstacle: every configuration starts with both off
     EXPECT_FALSE(lm->breakOne->activeSelf());
     lm->levelCont = 89;
@@ -132,16 +123,9 @@ TEST_F(GameScene, SpecialRowsAndLevelsOutsideTheTable) {
 
 // The star roll is the first draw of a scene: find seeds that draw 35 and 36.
 TEST_F(GameScene, StarRollGivesTheStarUpToThirtyFiveOnly) {
-    auto seedDrawing = [](int wanted) {
-        for (std::uint64_t s = 1; s < 100000; ++s) {
-            engine::random::seed(s);
-            if (engine::random::range(0, 100) == wanted) return s;
-        }
-        return std::uint64_t{0};
-    };
     for (auto [draw, star] : {std::pair{35, 1}, std::pair{36, 0}, std::pair{0, 1}, std::pair{99, 0}}) {
         SCOPED_TRACE("draw " + std::to_string(draw));
-        std::uint64_t seed = seedDrawing(draw);
+        std::uint64_t seed = seedDrawing(0, 100, draw);
         ASSERT_NE(seed, 0u);
         engine::random::seed(seed);
         start(3);
@@ -161,14 +145,14 @@ TEST_F(GameScene, FirstOpeningShowsTheTutorialAndItsButtonStartsLevelOne) {
     lm->tutorialButton();
     EXPECT_FALSE(lm->tutorialPanel->activeSelf());
     EXPECT_EQ(e().store().getInt("level"), 1);
-    EXPECT_EQ(spawner->spawnCont, 4);
-    EXPECT_EQ(gc->enemyeCountNumber, 4);
+    EXPECT_EQ(spawner->spawnCont, rowValue(1, Key::N));
+    EXPECT_EQ(gc->enemyeCountNumber, rowCount(1));
 }
 
 TEST_F(GameScene, TutorialShowsOverAStoredLevelOnTheFirstOpening) {
     start(5, /*firstOpen=*/true);
     EXPECT_TRUE(lm->tutorialPanel->activeSelf());
-    EXPECT_EQ(spawner->spawnCont, 10);  // level 5 is configured underneath
+    EXPECT_EQ(spawner->spawnCont, rowValue(5, Key::N));  // level 5 is configured underneath
     lm->tutorialButton();
     EXPECT_EQ(lm->levelCont, 1);
 }
@@ -177,8 +161,7 @@ TEST_F(GameScene, WinningStoresTheNextLevelAndPaysOneAndAHalfSecondsLater) {
     start(7);
     inv->levelGold = 30;
     life->health = 40;
-    gc->enemyeCountNumber = 0;
-    gc->winSytem();
+    winLevel();
     EXPECT_FALSE(lm->play);
     EXPECT_EQ(lm->levelCont, 8);
     EXPECT_EQ(e().store().getInt("level"), 8);
@@ -197,8 +180,8 @@ TEST_F(GameScene, WinningStoresTheNextLevelAndPaysOneAndAHalfSecondsLater) {
     EXPECT_TRUE(lm->tabToPlayButoon->activeSelf());
     lm->tobToPlay();
     EXPECT_EQ(lm->levelTXT->text, "Level: 8");
-    EXPECT_EQ(spawner->spawnCont, 20);
-    EXPECT_EQ(spawner->launcherSpawnCont, 2);
+    EXPECT_EQ(spawner->spawnCont, rowValue(8, Key::N));
+    EXPECT_EQ(spawner->launcherSpawnCont, rowValue(8, Key::L));
     EXPECT_TRUE(lm->play);
     EXPECT_FALSE(lm->tabToPlayButoon->activeSelf());
     EXPECT_TRUE(gc->EnemyBar->activeSelf());
@@ -213,8 +196,7 @@ TEST_F(GameScene, RewardPaysOnceMoreInTwoTimesModeAndFourTimesMoreInFiveTimesMod
         SCOPED_TRACE(c.give2x ? "two times" : "five times");
         start(3);
         inv->levelGold = 30;
-        gc->enemyeCountNumber = 0;
-        gc->winSytem();
+        winLevel();
         lm->give2x = c.give2x;
         lm->rewardedSystem();
         EXPECT_EQ(lm->text5x->activeSelf(), !c.give2x);
@@ -232,8 +214,7 @@ TEST_F(GameScene, RewardPaysOnceMoreInTwoTimesModeAndFourTimesMoreInFiveTimesMod
 TEST_F(GameScene, CollectingBeforeThePaymentLeavesNothingToPay) {
     start(3);
     inv->levelGold = 30;
-    gc->enemyeCountNumber = 0;
-    gc->winSytem();
+    winLevel();
     lm->collect();
     run(2);
     EXPECT_EQ(e().store().getInt("goldsave"), 0);

@@ -1,6 +1,8 @@
 // The level table's data: every row's counts add up to the number it publishes.
 #include "level/levelTable.hpp"
 
+#include "support/level_rows.hpp"
+
 #include <gtest/gtest.h>
 
 using levels::LevelKey;
@@ -24,15 +26,11 @@ TEST(LevelTable, EveryRowsCountsAddUpToItsPublishedCount) {
             EXPECT_EQ(row.count, -1) << "level " << level;
         }
     }
-    EXPECT_EQ(rowsWithCounts, 170);  // all but the tutorial and the end
+    EXPECT_EQ(rowsWithCounts, levels::kLevelCount - 2);  // all but the tutorial and the end
 }
 
 TEST(LevelTable, RowsWithExtras) {
-    auto find = [](int level, LevelKey key) -> int {
-        for (const auto& e : levels::levelRow(level).entries)
-            if (e.key == key) return e.value;
-        return -1;
-    };
+    auto find = [](int level, LevelKey key) { return testsupport::rowValue(level, key, -1); };
     EXPECT_EQ(find(0, LevelKey::showTutorial), 1);
     EXPECT_EQ(find(171, LevelKey::showEnd), 1);
     EXPECT_EQ(find(48, LevelKey::block), 250);

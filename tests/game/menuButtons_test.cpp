@@ -1,6 +1,8 @@
 // The menu controllers: the main menu's back key, exit confirmation, upgrade
 // panel and buttons; the play scene's pause panel and scene changes; the
 // studio logo screen and its links.
+#include "menu_fixture.hpp"
+
 #include "common/settings.hpp"
 #include "economy/inventory.hpp"
 #include "menus/AudioManager.hpp"
@@ -23,14 +25,6 @@
 namespace {
 
 constexpr float kFrame = 0.05f;
-
-// Runs a call inside the next frame, as a click on a button would.
-struct Soon : engine::Behaviour {
-    std::function<void()> call;
-    void frameStep() override {
-        if (auto c = std::exchange(call, {})) c();
-    }
-};
 
 // Scene 0 holds the controller under test; scene 1, "Menu", only an object
 // that says it is there. Builds of scene 0 are counted to see a reload.
@@ -70,9 +64,7 @@ struct MainMenu : Menus {
             click.clipName = "button";
             click.clip = engine::AudioClip::fromFloats("button", 8000, 1, std::vector<float>(400, 0.5f));
             am.sound.push_back(click);
-            quit = &e.createObject("Quit").add<Quit>();
-            quit->exitm = &e.createObject("exitPanel");
-            quit->upgradePanelAnim = &e.createObject("upgradePanel").add<engine::Animator>();
+            quit = &addQuit(e);
             quit->Amanager = &am;
         });
     }

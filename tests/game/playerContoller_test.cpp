@@ -150,11 +150,7 @@ TEST_F(ShotTest, LockOnSteersTowardTheNearestAndTheFirstOfEquals) {
 }
 
 TEST_F(ShotTest, WallsToggleTheirGlowAndTheRightWallStartsDark) {
-    auto wall = [&](const char* tag) {
-        auto& o = e().createObject(std::string("wall-") + tag);
-        o.setTag(tag);
-        hero->onCollision(engine::Contact{&o, nullptr});
-    };
+    auto wall = [&](const char* tag) { hero->onCollision(touch(tag)); };
     wall("leftBlock");
     wall("topBlock");
     wall("rightBlock");
@@ -174,12 +170,11 @@ TEST_F(ShotTest, WallsToggleTheirGlowAndTheRightWallStartsDark) {
 }
 
 TEST_F(ShotTest, TwoTouchesOfTheLeftWallWithinItsPhaseBothLightIt) {
-    auto& o = e().createObject("wall");
-    o.setTag("leftBlock");
-    hero->onCollision(engine::Contact{&o, nullptr});
+    const engine::Contact wall = touch("leftBlock");
+    hero->onCollision(wall);
     run(0.5f);
     hero->left = false;
-    hero->onCollision(engine::Contact{&o, nullptr});
+    hero->onCollision(wall);
     EXPECT_TRUE(hero->left);
 }
 

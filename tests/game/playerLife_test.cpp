@@ -1,6 +1,7 @@
 // The life bar, the loss and the revive.
 #include "game_fixture.hpp"
 
+#include "common/field.hpp"
 #include "enemies/Enamy.hpp"
 
 #include <engine/local_ads.hpp>
@@ -93,7 +94,7 @@ TEST_F(GameScene, ReviveThroughAVideoRefillsToOneFifteenBehindAThreeSecondBarrie
     e().module<engine::LocalAdProvider>()->initialise("test", false);
     run(1.5f);  // the provider is ready a second after initialising
     // An enemy pinned on the line.
-    engine::SceneObject* o = e().copy(spawner->enemy, {0, -2.3f, 0});
+    engine::SceneObject* o = e().copy(spawner->enemy, {0, field::attackHeight, 0});
     step();
     auto* enemy = o->get<Enamy>();
     life->health = 0;

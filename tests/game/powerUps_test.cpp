@@ -15,19 +15,6 @@ protected:
         lm->play = false;
         run(0.1f);  // the audio manager hears requests from its first frame on
     }
-    // A seed whose first integer draw in [0, 95) is `wanted`.
-    static std::uint64_t seedDrawing(int wanted) {
-        for (std::uint64_t s = 1; s < 200000; ++s) {
-            engine::random::seed(s);
-            if (engine::random::range(0, 95) == wanted) return s;
-        }
-        return 0;
-    }
-    engine::AudioSource* source(const std::string& name) {
-        for (auto& s : audio->sound)
-            if (s.clipName == name) return s.source;
-        return nullptr;
-    }
 };
 
 TEST_F(PowerUpTest, TheRollGrantsByItsBands) {
@@ -44,7 +31,7 @@ TEST_F(PowerUpTest, TheRollGrantsByItsBands) {
     for (const Case& c : cases) {
         SCOPED_TRACE("draw " + std::to_string(c.draw));
         gc->laserOneShot = gc->lightOneShot = gc->SlowTimeOneShot = false;
-        std::uint64_t seed = seedDrawing(c.draw);
+        std::uint64_t seed = seedDrawing(0, 95, c.draw);  // the roll's draw
         ASSERT_NE(seed, 0u);
         engine::random::seed(seed);
         engine::LogCapture log;

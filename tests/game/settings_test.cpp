@@ -1,6 +1,8 @@
 // The settings panels: the main menu's and the in-play sound and vibration
 // switches with their off marks, the audio listener and the menu's vibration
 // gate; the audio sliders panel with its stored levels and mute switch.
+#include "menu_fixture.hpp"
+
 #include "economy/inventory.hpp"
 #include "menus/AudioManager.hpp"
 #include "menus/Quit.hpp"
@@ -40,9 +42,7 @@ struct SwitchPanels : ::testing::Test {
             vibraMark = &e.createObject("vibraClosed");
             valumeMark = &e.createObject("valumeClosed");
             if (menu) {
-                quit = &e.createObject("Quit").add<Quit>();
-                quit->exitm = &e.createObject("exitPanel");
-                quit->upgradePanelAnim = &e.createObject("upgradePanel").add<engine::Animator>();
+                quit = &addQuit(e);
                 menuPanel = &e.createObject("settingsPanel").add<settings1>();
                 menuPanel->settingsAnim = &menuPanel->object().add<engine::Animator>();
                 menuPanel->Quessapanel = &e.createObject("quessaPanel").add<engine::Animator>();

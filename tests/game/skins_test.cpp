@@ -75,6 +75,8 @@ protected:
     materialCahnce* skin = nullptr;
 };
 
+constexpr int kBlades = materialCahnce::kBladeCount;
+
 using Slot = engine::MaterialRef materialCahnce::*;
 struct SkinRow {
     int id;
@@ -96,7 +98,7 @@ TEST_F(SkinTest, EachColourIdDressesTheWholeHeroInItsSkin) {
         engine::LogCapture log;
         start(row.id == 0 ? std::nullopt : std::optional<int>(row.id));
         EXPECT_EQ(skin->mateialNumber, row.id);
-        EXPECT_EQ(parts(), dressed(skin->*row.circle, skin->*row.holder, skin->*row.blade, 15));
+        EXPECT_EQ(parts(), dressed(skin->*row.circle, skin->*row.holder, skin->*row.blade, kBlades));
         EXPECT_TRUE(log.texts().empty());
     }
 }
@@ -106,7 +108,7 @@ TEST_F(SkinTest, AColourOutsideTheSkinsLeavesTheHeroAsItIs) {
         SCOPED_TRACE(colour);
         start(colour);
         EXPECT_EQ(skin->mateialNumber, colour);  // recorded all the same
-        EXPECT_EQ(parts(), dressed(original, original, original, 15));
+        EXPECT_EQ(parts(), dressed(original, original, original, kBlades));
     }
 }
 
@@ -115,21 +117,21 @@ TEST_F(SkinTest, ANewSelectionShowsOnlyWhenTheHeroIsRecoloured) {
     inv->ChancematColorInvventoryValu(4);  // chosen in the shop after the hero started
     rt->step(3);
     EXPECT_EQ(skin->mateialNumber, 0);
-    EXPECT_EQ(parts(), dressed(skin->MatBase, skin->BaseHolderMat, skin->MatBlade, 15));
+    EXPECT_EQ(parts(), dressed(skin->MatBase, skin->BaseHolderMat, skin->MatBlade, kBlades));
     skin->colorCahnce();
     EXPECT_EQ(skin->mateialNumber, 4);
-    EXPECT_EQ(parts(), dressed(skin->greenMatBase, skin->BaseHolderMatGreen, skin->greenMatBlade, 15));
+    EXPECT_EQ(parts(), dressed(skin->greenMatBase, skin->BaseHolderMatGreen, skin->greenMatBlade, kBlades));
 }
 
-TEST_F(SkinTest, OnlyTheFirstFifteenBladesAreDressedAndAShortListIsNoCrash) {
-    start(2, 17);
-    EXPECT_EQ(parts(), dressed(skin->redMatBase, skin->BaseHolderMatRed, skin->redMatBlade, 15, 2, original));
+TEST_F(SkinTest, OnlyTheHerosBladeCountIsDressedAndAShortListIsNoCrash) {
+    start(2, kBlades + 2);
+    EXPECT_EQ(parts(), dressed(skin->redMatBase, skin->BaseHolderMatRed, skin->redMatBlade, kBlades, 2, original));
 
     engine::LogCapture log;
     start(5, 3);
     EXPECT_EQ(parts(), dressed(skin->purpleMatBase, skin->BaseHolderMatPurple, skin->purpleMatBlade, 3));
     EXPECT_EQ(log.texts(engine::LogLevel::Warning),
-              (std::vector<std::string>{"materialCahnce: 3 blades listed, 15 expected"}));
+              (std::vector<std::string>{"materialCahnce: 3 blades listed, " + std::to_string(kBlades) + " expected"}));
 }
 
 }  // namespace

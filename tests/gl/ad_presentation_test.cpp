@@ -50,7 +50,8 @@ protected:
         const std::uint8_t* p = GlFixture::at(x, y);
         return (p[0] + p[1] + p[2]) / 3;
     }
-    const std::uint8_t* at(Vec2 p) const { return GlFixture::at(static_cast<int>(p.x), static_cast<int>(p.y)); }
+    using GlFixture::at;
+    const std::uint8_t* at(Vec2 p) const { return at(static_cast<int>(p.x), static_cast<int>(p.y)); }
     Rect rectOf(SceneObject& root, const char* name) const { return root.findInTree(name)->get<UiRect>()->screenRect(); }
 
     LocalAdProvider* ads = nullptr;
@@ -88,10 +89,8 @@ TEST_F(AdScreen, VideoOverlayCoversTheGameAndPlays) {
     int changed = 0, total = 0;
     for (int y = static_cast<int>(video.y) + 20; y < static_cast<int>(video.y + video.h) - 20; y += 8)
         for (int x = static_cast<int>(video.x) + 20; x < static_cast<int>(video.x + video.w) - 20; x += 8) {
-            std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
             ++total;
-            if (std::abs(before[i] - pixels[i]) + std::abs(before[i + 1] - pixels[i + 1]) + std::abs(before[i + 2] - pixels[i + 2]) > 12)
-                ++changed;
+            if (differs(before.data() + offset(x, y), at(x, y))) ++changed;
         }
     EXPECT_GT(changed, total / 3) << changed << " of " << total;
 }

@@ -82,24 +82,6 @@ TEST_F(GlFixture, GlowBrightensTheSharedMaterialEverywhereAndAnOwnCopyAlone) {
     EXPECT_EQ(at(static_cast<int>(r.x), static_cast<int>(r.y))[0], 255);
 }
 
-// Counts pixels that differ from the background inside and outside a rect.
-struct Coverage {
-    int inside = 0, outside = 0;
-};
-Coverage coverage(const GlFixture& f, const std::vector<std::uint8_t>& px, int w, int h, Rect r, const std::uint8_t* bg) {
-    Coverage c;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* p = px.data() + (static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-            bool differs = std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]) > 12;
-            if (!differs) continue;
-            bool in = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-            (in ? c.inside : c.outside)++;
-        }
-    (void)f;
-    return c;
-}
-
 class LabelRender : public GlFixture, public ::testing::WithParamInterface<TextAlign> {};
 
 TEST_P(LabelRender, DrawsInsideItsRectAndNowhereElse) {
@@ -112,7 +94,7 @@ TEST_P(LabelRender, DrawsInsideItsRectAndNowhereElse) {
     renderFrame();
     Rect r = rect.screenRect();
     const std::uint8_t bg[3] = {0x10, 0x20, 0x30};
-    Coverage c = coverage(*this, pixels, width, height, r, bg);
+    Coverage c = coverage(r, bg);
     EXPECT_GT(c.inside, 300);
     EXPECT_EQ(c.outside, 0);
 }
@@ -130,7 +112,7 @@ TEST_F(GlFixture, WorldLabelIsDrawnAtItsObjectAndHiddenBehindACube) {
     const std::uint8_t bg[3] = {0, 0, 0};
     Vec3 s = engine.findFirst<Camera>()->worldToScreen({0, 0, 0});
     Rect around{s.x - 60, s.y - 60, 120, 120};
-    Coverage visible = coverage(*this, pixels, width, height, around, bg);
+    Coverage visible = coverage(around, bg);
     EXPECT_GT(visible.inside, 100);
     EXPECT_EQ(visible.outside, 0);
 
@@ -139,7 +121,7 @@ TEST_F(GlFixture, WorldLabelIsDrawnAtItsObjectAndHiddenBehindACube) {
     wall.setLocalScale({4, 4, 0.1f});
     wall.add<MeshRenderer>(meshes::cube(), Material::create({.color = {0, 0, 0, 1}, .lit = false}));
     renderFrame();
-    Coverage hidden = coverage(*this, pixels, width, height, around, bg);
+    Coverage hidden = coverage(around, bg);
     EXPECT_EQ(hidden.inside, 0);
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,13 @@
 #include <vector>
 
 namespace testsupport {
+
+// Clients under test must reach the local server directly, whatever the
+// machine's proxy.
+inline void clearProxyEnv() {
+    for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        ::unsetenv(v);
+}
 
 class LoopbackServer {
 public:
