@@ -7,6 +7,7 @@
 #include <engine/math.hpp>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -130,6 +131,7 @@ private:
     bool removalRequested_ = false;
     bool keep_ = false;
     bool pendingActivation_ = false;
+    double removalDue_ = std::numeric_limits<double>::infinity();  // the earliest delayed removal
 
     Vec3 localPosition_{};
     Quat localRotation_{};

@@ -209,8 +209,14 @@ void Engine::remove(SceneObject& object) {
 }
 
 void Engine::remove(SceneObject& object, float delay) {
+    // The earliest request wins, so one pending task per object is enough:
+    // behaviours repeat the same request every frame.
+    if (object.removalRequested_) return;
+    double due = gameClockPrecise_ + std::max(0.0f, delay);
+    if (due >= object.removalDue_) return;
+    object.removalDue_ = due;
     Task t{};
-    t.due = gameClockPrecise_ + std::max(0.0f, delay);
+    t.due = due;
     t.kind = TaskKind::Removal;
     t.owner = object.id_;
     push(t);
