@@ -153,16 +153,12 @@ SceneObject* Engine::copy(const Template& recipe, const Vec3& position, const Qu
         return nullptr;
     }
     SceneObject* root = nullptr;
-    ++batchDepth_;
-    try {
+    // Placed before its creation steps run, which may read the transform.
+    batch([&] {
         root = &recipe.recipe_->recipe(*this);
-    } catch (...) {
-        --batchDepth_;
-        throw;
-    }
-    root->setPosition(position);
-    root->setRotation(rotation);
-    if (--batchDepth_ == 0) activateBatchObjects(std::exchange(batchCreated_, {}));
+        root->setPosition(position);
+        root->setRotation(rotation);
+    });
     return root;
 }
 
