@@ -408,7 +408,7 @@ void Engine::runInput() {
                 pointerTakenByInterface_ = false;
                 break;
             case Input::EventKind::Back: input_.backPressed_ = true; break;
-            case Input::EventKind::Close: input_.closeRequested_ = true; break;
+            case Input::EventKind::Close: break;
         }
     }
     if (input_.held_ && pressedId_) deliver(pressedId_, false);
