@@ -46,9 +46,6 @@ public:
     PhysicsWorld();
     ~PhysicsWorld() override;
 
-    Vec2 gravity() const;
-    void setGravity(Vec2 gravity);  // (0, -9.81) unless set
-
     // Every collider (triggers included) overlapping the circle, in the order
     // the world's search finds them.
     std::vector<Collider*> overlapCircle(Vec2 centre, float radius);

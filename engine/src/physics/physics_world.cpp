@@ -10,13 +10,6 @@ PhysicsWorld::PhysicsWorld() : state_(std::make_unique<detail::WorldState>()) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vec2 PhysicsWorld::gravity() const {
-    b2Vec2 g = state_->world().GetGravity();
-    return {g.x, g.y};
-}
-
-void PhysicsWorld::setGravity(Vec2 gravity) { state_->world().SetGravity({gravity.x, gravity.y}); }
-
 std::vector<Collider*> PhysicsWorld::overlapCircle(Vec2 centre, float radius) {
     state_->engine = engine_;
     return state_->overlapCircle(centre, radius);

@@ -474,9 +474,9 @@ bool WorldState::stillValid(const ContactEvent& e) const {
 
 void WorldState::deliver() {
     // Colliders named here cannot be destroyed before the frame ends (removal
-    // waits for it); those switched off meanwhile fail stillValid().
-    delivering_ = tracker_.events();
-    for (const ContactEvent& e : delivering_) {
+    // waits for it); those switched off meanwhile fail stillValid(). Nothing
+    // game code does here touches the events (only a step does), so no copy.
+    for (const ContactEvent& e : tracker_.events()) {
         if (!stillValid(e)) continue;
         deliverSide(e, *e.a, *e.b);
         if (!stillValid(e)) continue;
@@ -523,7 +523,7 @@ void WorldState::deliverSide(const ContactEvent& e, Collider& self, Collider& ot
 
 // ---- Queries --------------------------------------------------------------------------
 
-std::vector<b2Fixture*> WorldState::query(const b2AABB& box) {
+const std::vector<b2Fixture*>& WorldState::query(const b2AABB& box) {
     found_.clear();
     Collect collect;
     collect.out = &found_;
