@@ -11,24 +11,15 @@ PhysicsWorld::PhysicsWorld() : state_(std::make_unique<detail::WorldState>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 std::vector<Collider*> PhysicsWorld::overlapCircle(Vec2 centre, float radius) {
-    state_->engine = engine_;
     return state_->overlapCircle(centre, radius);
 }
 
-Collider* PhysicsWorld::colliderAt(Vec2 point) {
-    state_->engine = engine_;
-    return state_->colliderAt(point);
-}
+// Colliders only ever reach a world installed in an engine: one on its own is empty.
+Collider* PhysicsWorld::colliderAt(Vec2 point) { return engine_ ? state_->colliderAt(*engine_, point) : nullptr; }
 
-void PhysicsWorld::physicsStep(float dt) {
-    state_->engine = engine_;
-    state_->step(dt);
-}
+void PhysicsWorld::physicsStep(float dt) { state_->step(dt); }
 
-SceneObject* PhysicsWorld::pick(Vec2 screen) {
-    state_->engine = engine_;
-    return state_->pick(screen);
-}
+SceneObject* PhysicsWorld::pick(Vec2 screen) { return engine_ ? state_->pick(*engine_, screen) : nullptr; }
 
 void PhysicsWorld::objectRemoved(SceneObject& object) {
     // The parts stopped being live just before this; make sure nothing of the

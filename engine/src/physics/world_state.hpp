@@ -123,7 +123,6 @@ public:
     WorldState& operator=(const WorldState&) = delete;
 
     b2World& world() { return world_; }
-    Engine* engine = nullptr;  // set by PhysicsWorld before it forwards a call
 
     // Component hooks.
     void bodyLive(RigidBody& body);
@@ -139,8 +138,9 @@ public:
     void step(float dt);
 
     std::vector<Collider*> overlapCircle(Vec2 centre, float radius);
-    Collider* colliderAt(Vec2 point);
-    SceneObject* pick(Vec2 screen);
+    // These two look for the engine's main camera.
+    Collider* colliderAt(Engine& engine, Vec2 point);
+    SceneObject* pick(Engine& engine, Vec2 screen);
 
     const ContactTracker& contacts() const { return tracker_; }
 
