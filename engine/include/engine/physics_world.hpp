@@ -59,7 +59,6 @@ public:
     // screen point, each collider tested in the plane of its object's depth;
     // the one nearest the camera, or null.
     SceneObject* pick(Vec2 screen) override;
-    void objectRemoved(SceneObject& object) override;
 
     // The simulated world and its bookkeeping (engine internals and benchmarks).
     detail::WorldState& internals() { return *state_; }

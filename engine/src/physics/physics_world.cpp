@@ -21,15 +21,4 @@ void PhysicsWorld::physicsStep(float dt) { state_->step(dt); }
 
 SceneObject* PhysicsWorld::pick(Vec2 screen) { return engine_ ? state_->pick(*engine_, screen) : nullptr; }
 
-void PhysicsWorld::objectRemoved(SceneObject& object) {
-    // The parts stopped being live just before this; make sure nothing of the
-    // object is left in the world whatever order its parts were told in.
-    for (auto& c : object.components()) {
-        if (auto* body = dynamic_cast<RigidBody*>(c.get()))
-            state_->bodyGone(*body);
-        else if (auto* collider = dynamic_cast<Collider*>(c.get()))
-            state_->colliderGone(*collider);
-    }
-}
-
 }  // namespace engine
