@@ -316,7 +316,6 @@ void Engine::frame(float realDeltaSeconds) {
     float dt = suspended_ ? 0.0f : std::min(unscaledFrameTime_ * timeScale_, kMaxFrameTime);
     frameTime_ = dt;
     gameClockPrecise_ += dt;
-    gameClock_ = static_cast<float>(gameClockPrecise_);
     thisFrameResumes_ = std::exchange(nextFrameResumes_, {});
 
     runStarts();
