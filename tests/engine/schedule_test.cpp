@@ -127,6 +127,20 @@ TEST_F(ScheduleTest, DelayedRemovalTakesTheEarliestRequest) {
     EXPECT_EQ(rt->findById(id), nullptr);
 }
 
+TEST_F(ScheduleTest, DelayedRemovalRepeatedEveryFrameKeepsOneTaskAndTheFirstTime) {
+    ObjectId id = clock->object().id();
+    rt->remove(clock->object(), 0.5f);  // due 0.6
+    for (int i = 0; i < 3; ++i) {
+        rt.step(1, 0.1f);
+        rt->remove(clock->object(), 0.5f);  // due later each time
+    }
+    EXPECT_EQ(rt->pendingScheduledCount(), 1u);
+    rt.step(1, 0.1f);  // 0.5
+    EXPECT_NE(rt->findById(id), nullptr);
+    rt.step(1, 0.1f);  // 0.6
+    EXPECT_EQ(rt->findById(id), nullptr);
+}
+
 TEST_F(ScheduleTest, UnknownNameIsAnErrorAndSchedulesNothing) {
     LogCapture log;
     clock->schedule("pnig", 0.1f);

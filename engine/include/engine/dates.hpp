@@ -21,7 +21,6 @@ public:
     constexpr explicit TimeSpan(std::int64_t totalSeconds) : total_(totalSeconds) {}
 
     constexpr std::int64_t totalSeconds() const { return total_; }
-    constexpr std::int64_t days() const { return total_ / 86400; }
     constexpr int hours() const { return static_cast<int>(total_ / 3600 % 24); }
     constexpr int minutes() const { return static_cast<int>(total_ / 60 % 60); }
     constexpr int seconds() const { return static_cast<int>(total_ % 60); }
@@ -40,7 +39,6 @@ public:
     // A real calendar date and time of day (years 1 to 9999); nothing otherwise.
     static std::optional<DateTime> fromParts(int year, int month, int day, int hour = 0, int minute = 0,
                                              int second = 0);
-    static constexpr DateTime fromUnixSeconds(std::int64_t seconds) { return DateTime(seconds); }
 
     constexpr std::int64_t unixSeconds() const { return seconds_; }
     int year() const;

@@ -96,7 +96,7 @@ public:
     bool inFrame() const { return inFrame_; }
 
     float frameTime() const { return frameTime_; }
-    float gameClock() const { return gameClock_; }
+    float gameClock() const { return static_cast<float>(gameClockPrecise_); }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     // Stops game time without touching the time scale the game sets, as a
@@ -224,7 +224,6 @@ private:
 
     float frameTime_ = 0;
     double gameClockPrecise_ = 0;
-    float gameClock_ = 0;
     float timeScale_ = 1;
     unsigned suspended_ = 0;
     float unscaledFrameTime_ = 0;

@@ -1,6 +1,6 @@
 // The player's input as the frame sees it: the pointer (screen pixels, origin
-// bottom left), the back key and a request to close. The window fills it from
-// real events; tests and bots inject the same events.
+// bottom left) and the back key. The window fills it from real events; tests
+// and bots inject the same events.
 #pragma once
 
 #include <engine/math.hpp>
@@ -22,13 +22,13 @@ public:
     void move(Vec2 screen) { queue_.push_back({EventKind::Move, screen}); }
     void release(Vec2 screen) { queue_.push_back({EventKind::Release, screen}); }
     void back() { queue_.push_back({EventKind::Back}); }
+    // The window is closing; the front end also asks the engine to quit, so
+    // the frame itself does nothing with it.
     void close() { queue_.push_back({EventKind::Close}); }
 
     Vec2 pointerPosition() const { return pointer_; }
-    bool pointerHeld() const { return held_; }
     // The back key went down in this frame.
     bool backPressed() const { return backPressed_; }
-    bool closeRequested() const { return closeRequested_; }
 
 private:
     friend class Engine;
@@ -36,7 +36,6 @@ private:
     Vec2 pointer_{270, 480};
     bool held_ = false;
     bool backPressed_ = false;
-    bool closeRequested_ = false;
 };
 
 }  // namespace engine

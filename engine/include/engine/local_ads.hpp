@@ -74,7 +74,6 @@ public:
     BannerPosition bannerPosition() const { return bannerPosition_; }
 
     // ---- State for tests and the dump ---------------------------------------
-    AdMode mode() const { return options_.mode; }
     bool initialised() const { return !gameId_.empty(); }
     const std::string& gameId() const { return gameId_; }
     bool ready() const { return ready_; }

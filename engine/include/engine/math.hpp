@@ -61,7 +61,6 @@ inline float angleDegrees(const Vec3& a, const Vec3& b) {
 struct Quat {
     float w = 1, x = 0, y = 0, z = 0;
 
-    static Quat identity() { return {}; }
     static Quat axisAngle(const Vec3& axis, float degrees);
     // Rotation by Euler angles in degrees, applied z, then x, then y (roll, pitch, yaw).
     static Quat euler(float xDeg, float yDeg, float zDeg);

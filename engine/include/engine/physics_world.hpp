@@ -46,9 +46,6 @@ public:
     PhysicsWorld();
     ~PhysicsWorld() override;
 
-    Vec2 gravity() const;
-    void setGravity(Vec2 gravity);  // (0, -9.81) unless set
-
     // Every collider (triggers included) overlapping the circle, in the order
     // the world's search finds them.
     std::vector<Collider*> overlapCircle(Vec2 centre, float radius);
@@ -62,7 +59,6 @@ public:
     // screen point, each collider tested in the plane of its object's depth;
     // the one nearest the camera, or null.
     SceneObject* pick(Vec2 screen) override;
-    void objectRemoved(SceneObject& object) override;
 
     // The simulated world and its bookkeeping (engine internals and benchmarks).
     detail::WorldState& internals() { return *state_; }

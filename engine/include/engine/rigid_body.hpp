@@ -26,7 +26,7 @@ public:
     // Read before every physics step: a change made at any time (also right
     // after add(), or in a template's recipe) applies from the next step on.
     float mass = 1.0f;  // spread over the body's colliders, triggers included
-    float gravityScale = 1.0f;
+    float gravityScale = 1.0f;  // of the world's gravity, (0, -9.81)
     float linearDamping = 0.0f;
     float angularDamping = 0.05f;
     // Moved only by its velocity and by game code: no gravity, forces or impulses,
@@ -44,7 +44,6 @@ public:
     Vec3 velocity() const;
     void setVelocity(const Vec3& velocity);
     // About the z axis, degrees per second.
-    float angularVelocity() const;
     void setAngularVelocity(float degreesPerSecond);
 
     // An instantaneous change of momentum: the velocity changes by impulse / mass at once.

@@ -7,6 +7,7 @@
 #include <engine/math.hpp>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,7 +61,6 @@ public:
     Vec3 inverseTransformPoint(const Vec3& world) const;
     Vec3 forward() const { return rotation().rotate({0, 0, 1}); }
     Vec3 right() const { return rotation().rotate({1, 0, 0}); }
-    Vec3 up() const { return rotation().rotate({0, 1, 0}); }
     // Changes whenever this object's or a parent's transform is written.
     std::uint64_t transformVersion() const;
 
@@ -88,18 +88,19 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
+    // First live T (active in the hierarchy and enabled) on this object.
     template <class T>
-    std::vector<T*> getAll() const {
-        std::vector<T*> out;
+    T* getLive() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        return out;
+            if (c->live_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
     }
-    // First T on this object or a parent, nearest first.
+    // First live T on this object or a parent, nearest first.
     template <class T>
-    T* getInParents() const {
+    T* getLiveInParents() const {
         for (const SceneObject* o = this; o; o = o->parent_)
-            if (auto* t = o->get<T>()) return t;
+            if (auto* t = o->getLive<T>()) return t;
         return nullptr;
     }
     // First T on this object or a descendant, depth first.
@@ -113,7 +114,6 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     bool removalRequested() const { return removalRequested_; }
-    bool keptAcrossLoads() const;
 
 private:
     friend class Engine;
@@ -130,6 +130,7 @@ private:
     bool removalRequested_ = false;
     bool keep_ = false;
     bool pendingActivation_ = false;
+    double removalDue_ = std::numeric_limits<double>::infinity();  // the earliest delayed removal
 
     Vec3 localPosition_{};
     Quat localRotation_{};

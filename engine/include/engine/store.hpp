@@ -4,6 +4,7 @@
 // nothing. A key read as another type than it was written gives the default.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,8 @@ protected:
     std::vector<Entry> entries_;  // sorted by key
 
 private:
+    // Where the key's entry is, or where it would go.
+    std::size_t slotOf(std::string_view key) const;
     const Value* find(std::string_view key) const;
     void put(std::string_view key, Value value);
 };

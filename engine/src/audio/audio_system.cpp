@@ -199,6 +199,9 @@ struct AudioSystem::Impl {
         }
     }
 
+    // Silent without a live listener.
+    float listenerGain() const { return liveListeners > 0 ? globalVolume : 0.0f; }
+
     void update(float dt, bool suspended) {
         hold(suspended);
         if (held) dt = 0;
@@ -217,7 +220,7 @@ struct AudioSystem::Impl {
             return ended;
         });
         if (context) {
-            alListenerf(AL_GAIN, liveListeners > 0 ? globalVolume : 0.0f);
+            alListenerf(AL_GAIN, listenerGain());
             if (++frames % 120 == 0) sweepBuffers();
         }
     }
@@ -228,7 +231,7 @@ AudioSystem::~AudioSystem() = default;
 
 bool AudioSystem::hasDevice() const { return impl_->context != nullptr; }
 int AudioSystem::voiceCount() const { return static_cast<int>(impl_->voices.size()); }
-float AudioSystem::listenerGain() const { return impl_->liveListeners > 0 ? globalVolume : 0.0f; }
+float AudioSystem::listenerGain() const { return impl_->listenerGain(); }
 // A full-screen video or a minimised window suspends the game; its sounds wait
 // for it, as they would on a phone.
 void AudioSystem::frameEnded() { impl_->update(engine_->unscaledFrameTime(), engine_->suspended()); }
@@ -237,9 +240,7 @@ void AudioSystem::frameEnded() { impl_->update(engine_->unscaledFrameTime(), eng
 
 void AudioSource::onAttach() { system_ = engine().module<AudioSystem>(); }
 
-void AudioSource::onDetach() {
-    if (system_) system_->impl_->stop(*this, true);
-}
+void AudioSource::onDetach() { stop(); }
 
 void AudioSource::onLiveChanged(bool live) {
     if (!live) {

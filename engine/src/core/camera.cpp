@@ -5,6 +5,19 @@
 
 namespace engine {
 
+namespace {
+
+// Tangent of half the vertical field of view: the view's half height at distance 1.
+float tanHalf(const Camera& camera) { return std::tan(camera.fieldOfView * 0.5f * kDegToRad); }
+
+// Pixels to -1..1 across the screen (0 on an axis without size).
+Vec2 normalised(Vec2 screen, Vec2 size) {
+    return {size.x > 0 ? (screen.x / size.x) * 2.0f - 1.0f : 0.0f,
+            size.y > 0 ? (screen.y / size.y) * 2.0f - 1.0f : 0.0f};
+}
+
+}  // namespace
+
 Camera* Camera::main(Engine& engine) { return engine.findFirst<Camera>(); }
 
 float Camera::aspect() const {
@@ -13,33 +26,29 @@ float Camera::aspect() const {
 }
 
 void Camera::screenRay(Vec2 screen, Vec3& origin, Vec3& direction) const {
-    Vec2 size = engine().screenSize();
-    float tanHalf = std::tan(fieldOfView * 0.5f * kDegToRad);
-    float nx = size.x > 0 ? (screen.x / size.x) * 2.0f - 1.0f : 0.0f;
-    float ny = size.y > 0 ? (screen.y / size.y) * 2.0f - 1.0f : 0.0f;
-    Vec3 local{nx * tanHalf * aspect(), ny * tanHalf, 1.0f};
+    float t = tanHalf(*this);
+    Vec2 n = normalised(screen, engine().screenSize());
+    Vec3 local{n.x * t * aspect(), n.y * t, 1.0f};
     Quat r = object().rotation();
     origin = object().position() + r.rotate(shake);
     direction = r.rotate(local).normalized();
 }
 
 Vec3 Camera::screenToWorld(const Vec3& screen) const {
-    Vec2 size = engine().screenSize();
-    float tanHalf = std::tan(fieldOfView * 0.5f * kDegToRad);
-    float nx = size.x > 0 ? (screen.x / size.x) * 2.0f - 1.0f : 0.0f;
-    float ny = size.y > 0 ? (screen.y / size.y) * 2.0f - 1.0f : 0.0f;
+    float t = tanHalf(*this);
+    Vec2 n = normalised({screen.x, screen.y}, engine().screenSize());
     // z is the distance along the camera's forward axis, not along the ray.
-    Vec3 local{nx * tanHalf * aspect() * screen.z, ny * tanHalf * screen.z, screen.z};
+    Vec3 local{n.x * t * aspect() * screen.z, n.y * t * screen.z, screen.z};
     return object().position() + object().rotation().rotate(local + shake);
 }
 
 Vec3 Camera::worldToScreen(const Vec3& world) const {
     Vec2 size = engine().screenSize();
     Vec3 local = object().rotation().inverse().rotate(world - object().position()) - shake;
-    float tanHalf = std::tan(fieldOfView * 0.5f * kDegToRad);
     if (std::fabs(local.z) < 1e-6f) return {size.x * 0.5f, size.y * 0.5f, 0};
-    float nx = local.x / (local.z * tanHalf * aspect());
-    float ny = local.y / (local.z * tanHalf);
+    float t = tanHalf(*this);
+    float nx = local.x / (local.z * t * aspect());
+    float ny = local.y / (local.z * t);
     return {(nx + 1.0f) * 0.5f * size.x, (ny + 1.0f) * 0.5f * size.y, local.z};
 }
 
@@ -59,7 +68,7 @@ Mat4 Camera::view() const {
 }
 
 Mat4 Camera::projection() const {
-    float f = 1.0f / std::tan(fieldOfView * 0.5f * kDegToRad);
+    float f = 1.0f / tanHalf(*this);
     float n = nearPlane, fa = farPlane;
     Mat4 m{};
     m[0] = f / aspect();

@@ -153,16 +153,12 @@ SceneObject* Engine::copy(const Template& recipe, const Vec3& position, const Qu
         return nullptr;
     }
     SceneObject* root = nullptr;
-    ++batchDepth_;
-    try {
+    // Placed before its creation steps run, which may read the transform.
+    batch([&] {
         root = &recipe.recipe_->recipe(*this);
-    } catch (...) {
-        --batchDepth_;
-        throw;
-    }
-    root->setPosition(position);
-    root->setRotation(rotation);
-    if (--batchDepth_ == 0) activateBatchObjects(std::exchange(batchCreated_, {}));
+        root->setPosition(position);
+        root->setRotation(rotation);
+    });
     return root;
 }
 
@@ -209,8 +205,14 @@ void Engine::remove(SceneObject& object) {
 }
 
 void Engine::remove(SceneObject& object, float delay) {
+    // The earliest request wins, so one pending task per object is enough:
+    // behaviours repeat the same request every frame.
+    if (object.removalRequested_) return;
+    double due = gameClockPrecise_ + std::max(0.0f, delay);
+    if (due >= object.removalDue_) return;
+    object.removalDue_ = due;
     Task t{};
-    t.due = gameClockPrecise_ + std::max(0.0f, delay);
+    t.due = due;
     t.kind = TaskKind::Removal;
     t.owner = object.id_;
     push(t);
@@ -314,7 +316,6 @@ void Engine::frame(float realDeltaSeconds) {
     float dt = suspended_ ? 0.0f : std::min(unscaledFrameTime_ * timeScale_, kMaxFrameTime);
     frameTime_ = dt;
     gameClockPrecise_ += dt;
-    gameClock_ = static_cast<float>(gameClockPrecise_);
     thisFrameResumes_ = std::exchange(nextFrameResumes_, {});
 
     runStarts();
@@ -406,7 +407,7 @@ void Engine::runInput() {
                 pointerTakenByInterface_ = false;
                 break;
             case Input::EventKind::Back: input_.backPressed_ = true; break;
-            case Input::EventKind::Close: input_.closeRequested_ = true; break;
+            case Input::EventKind::Close: break;
         }
     }
     if (input_.held_ && pressedId_) deliver(pressedId_, false);

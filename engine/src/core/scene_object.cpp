@@ -36,12 +36,6 @@ void SceneObject::setActive(bool active) {
     engine_->refreshLive(*this, true);
 }
 
-bool SceneObject::keptAcrossLoads() const {
-    const SceneObject* o = this;
-    while (o->parent_) o = o->parent_;
-    return o->keep_;
-}
-
 void SceneObject::touchTransform() { transformVersion_ = ++transformClock; }
 
 std::uint64_t SceneObject::transformVersion() const {

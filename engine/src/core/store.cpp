@@ -4,20 +4,24 @@
 
 namespace engine {
 
-const KeyValueStore::Value* KeyValueStore::find(std::string_view key) const {
+std::size_t KeyValueStore::slotOf(std::string_view key) const {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
                                [](const Entry& e, std::string_view k) { return e.key < k; });
-    return it != entries_.end() && it->key == key ? &it->value : nullptr;
+    return static_cast<std::size_t>(it - entries_.begin());
+}
+
+const KeyValueStore::Value* KeyValueStore::find(std::string_view key) const {
+    std::size_t i = slotOf(key);
+    return i < entries_.size() && entries_[i].key == key ? &entries_[i].value : nullptr;
 }
 
 void KeyValueStore::put(std::string_view key, Value value) {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                               [](const Entry& e, std::string_view k) { return e.key < k; });
-    if (it != entries_.end() && it->key == key)
-        it->value = std::move(value);
+    std::size_t i = slotOf(key);
+    if (i < entries_.size() && entries_[i].key == key)
+        entries_[i].value = std::move(value);
     else
-        it = entries_.insert(it, Entry{std::string(key), std::move(value)});
-    persist(key, &it->value);
+        entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i), Entry{std::string(key), std::move(value)});
+    persist(key, &entries_[i].value);
 }
 
 std::int32_t KeyValueStore::getInt(std::string_view key, std::int32_t fallback) const {
@@ -39,10 +43,9 @@ void KeyValueStore::setFloat(std::string_view key, float value) { put(key, value
 void KeyValueStore::setText(std::string_view key, std::string_view value) { put(key, std::string(value)); }
 
 void KeyValueStore::remove(std::string_view key) {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                               [](const Entry& e, std::string_view k) { return e.key < k; });
-    if (it == entries_.end() || it->key != key) return;
-    entries_.erase(it);
+    std::size_t i = slotOf(key);
+    if (i == entries_.size() || entries_[i].key != key) return;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
     persist(key, nullptr);
 }
 

@@ -27,11 +27,6 @@ void Collider::onLiveChanged(bool live) {
     if (auto* w = detail::findWorld(engine())) w->colliderLive(*this);
 }
 
-RigidBody* Collider::attachedBody() const {
-    for (const SceneObject* o = &object(); o; o = o->parent())
-        for (auto& c : o->components())
-            if (auto* body = dynamic_cast<RigidBody*>(c.get()); body && body->isActiveAndEnabled()) return body;
-    return nullptr;
-}
+RigidBody* Collider::attachedBody() const { return object().getLiveInParents<RigidBody>(); }
 
 }  // namespace engine

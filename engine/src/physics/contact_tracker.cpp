@@ -99,9 +99,4 @@ void ContactTracker::forget(const Collider& collider) {
     std::erase_if(pairs_, [&](const Pair& p) { return p.a == &collider || p.b == &collider; });
 }
 
-void ContactTracker::clear() {
-    pairs_.clear();
-    events_.clear();
-}
-
 }  // namespace engine::detail

@@ -36,7 +36,6 @@ public:
 
     // The collider stopped being live: its pairs end without a leave.
     void forget(const Collider& collider);
-    void clear();
 
     // Overlapping trigger pairs and touching solid pairs after the last update.
     std::size_t pairCount() const { return pairs_.size(); }

@@ -10,42 +10,15 @@ PhysicsWorld::PhysicsWorld() : state_(std::make_unique<detail::WorldState>()) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vec2 PhysicsWorld::gravity() const {
-    b2Vec2 g = state_->world().GetGravity();
-    return {g.x, g.y};
-}
-
-void PhysicsWorld::setGravity(Vec2 gravity) { state_->world().SetGravity({gravity.x, gravity.y}); }
-
 std::vector<Collider*> PhysicsWorld::overlapCircle(Vec2 centre, float radius) {
-    state_->engine = engine_;
     return state_->overlapCircle(centre, radius);
 }
 
-Collider* PhysicsWorld::colliderAt(Vec2 point) {
-    state_->engine = engine_;
-    return state_->colliderAt(point);
-}
+// Colliders only ever reach a world installed in an engine: one on its own is empty.
+Collider* PhysicsWorld::colliderAt(Vec2 point) { return engine_ ? state_->colliderAt(*engine_, point) : nullptr; }
 
-void PhysicsWorld::physicsStep(float dt) {
-    state_->engine = engine_;
-    state_->step(dt);
-}
+void PhysicsWorld::physicsStep(float dt) { state_->step(dt); }
 
-SceneObject* PhysicsWorld::pick(Vec2 screen) {
-    state_->engine = engine_;
-    return state_->pick(screen);
-}
-
-void PhysicsWorld::objectRemoved(SceneObject& object) {
-    // The parts stopped being live just before this; make sure nothing of the
-    // object is left in the world whatever order its parts were told in.
-    for (auto& c : object.components()) {
-        if (auto* body = dynamic_cast<RigidBody*>(c.get()))
-            state_->bodyGone(*body);
-        else if (auto* collider = dynamic_cast<Collider*>(c.get()))
-            state_->colliderGone(*collider);
-    }
-}
+SceneObject* PhysicsWorld::pick(Vec2 screen) { return engine_ ? state_->pick(*engine_, screen) : nullptr; }
 
 }  // namespace engine

@@ -73,11 +73,6 @@ void RigidBody::setVelocity(const Vec3& velocity) {
         state_->velocity = v;
 }
 
-float RigidBody::angularVelocity() const {
-    float w = state_->body ? state_->body->GetAngularVelocity() : state_->angularVelocity;
-    return w * kRadToDeg;
-}
-
 void RigidBody::setAngularVelocity(float degreesPerSecond) {
     // Box2D would still turn a body without inertia by its angular velocity.
     float w = freezeRotation ? 0.0f : degreesPerSecond * kDegToRad;

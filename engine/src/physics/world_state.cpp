@@ -474,9 +474,9 @@ bool WorldState::stillValid(const ContactEvent& e) const {
 
 void WorldState::deliver() {
     // Colliders named here cannot be destroyed before the frame ends (removal
-    // waits for it); those switched off meanwhile fail stillValid().
-    delivering_ = tracker_.events();
-    for (const ContactEvent& e : delivering_) {
+    // waits for it); those switched off meanwhile fail stillValid(). Nothing
+    // game code does here touches the events (only a step does), so no copy.
+    for (const ContactEvent& e : tracker_.events()) {
         if (!stillValid(e)) continue;
         deliverSide(e, *e.a, *e.b);
         if (!stillValid(e)) continue;
@@ -523,7 +523,7 @@ void WorldState::deliverSide(const ContactEvent& e, Collider& self, Collider& ot
 
 // ---- Queries --------------------------------------------------------------------------
 
-std::vector<b2Fixture*> WorldState::query(const b2AABB& box) {
+const std::vector<b2Fixture*>& WorldState::query(const b2AABB& box) {
     found_.clear();
     Collect collect;
     collect.out = &found_;
@@ -549,13 +549,13 @@ std::vector<Collider*> WorldState::overlapCircle(Vec2 centre, float radius) {
     return out;
 }
 
-Collider* WorldState::colliderAt(Vec2 point) {
+Collider* WorldState::colliderAt(Engine& engine, Vec2 point) {
     sync();
     b2Vec2 p = toPlane(point);
     b2AABB box;
     box.lowerBound = p - b2Vec2(b2_epsilon, b2_epsilon);
     box.upperBound = p + b2Vec2(b2_epsilon, b2_epsilon);
-    Camera* camera = engine ? Camera::main(*engine) : nullptr;
+    Camera* camera = Camera::main(engine);
     Collider* best = nullptr;
     float bestDepth = std::numeric_limits<float>::infinity();
     for (b2Fixture* f : query(box)) {
@@ -571,8 +571,8 @@ Collider* WorldState::colliderAt(Vec2 point) {
     return best;
 }
 
-SceneObject* WorldState::pick(Vec2 screen) {
-    Camera* camera = engine ? Camera::main(*engine) : nullptr;
+SceneObject* WorldState::pick(Engine& engine, Vec2 screen) {
+    Camera* camera = Camera::main(engine);
     if (!camera) return nullptr;
     sync();
     Vec3 origin, direction;

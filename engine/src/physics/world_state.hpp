@@ -123,7 +123,6 @@ public:
     WorldState& operator=(const WorldState&) = delete;
 
     b2World& world() { return world_; }
-    Engine* engine = nullptr;  // set by PhysicsWorld before it forwards a call
 
     // Component hooks.
     void bodyLive(RigidBody& body);
@@ -139,11 +138,10 @@ public:
     void step(float dt);
 
     std::vector<Collider*> overlapCircle(Vec2 centre, float radius);
-    Collider* colliderAt(Vec2 point);
-    SceneObject* pick(Vec2 screen);
+    // These two look for the engine's main camera.
+    Collider* colliderAt(Engine& engine, Vec2 point);
+    SceneObject* pick(Engine& engine, Vec2 screen);
 
-    std::size_t bodyCount() const { return bodies_.size() - bodyHoles_; }
-    std::size_t colliderCount() const { return colliders_.size() - colliderHoles_; }
     const ContactTracker& contacts() const { return tracker_; }
 
 private:
@@ -162,7 +160,7 @@ private:
     void deliver();
     bool stillValid(const ContactEvent& e) const;
     void deliverSide(const ContactEvent& e, Collider& self, Collider& other);
-    std::vector<b2Fixture*> query(const b2AABB& box);
+    const std::vector<b2Fixture*>& query(const b2AABB& box);
 
     b2World world_;
     std::vector<RigidBody*> bodies_;  // live bodies; null where one left
@@ -171,7 +169,6 @@ private:
     std::size_t colliderHoles_ = 0;
     std::uint32_t nextSerial_ = 0;
     ContactTracker tracker_;
-    std::vector<ContactEvent> delivering_;
     std::vector<b2Fixture*> found_;
 };
 

@@ -2,11 +2,12 @@
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
 
+#include "services/text_helpers.hpp"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 extern char** environ;
@@ -16,18 +17,11 @@ namespace engine {
 namespace {
 
 bool webAddress(std::string_view url) {
-    auto lower = [](std::string_view s) {
-        std::string out(s);
-        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return out;
-    };
-    std::string head = lower(url.substr(0, 8));
-    bool scheme = (head.starts_with("http://") && url.size() > 7) || (head.starts_with("https://") && url.size() > 8);
     bool clean = std::none_of(url.begin(), url.end(), [](char c) {
         auto u = static_cast<unsigned char>(c);
         return u <= 0x20 || u == 0x7f;
     });
-    return scheme && clean;
+    return detail::hasWebScheme(url) && clean;
 }
 
 }  // namespace

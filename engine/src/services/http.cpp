@@ -6,11 +6,12 @@
 #include <engine/http.hpp>
 #include <engine/log.hpp>
 
+#include "services/text_helpers.hpp"
+
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -20,22 +21,8 @@ namespace engine {
 
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool fetchable(std::string_view url) {
-    auto starts = [&](std::string_view scheme) { return url.size() > scheme.size() && equalsIgnoringCase(url.substr(0, scheme.size()), scheme); };
-    return starts("http://") || starts("https://");
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
+using detail::equalsIgnoringCase;
+using detail::trim;
 
 void initialiseCurl() {
     static std::once_flag once;
@@ -198,7 +185,7 @@ Http::~Http() = default;
 Pending<HttpResponse> Http::get(const std::string& url) {
     auto request = std::make_unique<Worker::Request>();
     Pending<HttpResponse> pending = request->pending;
-    if (!fetchable(url)) {
+    if (!detail::hasWebScheme(url)) {
         log::error("Http: refusing '" + url + "': only http and https addresses are fetched");
         HttpResponse out;
         out.error = "not an http or https address";

@@ -1,6 +1,8 @@
 #include <engine/localisation.hpp>
 #include <engine/log.hpp>
 
+#include "services/text_helpers.hpp"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -13,12 +15,9 @@ namespace engine {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return s;
-}
+// Blanks, tabs and the CR of a file saved with CRLF line ends.
+bool lineSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+std::string_view trim(std::string_view s) { return detail::trim(s, lineSpace); }
 
 // The name becomes part of a file path: only a plain file name may reach it.
 bool plainName(std::string_view name) {
