@@ -2,10 +2,10 @@
 
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
+#include <engine/numbers.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
 
-#include <charconv>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <map>
@@ -23,10 +23,7 @@ std::string className(const engine::Behaviour& b) {
 
 // Floats as their shortest text reads them (0.1, not 0.100000001490116).
 double plain(float f) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
-    (void)ec;
-    return std::strtod(std::string(buf, end).c_str(), nullptr);
+    return std::strtod(engine::toText(f).c_str(), nullptr);
 }
 
 class JsonFields final : public engine::FieldVisitor {

@@ -51,7 +51,7 @@ void enemySpawner::release(int& count, const engine::Template& what, engine::Sce
 }
 
 void enemySpawner::spawn() {
-    auto point = [this](const std::vector<engine::SceneObject*>& points, int index) -> engine::SceneObject* {
+    auto point = [](const std::vector<engine::SceneObject*>& points, int index) -> engine::SceneObject* {
         return index >= 0 && index < static_cast<int>(points.size()) ? points[static_cast<std::size_t>(index)]
                                                                     : nullptr;
     };

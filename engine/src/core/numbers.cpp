@@ -1,20 +1,128 @@
 #include <engine/numbers.hpp>
 
+#include "core/float_text.hpp"
+
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <version>
 
 namespace engine {
+
+namespace detail {
+
+std::string shortestFloatText(float value) {
+    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+    std::string sign = std::signbit(value) ? "-" : "";
+    if (std::isinf(value)) return sign + "inf";
+    if (value == 0) return sign + "0";
+    const double v = std::fabs(static_cast<double>(value));
+
+    // The fewest significant digits that read back as the value. printf
+    // rounds the exact value correctly, so at each length its digits are the
+    // nearest; where the value sits at a power of two its lower neighbour is
+    // closer than its upper one, and a neighbour of the nearest digits may
+    // read back when the nearest do not.
+    std::string digits;
+    int exponent = 0;
+    for (int precision = 1; precision <= 9 && digits.empty(); ++precision) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
+        char* e = std::strchr(buf, 'e');
+        int exp10 = std::atoi(e + 1);
+        std::string nearest;
+        for (char* c = buf; c < e; ++c)
+            if (*c != '.') nearest += *c;
+        long long mantissa = std::atoll(nearest.c_str());
+        long long low = 1, high = 10;
+        for (int i = 1; i < precision; ++i) low *= 10, high *= 10;
+        for (long long candidate : {mantissa, mantissa - 1, mantissa + 1}) {
+            if (candidate < low || candidate >= high) continue;
+            std::string text = std::to_string(candidate) + "e" + std::to_string(exp10 - (precision - 1));
+            if (std::strtof(text.c_str(), nullptr) == static_cast<float>(v)) {
+                digits = std::to_string(candidate);
+                exponent = exp10;
+                break;
+            }
+        }
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    const std::size_t n = digits.size();
+    std::string scientific(1, digits[0]);
+    if (n > 1) scientific.append(".").append(digits, 1, std::string::npos);
+    char exp[16];
+    std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    scientific.append(exp);
+    std::string fixed;
+    if (exponent < 0) {
+        fixed.assign("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
+    } else {
+        const auto wholeDigits = static_cast<std::size_t>(exponent) + 1;
+        if (n <= wholeDigits) {
+            // Whole digits beyond the shortest ones are the value's own, not
+            // zeros: a float this large (or this round) is a whole number.
+            char whole[64];
+            std::snprintf(whole, sizeof whole, "%.0f", v);
+            fixed.assign(whole);
+        }
+        else
+            fixed.assign(digits, 0, wholeDigits).append(".").append(digits, wholeDigits, std::string::npos);
+    }
+    sign.append(fixed.size() <= scientific.size() ? fixed : scientific);
+    return sign;
+}
+
+bool parseFloatText(std::string_view text, float& out) {
+    std::string_view body = text.substr(text.starts_with('-') ? 1 : 0);
+    // strtof also takes blanks, a plus and hexadecimal, which from_chars does not.
+    if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body[0])) || body[0] == '.' ||
+                          std::isalpha(static_cast<unsigned char>(body[0]))))
+        return false;
+    if (body.size() > 1 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) return false;
+    std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    float value = std::strtof(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size()) return false;
+    // Out of range is too large, or so small it is gone; a value among the
+    // denormals is still a value (strtof flags those too).
+    if (errno == ERANGE && (std::isinf(value) || value == 0)) return false;
+    out = value;
+    return true;
+}
+
+bool readFloat(std::string_view text, float& out) {
+#if defined(__cpp_lib_to_chars)
+    float value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    out = value;
+    return true;
+#else
+    return parseFloatText(text, out);
+#endif
+}
+
+}  // namespace detail
 
 std::string toText(int value) { return std::to_string(value); }
 
 std::string toText(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+#if defined(__cpp_lib_to_chars)
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
     (void)ec;
     std::string s(buf, end);
+#else
+    std::string s = detail::shortestFloatText(value);
+#endif
     // Large and small magnitudes come out as 1e+20; keep the compact E form.
     for (auto& ch : s)
         if (ch == 'e') ch = 'E';

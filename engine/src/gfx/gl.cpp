@@ -2,8 +2,10 @@
 
 #include <engine/log.hpp>
 
+#ifndef __EMSCRIPTEN__
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#endif
 
 #include <string>
 
@@ -14,6 +16,13 @@ BLADEFLING_GL_FUNCTIONS(BLADEFLING_GL_DEFINE)
 #undef BLADEFLING_GL_DEFINE
 
 bool loadGl() {
+#ifdef __EMSCRIPTEN__
+    // The browser's WebGL calls are linked in directly.
+#define BLADEFLING_GL_LINK(type, name) name = &::name;
+    BLADEFLING_GL_FUNCTIONS(BLADEFLING_GL_LINK)
+#undef BLADEFLING_GL_LINK
+    return true;
+#else
     bool ok = true;
 #define BLADEFLING_GL_LOAD(type, name)                                           \
     name = reinterpret_cast<type>(glfwGetProcAddress(#name));                    \
@@ -24,6 +33,7 @@ bool loadGl() {
     BLADEFLING_GL_FUNCTIONS(BLADEFLING_GL_LOAD)
 #undef BLADEFLING_GL_LOAD
     return ok;
+#endif
 }
 
 void checkGl(const char* where) {

@@ -1,5 +1,7 @@
 #include "gfx/rich_text.hpp"
 
+#include "core/float_text.hpp"
+
 #include <charconv>
 #include <cstdlib>
 
@@ -36,8 +38,7 @@ bool parseColor(std::string_view v, Color& out) {
 bool parseSize(std::string_view v, float& out) {
     if (v.empty()) return false;
     float f = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
-    if (ec != std::errc() || p != v.data() + v.size() || !(f > 0)) return false;
+    if (!detail::readFloat(v, f) || !(f > 0)) return false;
     out = f;
     return true;
 }

@@ -7,29 +7,16 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cstring>
 
 extern char** environ;
 
 namespace engine {
 
-namespace {
-
-bool webAddress(std::string_view url) {
-    bool clean = std::none_of(url.begin(), url.end(), [](char c) {
-        auto u = static_cast<unsigned char>(c);
-        return u <= 0x20 || u == 0x7f;
-    });
-    return detail::hasWebScheme(url) && clean;
-}
-
-}  // namespace
-
 Application::~Application() { reap(); }
 
 bool Application::openUrl(std::string_view url) {
-    if (!webAddress(url)) {
+    if (!detail::isOpenableWebAddress(url)) {
         log::error("Application: refusing to open '" + std::string(url) + "': not a web address");
         return false;
     }

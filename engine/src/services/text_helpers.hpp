@@ -22,6 +22,16 @@ inline bool hasWebScheme(std::string_view url) {
     return starts("http://") || starts("https://");
 }
 
+// A web address that may be handed to a browser: a web scheme, and no spaces
+// or control characters that could end it early or smuggle in another one.
+inline bool isOpenableWebAddress(std::string_view url) {
+    bool clean = std::none_of(url.begin(), url.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7f;
+    });
+    return hasWebScheme(url) && clean;
+}
+
 inline bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // The text without the characters `space` accepts at either end.

@@ -1,0 +1,51 @@
+// The application in the browser: quit ends the page's loop (the page says
+// the game has ended), and a web address opens in a new tab, with no way back
+// to this page from it. Headless (tests on node) the address is only logged
+// and remembered, as on the desktop.
+#include <engine/app.hpp>
+#include <engine/engine.hpp>
+#include <engine/log.hpp>
+
+#include "services/text_helpers.hpp"
+
+#include <emscripten.h>
+
+namespace engine {
+
+namespace {
+// A button press reaches the game in the frame after the tap, still within
+// the tap's user activation, so the browser lets the tab open.
+EM_JS(int, openInNewTab, (const char* url), {
+    var tab = window.open(UTF8ToString(url), '_blank');
+    if (!tab) return 0;
+    tab.opener = null;
+    return 1;
+});
+}  // namespace
+
+Application::~Application() = default;
+
+bool Application::openUrl(std::string_view url) {
+    if (!detail::isOpenableWebAddress(url)) {
+        log::error("Application: refusing to open '" + std::string(url) + "': not a web address");
+        return false;
+    }
+    opened_.emplace_back(url);
+    if (!options_.launchBrowser) {
+        log::message("Application: open " + std::string(url));
+        return true;
+    }
+    if (!openInNewTab(std::string(url).c_str())) {
+        log::warning("Application: the browser did not open " + std::string(url));
+        return false;
+    }
+    return true;
+}
+
+void Application::quit() { engine_->requestQuit(); }
+
+void Application::reap() {}
+
+void Application::frameEnded() {}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+# The libraries of the browser build, under the same target names the desktop
+# build finds on the system. Box2D and SQLite are compiled from Debian's source
+# packages (scripts/setup unpacks them into .cache/debian-src); GL, OpenAL and
+# the window come with emscripten; header-only libraries from Debian's packages.
+
+set(BLADEFLING_DEBIAN_SRC "${CMAKE_SOURCE_DIR}/.cache/debian-src" CACHE PATH "Unpacked Debian source packages")
+set(box2d_src "${BLADEFLING_DEBIAN_SRC}/box2d-2.4.1")
+file(GLOB sqlite_src_dirs "${BLADEFLING_DEBIAN_SRC}/sqlite3-3.*")
+if(NOT EXISTS "${box2d_src}/src" OR NOT sqlite_src_dirs)
+  message(FATAL_ERROR "The Box2D 2.4.1 and SQLite sources are missing from ${BLADEFLING_DEBIAN_SRC}: run scripts/setup")
+endif()
+list(GET sqlite_src_dirs 0 sqlite_src)
+
+# Exceptions are C++ exceptions in JavaScript (the wasm proposal links but draws
+# nothing in this emscripten). Every object and the link agree on it.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# This clang has coroutines only under std::experimental; web/compat brings
+# them into std and the warning about that spelling goes.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/compat)
+# Small beats fast for a page that a phone downloads.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+add_link_options($<$<CONFIG:Release>:-Oz>)
+
+# Headers that emscripten lacks, taken from the system one by one (never the
+# whole system include folder: its C library is not this one).
+set(sysinc "${CMAKE_BINARY_DIR}/sysinc")
+file(MAKE_DIRECTORY "${sysinc}/GL")
+file(COPY /usr/include/GL/glcorearb.h DESTINATION "${sysinc}/GL")
+file(CREATE_LINK /usr/include/nlohmann "${sysinc}/nlohmann" SYMBOLIC)
+
+add_library(Threads::Threads INTERFACE IMPORTED)  # no threads on the page
+
+add_library(glfw INTERFACE IMPORTED)
+add_library(OpenGL::GL INTERFACE IMPORTED)
+# The renderer takes the GL entry points by name; WebGL 2 is OpenGL ES 3.0.
+target_compile_definitions(OpenGL::GL INTERFACE GL_GLEXT_PROTOTYPES)
+target_include_directories(OpenGL::GL SYSTEM INTERFACE "${sysinc}")
+target_link_options(OpenGL::GL INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+add_library(CURL::libcurl INTERFACE IMPORTED)
+target_link_options(CURL::libcurl INTERFACE -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0)
+add_library(PkgConfig::OPENAL INTERFACE IMPORTED)
+target_link_options(PkgConfig::OPENAL INTERFACE -lopenal)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${sysinc}")
+
+file(GLOB_RECURSE box2d_sources "${box2d_src}/src/*.cpp")
+add_library(box2d_web STATIC ${box2d_sources})
+target_include_directories(box2d_web SYSTEM PUBLIC "${box2d_src}/include")
+target_include_directories(box2d_web PRIVATE "${box2d_src}/src")
+target_compile_options(box2d_web PRIVATE -w)
+add_library(box2d::box2d ALIAS box2d_web)
+
+# SQLite's one-file form is generated from its source tree (needs tclsh).
+set(sqlite_gen "${CMAKE_BINARY_DIR}/sqlite")
+add_custom_command(
+  OUTPUT "${sqlite_gen}/sqlite3.c" "${sqlite_gen}/sqlite3.h"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${sqlite_gen}"
+  COMMAND ${CMAKE_COMMAND} -E chdir "${sqlite_gen}" sh "${sqlite_src}/configure" --quiet > /dev/null
+  COMMAND ${CMAKE_COMMAND} -E chdir "${sqlite_gen}" make -s sqlite3.c > /dev/null
+  COMMENT "Generating the SQLite amalgamation"
+  VERBATIM)
+add_library(sqlite_web STATIC "${sqlite_gen}/sqlite3.c")
+target_include_directories(sqlite_web SYSTEM PUBLIC "${sqlite_gen}")
+target_compile_options(sqlite_web PRIVATE -w)
+# One thread, no extensions to load; no write-ahead log, whose shared-memory
+# index the page's file system cannot map: the store falls back to a rollback
+# journal, and each write is still one durable transaction.
+target_compile_definitions(sqlite_web PRIVATE
+  SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_OMIT_WAL SQLITE_DEFAULT_MEMSTATUS=0
+  SQLITE_OMIT_DEPRECATED SQLITE_OMIT_SHARED_CACHE SQLITE_OMIT_PROGRESS_CALLBACK SQLITE_DQS=0)
+add_library(SQLite::SQLite3 ALIAS sqlite_web)

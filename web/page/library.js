@@ -1,0 +1,34 @@
+// The page's side of the game's program: functions the C++ code calls.
+mergeInto(LibraryManager.library, {
+  // The loop has stopped (the game quit): the page says so.
+  bladefling_page_ended: function() {
+    if (Module['onGameEnded']) Module['onGameEnded']();
+  },
+
+  // The game cannot run here; the page shows why.
+  bladefling_page_failed: function(why) {
+    if (Module['onGameFailed']) Module['onGameFailed'](UTF8ToString(why));
+  },
+
+  // Browsers keep audio suspended until the player touches the page, and
+  // count only some events as that touch (a touchstart is not one; its
+  // touchend is). Sounds the game starts before then are kept: they play,
+  // from where the game is, once the audio runs.
+  bladefling_unlock_audio_on_gesture__deps: ['$AL'],
+  bladefling_unlock_audio_on_gesture: function() {
+    var events = ['pointerdown', 'pointerup', 'touchend', 'mousedown', 'keydown', 'click'];
+    function unlock() {
+      var waiting = false;
+      for (var id in AL.contexts) {
+        var audio = AL.contexts[id] && AL.contexts[id].audioCtx;
+        if (!audio) continue;
+        if (audio.state === 'suspended') {
+          audio.resume();
+          waiting = true;
+        }
+      }
+      if (!waiting) events.forEach(function(e) { window.removeEventListener(e, unlock, true); });
+    }
+    events.forEach(function(e) { window.addEventListener(e, unlock, true); });
+  },
+});

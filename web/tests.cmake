@@ -1,0 +1,47 @@
+# The engine's and the game's test programs, built for the browser's
+# WebAssembly and run on node, so the rules are checked on the platform the
+# players have. Left out are only the tests of what the page cannot have:
+# other processes (fork, the desktop browser launcher), threads, and the
+# loopback HTTP server the desktop client is tested against (the page's
+# client is the browser's own fetch, which the browser test exercises).
+
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+set(web_test_filter_engine
+  # another process or thread
+  "Store.SurvivesAKilledProcess*"
+  "Schedule.*Thread*"
+  "ApplicationTest.TheBrowserGetsTheAddressAsOneArgumentWithoutAShell"
+  # the desktop HTTP client against a loopback server
+  "HttpTest.*")
+set(web_test_filter_game
+  "DailyChest*Server*")
+
+function(bladefling_web_test dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  set(target web_${dir}_tests)
+  add_executable(${target} ${srcs})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/engine/src)
+  target_link_libraries(${target} PRIVATE ${ARGN} gtest gtest_main gmock)
+  target_compile_definitions(${target} PRIVATE
+    BLADEFLING_EXE="bladefling" BLADEFLING_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
+    BLADEFLING_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The machine's files as they are (the tests make temporary folders and read
+  # the language files); the exit code is the tests' verdict.
+  target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  list(JOIN web_test_filter_${dir} ":" excluded)
+  set(filter "")
+  if(excluded)
+    set(filter "--gtest_filter=-${excluded}")
+  endif()
+  add_test(NAME web_${dir}_tests COMMAND node ${CMAKE_BINARY_DIR}/tests/${target}.js ${filter})
+  set_tests_properties(web_${dir}_tests PROPERTIES TIMEOUT 900)
+endfunction()
+
+enable_testing()
+bladefling_web_test(engine engine)
+bladefling_web_test(game content)

@@ -1,0 +1,86 @@
+// A small static server for the bundle: `node serve.mjs FOLDER [--port N]
+// [--host H]`. Files go out gzipped to browsers that take it, .wasm with its
+// own type (the browser compiles it while it downloads), and every answer
+// carries a Date header, which the game's network clock reads. Only files
+// inside FOLDER are served; nothing is listed.
+import { createServer } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.json': 'application/json',
+  '.png': 'image/png',
+  '.ico': 'image/x-icon',
+};
+
+export function startServer(folder, { port = 8080, host = '127.0.0.1' } = {}) {
+  const root = resolve(folder);
+  const zipped = new Map();  // path -> gzipped bytes, made once per file version
+  const server = createServer(async (request, response) => {
+    try {
+      if (request.method !== 'GET' && request.method !== 'HEAD') {
+        response.writeHead(405, { Allow: 'GET, HEAD' }).end();
+        return;
+      }
+      let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+      if (path.endsWith('/')) path += 'index.html';
+      const file = normalize(join(root, path));
+      if (file !== root && !file.startsWith(root + sep)) {
+        response.writeHead(403).end();
+        return;
+      }
+      const info = await stat(file).catch(() => null);
+      if (!info || !info.isFile()) {
+        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+        return;
+      }
+      let body = await readFile(file);
+      const headers = {
+        'Content-Type': types[extname(file)] || 'application/octet-stream',
+        'Cache-Control': 'no-cache',
+        'Last-Modified': info.mtime.toUTCString(),
+      };
+      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        const key = file + ':' + info.mtimeMs + ':' + info.size;
+        if (!zipped.has(key)) zipped.set(key, gzipSync(body, { level: 9 }));
+        body = zipped.get(key);
+        headers['Content-Encoding'] = 'gzip';
+        headers['Vary'] = 'Accept-Encoding';
+      }
+      headers['Content-Length'] = body.length;
+      response.writeHead(200, headers);
+      response.end(request.method === 'HEAD' ? undefined : body);
+    } catch (error) {
+      response.writeHead(500).end();
+    }
+  });
+  return new Promise((done, fail) => {
+    server.once('error', fail);
+    server.listen(port, host, () => done(server));
+  });
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const args = process.argv.slice(2);
+  const folder = args.find((a, i) => !a.startsWith('--') && !(i > 0 && args[i - 1].startsWith('--')));
+  const option = (name, fallback) => {
+    const at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.length ? args[at + 1] : fallback;
+  };
+  if (!folder) {
+    console.error('usage: node serve.mjs FOLDER [--port N] [--host H]');
+    process.exit(2);
+  }
+  const port = Number(option('--port', '8080'));
+  const host = option('--host', '127.0.0.1');
+  const server = await startServer(folder, { port, host });
+  const { port: bound } = server.address();
+  console.log(`serving ${resolve(folder)} on http://${host === '0.0.0.0' ? 'localhost' : host}:${bound}/`);
+  if (host === '0.0.0.0') console.log('(a phone on the same network opens this machine\'s address on that port)');
+}
