@@ -72,3 +72,7 @@ target_compile_definitions(sqlite_web PRIVATE
   SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_OMIT_WAL SQLITE_DEFAULT_MEMSTATUS=0
   SQLITE_OMIT_DEPRECATED SQLITE_OMIT_SHARED_CACHE SQLITE_OMIT_PROGRESS_CALLBACK SQLITE_DQS=0)
 add_library(SQLite::SQLite3 ALIAS sqlite_web)
+
+if(BLADEFLING_TESTS)
+  enable_testing()  # here, at the top of the tree, so ctest finds web/'s tests
+endif()

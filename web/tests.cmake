@@ -11,13 +11,16 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 set(web_test_filter_engine
   # another process or thread
-  "Store.SurvivesAKilledProcess*"
-  "Schedule.*Thread*"
+  "StoreFile.AWriterKilledRightAfterWritingLosesNothing"
+  "ScheduleTest.RoutineWaitsForAPendingValueCompletedElsewhere"
   "ApplicationTest.TheBrowserGetsTheAddressAsOneArgumentWithoutAShell"
+  # OpenAL Soft's wave-file output: the page's OpenAL is the browser's Web Audio
+  "AudioDeviceTest.*"
   # the desktop HTTP client against a loopback server
   "HttpTest.*")
 set(web_test_filter_game
-  "DailyChest*Server*")
+  # the daily chest against a network clock on a loopback server
+  "ChestTest.*")
 
 function(bladefling_web_test dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
@@ -38,10 +41,12 @@ function(bladefling_web_test dir)
   if(excluded)
     set(filter "--gtest_filter=-${excluded}")
   endif()
-  add_test(NAME web_${dir}_tests COMMAND node ${CMAKE_BINARY_DIR}/tests/${target}.js ${filter})
+  # From the source tree, where the engine finds "data" as the page does.
+  add_test(NAME web_${dir}_tests COMMAND node ${CMAKE_BINARY_DIR}/tests/${target}.js ${filter}
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(web_${dir}_tests PROPERTIES TIMEOUT 900)
 endfunction()
 
-enable_testing()
+
 bladefling_web_test(engine engine)
 bladefling_web_test(game content)

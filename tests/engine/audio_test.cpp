@@ -369,6 +369,7 @@ TEST_F(AudioDeviceTest, WhatIsNotHeardIsSilent) {
     }
 }
 
+#if GTEST_HAS_DEATH_TEST  // it runs in a process of its own
 TEST(AudioNoDevice, RunsSilentWithOneWarning) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: OpenAL reads its settings once
     EXPECT_EXIT(
@@ -395,5 +396,6 @@ TEST(AudioNoDevice, RunsSilentWithOneWarning) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+#endif
 
 }  // namespace

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -23,12 +23,24 @@ namespace {
 using engine::detail::parseFloatText;
 using engine::detail::shortestFloatText;
 
+// (The browser's library has no std::bit_cast.)
+std::uint32_t bitsOf(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+float fromBits(std::uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
 // Scattered bit patterns over every exponent, both sides of every power of
 // two (where the gap below is half the gap above), whole numbers, the tenths
 // and hundredths the game's tuning uses, and the edges of the type.
 std::vector<float> sample() {
     std::vector<float> out;
-    for (std::uint32_t i = 0; i < 200000; ++i) out.push_back(std::bit_cast<float>(i * 2654435761u));
+    for (std::uint32_t i = 0; i < 200000; ++i) out.push_back(fromBits(i * 2654435761u));
     for (int e = -149; e <= 127; ++e) {
         float p = std::ldexp(1.0f, e);
         out.insert(out.end(), {p, std::nextafter(p, 0.0f), std::nextafter(p, INFINITY), -p});
@@ -66,7 +78,7 @@ TEST(FloatText, EverySampledFloatReadsBackAsItself) {
             ASSERT_TRUE(std::isnan(back)) << text;
             continue;
         }
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(v)) << text;
+        ASSERT_EQ(bitsOf(back), bitsOf(v)) << text;
     }
 }
 
@@ -123,7 +135,7 @@ TEST(FloatText, TheEnginesTextIsStdToCharsOnEverySampledFloat) {
     int mismatches = 0;
     for (float v : sample())
         if (shortestFloatText(v) != library(v) && ++mismatches <= 5)
-            ADD_FAILURE() << "bits " << std::bit_cast<std::uint32_t>(v) << ": " << shortestFloatText(v) << " vs "
+            ADD_FAILURE() << "bits " << bitsOf(v) << ": " << shortestFloatText(v) << " vs "
                           << library(v);
     EXPECT_EQ(mismatches, 0);
 }

@@ -33,6 +33,10 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
 
 namespace {
 
+// Off the page (the test programs on node) there is no XMLHttpRequest for
+// emscripten's fetch to use: requests fail there as they do without a network.
+EM_JS(int, canFetch, (), { return typeof XMLHttpRequest !== 'undefined' ? 1 : 0; });
+
 // The browser gives the headers as "name: value\r\n" lines.
 std::vector<std::pair<std::string, std::string>> parseHeaders(std::string_view text) {
     std::vector<std::pair<std::string, std::string>> out;
@@ -113,6 +117,13 @@ Pending<HttpResponse> Http::get(const std::string& url) {
         return pending;
     }
     if (!worker_) worker_ = std::make_unique<Worker>();
+    if (!canFetch()) {
+        HttpResponse out;
+        out.error = "no HTTP client here";
+        worker_->failures.push_back("Http: GET " + url + " failed: " + out.error);
+        pending.complete(std::move(out));
+        return pending;
+    }
     auto* request = new Worker::Request{worker_.get(), url, emscripten_get_now(),
                                         std::min(options_.timeoutSeconds, 86400.0f) * 1000.0, pending};
     emscripten_fetch_attr_t attr;

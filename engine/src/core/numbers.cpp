@@ -22,34 +22,72 @@ std::string shortestFloatText(float value) {
     if (value == 0) return sign + "0";
     const double v = std::fabs(static_cast<double>(value));
 
-    // The fewest significant digits that read back as the value. printf
-    // rounds the exact value correctly, so at each length its digits are the
-    // nearest; where the value sits at a power of two its lower neighbour is
-    // closer than its upper one, and a neighbour of the nearest digits may
-    // read back when the nearest do not.
-    std::string digits;
-    int exponent = 0;
-    for (int precision = 1; precision <= 9 && digits.empty(); ++precision) {
-        char buf[48];
-        std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
-        char* e = std::strchr(buf, 'e');
-        int exp10 = std::atoi(e + 1);
-        std::string nearest;
-        for (char* c = buf; c < e; ++c)
-            if (*c != '.') nearest += *c;
-        long long mantissa = std::atoll(nearest.c_str());
-        long long low = 1, high = 10;
-        for (int i = 1; i < precision; ++i) low *= 10, high *= 10;
-        for (long long candidate : {mantissa, mantissa - 1, mantissa + 1}) {
-            if (candidate < low || candidate >= high) continue;
-            std::string text = std::to_string(candidate) + "e" + std::to_string(exp10 - (precision - 1));
-            if (std::strtof(text.c_str(), nullptr) == static_cast<float>(v)) {
-                digits = std::to_string(candidate);
-                exponent = exp10;
-                break;
+    // The fewest significant digits that read back as the value. At each
+    // length the nearest decimal is the value's digits rounded there; where
+    // the value sits at a power of two the gap below it is half the gap above,
+    // and a neighbour of the nearest may read back when the nearest does not.
+    // A length that reads back makes every longer one read back too, so the
+    // shortest is found by halving.
+    char exact[48];
+    std::snprintf(exact, sizeof exact, "%.17e", v);  // 18 digits: enough to round all but exact ties
+    std::string first18;
+    for (const char* c = exact; *c != 'e'; ++c)
+        if (*c != '.') first18 += *c;
+    const int exp10 = std::atoi(std::strchr(exact, 'e') + 1);
+
+    // The nearest decimal of `precision` digits: mantissa times 10^scale.
+    auto nearest = [&](int precision, long long& mantissa, int& scale) {
+        std::string tail = first18.substr(static_cast<std::size_t>(precision));
+        mantissa = std::atoll(first18.substr(0, static_cast<std::size_t>(precision)).c_str());
+        scale = exp10 - (precision - 1);
+        bool half = tail[0] == '5' && tail.find_first_not_of('0', 1) == std::string::npos;
+        if (half) {
+            // Too close to a tie to tell from 18 digits: ask printf for these.
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
+            std::string d;
+            for (const char* c = buf; *c != 'e'; ++c)
+                if (*c != '.') d += *c;
+            mantissa = std::atoll(d.c_str());
+            scale = std::atoi(std::strchr(buf, 'e') + 1) - (precision - 1);
+        } else if (tail[0] >= '5') {
+            ++mantissa;
+        }
+    };
+    auto readsBack = [&](long long mantissa, int scale) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%llde%d", mantissa, scale);
+        return std::strtof(text, nullptr) == static_cast<float>(v);
+    };
+    // The decimal of that length that reads back, if one does.
+    auto atLength = [&](int precision, long long& found, int& scale) {
+        long long m = 0;
+        nearest(precision, m, scale);
+        for (long long candidate : {m, m - 1, m + 1})
+            if (candidate > 0 && readsBack(candidate, scale)) {
+                found = candidate;
+                return true;
             }
+        return false;
+    };
+    long long best = 0;
+    int bestScale = 0;
+    int low = 1, high = 9;  // nine digits always read back
+    atLength(high, best, bestScale);
+    while (low < high) {
+        int mid = (low + high) / 2;
+        long long m = 0;
+        int scale = 0;
+        if (atLength(mid, m, scale)) {
+            high = mid;
+            best = m;
+            bestScale = scale;
+        } else {
+            low = mid + 1;
         }
     }
+    std::string digits = std::to_string(best);
+    int exponent = static_cast<int>(digits.size()) - 1 + bestScale;
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
     const std::size_t n = digits.size();
