@@ -3,57 +3,87 @@
 
 // ---- Saved progress --------------------------------------------------------
 // The store's SQLite file lives in /persist, a folder kept in the browser's
-// IndexedDB. It is read back before the program starts, and written back
-// after every frame in which a file there changed, and at once when the page
-// is hidden or closed (a phone may end a hidden page without warning).
+// IndexedDB (emscripten's IDBFS). It is read back before the program starts.
+// Every file the game changes there is written back at the end of the frame
+// that changed it, in one IndexedDB transaction issued at once, in IDBFS's own
+// form: a phone may end the page at any moment after (a hidden page, a closed
+// tab), and the transaction must not wait for a round trip to the database
+// first, as a full IDBFS sync does. When the page is hidden or closed the
+// same happens at once.
 var bladeflingStorage = {
-  dirty: false,
-  running: false,
-  warned: false,
   folder: '/persist',
+  changed: new Set(),  // paths written, made or removed since the last write-back
+  warned: false,
 
-  touches: function(path) {
-    return typeof path === 'string' && (path === this.folder || path.indexOf(this.folder + '/') === 0);
+  inside: function(path) {
+    return typeof path === 'string' && path.indexOf(this.folder + '/') === 0;
   },
 
-  // Marks the folder changed whenever the file system writes to it.
+  // Notes every path under the folder that the file system changes.
   watch: function() {
     var storage = this;
-    function wrap(name, pathOf) {
+    function wrap(name, pathsOf) {
       var original = FS[name];
       FS[name] = function() {
-        if (storage.touches(pathOf.apply(null, arguments))) storage.dirty = true;
-        return original.apply(FS, arguments);
+        var paths = pathsOf.apply(null, arguments);
+        var result = original.apply(FS, arguments);
+        paths.forEach(function(p) { if (storage.inside(p)) storage.changed.add(p); });
+        return result;
       };
     }
-    var streamPath = function(stream) { return stream && stream.path; };
-    var fdPath = function(fd) { var s = FS.getStream(fd); return s && s.path; };
-    var path = function(p) { return p; };
+    var streamPath = function(stream) { return [stream && stream.path]; };
+    var fdPath = function(fd) { var s = FS.getStream(fd); return [s && s.path]; };
+    var path = function(p) { return [p]; };
+    var both = function(from, to) { return [from, to]; };
     wrap('write', streamPath);
     wrap('ftruncate', fdPath);
     wrap('truncate', path);
     wrap('unlink', path);
     wrap('rmdir', path);
-    wrap('rename', path);
+    wrap('mkdir', path);
     wrap('mknod', path);
+    wrap('rename', both);
+  },
+
+  failed: function(paths, error) {
+    var storage = this;
+    paths.forEach(function(p) { storage.changed.add(p); });  // tried again after the next frame
+    if (!this.warned) console.warn('bladefling: progress could not be saved: ' + error);
+    this.warned = true;
   },
 
   flush: function() {
-    if (this.running || !this.dirty) return;
-    var storage = this;
-    this.dirty = false;
-    this.running = true;
-    FS.syncfs(false, function(error) {
-      storage.running = false;
-      if (error) {
-        storage.dirty = true;  // tried again after the next frame
-        if (!storage.warned) console.warn('bladefling: progress could not be saved: ' + error);
-        storage.warned = true;
-        return;
-      }
-      // Changed again while it was being written.
-      if (storage.dirty) storage.flush();
-    });
+    if (!this.changed.size) return;
+    var db = IDBFS.dbs[this.folder];
+    var paths = Array.from(this.changed);
+    this.changed.clear();
+    if (!db) {
+      // Not open (it could not be read at the start): the full sync opens it.
+      var storage = this;
+      FS.syncfs(false, function(error) { if (error) storage.failed(paths, error); });
+      return;
+    }
+    try {
+      var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      paths.forEach(function(path) {
+        var exists = true;
+        try { FS.lookupPath(path); } catch (e) { exists = false; }
+        if (!exists) {
+          store.delete(path);
+          return;
+        }
+        IDBFS.loadLocalEntry(path, function(error, entry) {
+          if (error) throw error;
+          store.put(entry, path);
+        });
+      });
+      var storage = this;
+      transaction.onabort = function() { storage.failed(paths, transaction.error); };
+      if (transaction.commit) transaction.commit();
+    } catch (error) {
+      this.failed(paths, error);
+    }
   },
 };
 
@@ -73,6 +103,7 @@ document.addEventListener('visibilitychange', function() {
   if (document.visibilityState === 'hidden') bladeflingStorage.flush();
 });
 window.addEventListener('pagehide', function() { bladeflingStorage.flush(); });
+window.addEventListener('beforeunload', function() { bladeflingStorage.flush(); });
 
 // ---- The back key ----------------------------------------------------------
 // A phone has no Escape: its back button (or gesture) goes back in the

@@ -1,0 +1,216 @@
+// The browser build in headless Chromium at a phone's size, served from a
+// loopback static server: the page renders the menu, a finger launches the
+// hero, the back key reaches the game, the first touch starts the sound, and a
+// level won is still there after a reload with the same browser profile.
+//
+//   node --test web/tests/      (scripts/test runs it after scripts/web)
+// BLADEFLING_BUNDLE names the bundle folder (default build/web/bundle) and
+// BLADEFLING_SHOTS a folder to keep the screenshots in.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+import { startServer } from '../tools/serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const bundle = resolve(process.env.BLADEFLING_BUNDLE || join(here, '../../build/web/bundle'));
+const shots = process.env.BLADEFLING_SHOTS || '';
+const phone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
+
+let server, base, profile, context;
+
+async function launch() {
+  // The machine's own Chromium; no browser is downloaded. The network is
+  // closed here, so nothing in the background may try it.
+  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  return chromium.launchPersistentContext(profile, {
+    executablePath,
+    headless: true,
+    args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+    ...phone,
+  });
+}
+
+before(async () => {
+  server = await startServer(bundle, { port: 0, host: '127.0.0.1' });
+  base = `http://127.0.0.1:${server.address().port}`;
+  profile = mkdtempSync(join(tmpdir(), 'bladefling-chromium-'));
+  context = await launch();
+});
+
+after(async () => {
+  if (context) await context.close();
+  if (server) server.close();
+  if (profile) rmSync(profile, { recursive: true, force: true });
+});
+
+// A page of the game, once the program runs, with the errors it reports.
+async function open(query = '') {
+  const page = context.pages()[0] || await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(`${base}/${query}`);
+  await page.waitForFunction(() => window.bladefling, null, { timeout: 60000 });
+  return { page, errors };
+}
+
+const dump = (page) => page.evaluate(() => window.bladefling.dump());
+
+async function waitFor(page, predicate, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let state;
+  while (Date.now() < end) {
+    state = await dump(page);
+    if (predicate(state)) return state;
+    await page.waitForTimeout(200);
+  }
+  assert.fail(`${what}: not within ${timeout / 1000} s`);
+}
+
+async function canvasRect(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height, pixelsW: c.width, pixelsH: c.height };
+  });
+}
+
+// Touches through the DevTools protocol, as a phone's screen sends them.
+async function touchscreen(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const rect = await canvasRect(page);
+  const at = (fx, fy) => ({ x: rect.x + fx * rect.w, y: rect.y + fy * rect.h });
+  const send = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  return {
+    at,
+    send,
+    async tap(p) {
+      await send('touchStart', [p]);
+      await page.waitForTimeout(80);
+      await send('touchEnd', []);
+    },
+  };
+}
+
+async function screenshot(page, name) {
+  const png = await page.screenshot();
+  if (shots) writeFileSync(join(shots, name), png);
+  return png;
+}
+
+// Distinct colours of a PNG, counted by the page's own image decoder.
+function colours(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const canvas = new OffscreenCanvas(img.width, img.height);
+    const g = canvas.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, img.width, img.height).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    return seen.size;
+  }, png.toString('base64'));
+}
+
+// Where the play scene's hero rests and its first-level help button sit, as
+// parts of the canvas (the game's layout scales with the canvas).
+const HERO = [0.5, 0.832];
+const HELP_BUTTON = [0.5, 0.714];
+
+test('the menu fills the portrait screen in the game\'s shape, sharp, and renders', async () => {
+  const { page, errors } = await open();
+  await waitFor(page, (s) => s.scene === 'Menu' && s.frames > 10, 'menu frames');
+  const rect = await canvasRect(page);
+  assert.ok(Math.abs(rect.w / rect.h - 540 / 960) < 0.002, `shape ${rect.w} x ${rect.h}`);
+  assert.equal(rect.w, 412, 'as wide as the phone');
+  assert.ok(rect.y > 0 && Math.abs(rect.y + rect.h / 2 - 915 / 2) < 1, 'letterboxed in the middle');
+  assert.equal(rect.pixelsW, Math.round(412 * 2.6), 'one canvas pixel per device pixel');
+  assert.equal(rect.pixelsH, Math.round(rect.h * 2.6));
+  const png = await screenshot(page, 'menu.png');
+  const count = await colours(page, png);
+  assert.ok(count > 300, `only ${count} colours: nothing drawn`);
+  assert.deepEqual(errors, []);
+});
+
+test('the back navigation is the back key and the page stays', async () => {
+  const { page } = await open();
+  await waitFor(page, (s) => s.scene === 'Menu' && s.frames > 5, 'menu frames');
+  assert.equal((await dump(page)).Quit.exitm.active, false);
+  await page.evaluate(() => history.back());
+  const state = await waitFor(page, (s) => s.Quit.exitm.active, 'the quit question after back');
+  assert.equal(state.scene, 'Menu');
+  assert.ok(await page.evaluate(() => history.state && history.state.bladefling), 'ready for the next back');
+});
+
+test('the first touch starts the sound, and the music started before it plays', async () => {
+  const { page } = await open();
+  await waitFor(page, (s) => s.frames > 5, 'menu frames');
+  // A browser that keeps audio suspended until a gesture: as a phone does.
+  await page.evaluate(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
+  const states = () => page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state));
+  assert.deepEqual(await states(), ['suspended']);
+  const touch = await touchscreen(page);
+  await touch.tap({ x: 200, y: 20 });  // on the border above the game: a touch that presses nothing
+  await page.waitForFunction(() => Object.values(AL.contexts).every((c) => c.audioCtx.state === 'running'));
+  const music = await page.evaluate(() => Object.values(AL.contexts).flatMap((c) =>
+    Object.values(c.sources).filter((s) => s.looping && s.state === 0x1012 /* AL_PLAYING */)).length);
+  assert.ok(music >= 1, 'the looping music plays');
+});
+
+test('a finger dragged back from the hero launches it; a second finger changes nothing', async () => {
+  const { page, errors } = await open('?scene=Game');
+  await waitFor(page, (s) => s.scene === 'Game' && s.frames > 5, 'play scene frames');
+  const touch = await touchscreen(page);
+  await touch.tap(touch.at(...HELP_BUTTON));
+  await page.waitForTimeout(500);
+  const before = await dump(page);
+  assert.equal(before.playerContoller.permission, true, 'a shot is ready');
+
+  const hero = touch.at(...HERO);
+  const other = touch.at(0.85, 0.3);
+  await touch.send('touchStart', [{ ...hero, id: 1 }]);
+  await page.waitForTimeout(60);
+  // Another finger lands far to the side and wanders while the first pulls straight down.
+  await touch.send('touchStart', [{ ...hero, id: 1 }, { ...other, id: 2 }]);
+  for (let i = 1; i <= 8; ++i) {
+    await touch.send('touchMove', [{ x: hero.x, y: hero.y + 10 * i, id: 1 }, { x: other.x - 15 * i, y: other.y, id: 2 }]);
+    await page.waitForTimeout(40);
+  }
+  await touch.send('touchEnd', [{ x: hero.x, y: hero.y + 80, id: 1 }]);  // the second finger lifts first
+  await page.waitForTimeout(60);
+  const aiming = await dump(page);
+  assert.ok(aiming.playerContoller.ShootPower > 0, 'still aiming with the first finger');
+  await touch.send('touchEnd', []);
+  const launched = await waitFor(page, (s) => s.playerContoller.permission === false, 'the launch');
+  const [dx] = launched.playerContoller.shootDirection;
+  assert.ok(Math.abs(dx) < 0.05, `the shot follows the first finger only (x ${dx})`);
+  await page.waitForTimeout(300);
+  await screenshot(page, 'level.png');
+  assert.deepEqual(errors, []);
+});
+
+test('a level won is kept when the browser closes right after, and after a reload', async () => {
+  const { page } = await open('?scene=Game&autoplay&ads=finish');
+  const level = (await dump(page)).store.level ?? 0;
+  const won = await waitFor(page, (s) => (s.store.level ?? 0) > level, 'a level won by the bot', 180000);
+
+  // Within a moment of the write, the whole browser goes.
+  await context.close();
+  context = await launch();
+  const restarted = await open();
+  assert.equal((await dump(restarted.page)).store.level, won.store.level, 'kept through the restart');
+
+  // And a plain reload of the page reads it back again.
+  await restarted.page.reload();
+  await restarted.page.waitForFunction(() => window.bladefling);
+  assert.equal((await dump(restarted.page)).store.level, won.store.level, 'kept through the reload');
+});
