@@ -50,3 +50,12 @@ endfunction()
 
 bladefling_web_test(engine engine)
 bladefling_web_test(game content)
+
+# The bundle in headless Chromium (web/tests), against a loopback server.
+# Its packages come from web/package-lock.json (scripts/setup: npm ci).
+add_test(NAME web_browser COMMAND node --test ${CMAKE_SOURCE_DIR}/web/tests/)
+set_tests_properties(web_browser PROPERTIES
+  ENVIRONMENT "BLADEFLING_BUNDLE=${CMAKE_BINARY_DIR}/bundle"
+  TIMEOUT 600
+  # It plays in real time: it gets the machine to itself.
+  RUN_SERIAL ON)

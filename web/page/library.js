@@ -3,6 +3,8 @@ mergeInto(LibraryManager.library, {
   // The loop has stopped (the game quit): the page says so.
   bladefling_page_ended: function() {
     if (Module['onGameEnded']) Module['onGameEnded']();
+    // The phone's back button leaves the page again.
+    if (Module['releaseBackKey']) Module['releaseBackKey']();
   },
 
   // The game cannot run here; the page shows why.

@@ -113,11 +113,17 @@ Module['postRun'] = Module['postRun'] || [];
 Module['postRun'].push(function() {
   var marker = { bladefling: 'game' };
   if (!(history.state && history.state.bladefling)) history.pushState(marker, '');
-  window.addEventListener('popstate', function() {
+  function onBack() {
     if (history.state && history.state.bladefling) return;
     history.pushState(marker, '');
     Module['_bladefling_back']();
-  });
+  }
+  window.addEventListener('popstate', onBack);
+  // Once the game has ended, back is the browser's again.
+  Module['releaseBackKey'] = function() {
+    window.removeEventListener('popstate', onBack);
+    if (history.state && history.state.bladefling) history.back();
+  };
   // After a frame of the game's own, any writes of its start are saved too.
   bladeflingStorage.flush();
 });

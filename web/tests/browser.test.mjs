@@ -24,6 +24,7 @@ const shots = process.env.BLADEFLING_SHOTS || '';
 const phone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
 
 let server, base, profile, context;
+const outside = [];  // addresses the page asked for away from the loopback server
 
 async function launch() {
   // The machine's own Chromium; no browser is downloaded. The network is
@@ -35,6 +36,13 @@ async function launch() {
     args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
            '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
     ...phone,
+  }).then(async (ctx) => {
+    // Nothing leaves this machine: what would go out is answered here, and noted.
+    await ctx.route((url) => !url.href.startsWith(base), (route) => {
+      outside.push(route.request().url());
+      return route.fulfill({ status: 200, contentType: 'text/html', body: '<p>away</p>' });
+    });
+    return ctx;
   });
 }
 
@@ -164,6 +172,26 @@ test('the first touch starts the sound, and the music started before it plays', 
   const music = await page.evaluate(() => Object.values(AL.contexts).flatMap((c) =>
     Object.values(c.sources).filter((s) => s.looping && s.state === 0x1012 /* AL_PLAYING */)).length);
   assert.ok(music >= 1, 'the looping music plays');
+});
+
+test('the studio\'s page opens in a new tab, and the game stays', async () => {
+  const { page } = await open();
+  await waitFor(page, (s) => s.scene === 'Menu' && s.frames > 5, 'menu frames');
+  const touch = await touchscreen(page);
+  await touch.tap(touch.at(0.935, 0.0365));  // the studio's "i"
+  await waitFor(page, (s) => s.zendaLogoCTRL && s.zendaLogoCTRL.ZendalogoPanel && s.zendaLogoCTRL.ZendalogoPanel.active,
+                'the studio panel');
+  await page.waitForTimeout(300);  // its opening animation
+  const tab = context.waitForEvent('page');
+  await touch.tap(touch.at(0.5, 0.456));  // Instagram
+  const opened = await tab;
+  await opened.waitForLoadState();
+  assert.match(opened.url(), /^https:\/\/www\.instagram\.com\//);
+  await opened.close();
+  assert.equal((await dump(page)).scene, 'Menu');
+  // The only address away from the page's own server is the one asked for:
+  // the network clock asks the page's origin.
+  assert.deepEqual(outside.filter((url) => !url.startsWith('https://www.instagram.com/')), []);
 });
 
 test('a finger dragged back from the hero launches it; a second finger changes nothing', async () => {
