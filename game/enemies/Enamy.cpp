@@ -72,8 +72,8 @@ void Enamy::frameStep() {
 
 void Enamy::powerUpSytem() {
     // The power-up roll, once per death: 8 in 95 the laser, 5 the lightning, 5 slow time.
-    int r = engine::random::range(0, 95);
-    engine::log::message("Pawer Count:" + engine::toText(r));
+    int r = engine().random().range(0, 95);
+    engine().log().message("Pawer Count:" + engine::toText(r));
     if (!gameCTRL) return;
     if (r >= 1 && r <= 8)
         gameCTRL->laserValu();

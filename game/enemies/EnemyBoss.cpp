@@ -57,7 +57,7 @@ void EnemyBoss::fireAt(const engine::Template& shot, int muzzle) {
 }
 
 void EnemyBoss::volley(const engine::Template& shot) {
-    int k = engine::random::range(0, 3);
+    int k = engine().random().range(0, 3);
     spawnPointCont = k;
     fireAt(shot, k);
     fireAt(shot, k);
@@ -66,7 +66,7 @@ void EnemyBoss::volley(const engine::Template& shot) {
 
 void EnemyBoss::fistFire() {
     if (!firstFire) return;
-    int k = engine::random::range(0, 3);
+    int k = engine().random().range(0, 3);
     spawnPointCont = k;
     fireAt(bullet, k);
 }
@@ -121,7 +121,7 @@ void EnemyBoss::ShildTextfontReset() {
 void EnemyBoss::onTriggerEnter(const engine::Contact& contact) {
     if (contact.tag() != tags::bossStop) return;
     down = false;
-    engine::log::message("stop");
+    engine().log().message("stop");
 }
 
 void EnemyBoss::onTriggerStay(const engine::Contact& contact) {

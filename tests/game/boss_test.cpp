@@ -51,7 +51,7 @@ TEST_F(BossTest, ABossWithEveryPatternOffNeverFires) {
 
 TEST_F(BossTest, StopsAtItsLineOrAtTheFirstLaserForGood) {
     EnemyBoss& boss = spawnBoss(10, &enemySpawner::BossOne);
-    engine::LogCapture log;
+    engine::LogCapture log(e().log());
     boss.onTriggerEnter(touch("bossStop"));
     EXPECT_FALSE(boss.down);
     EXPECT_TRUE(log.contains("stop"));
