@@ -4,7 +4,6 @@
 #include "sounds.hpp"
 #include "widgets.hpp"
 
-#include "menus/TextTranslator.hpp"
 #include "menus/soundManager.hpp"
 
 #include <engine/audio.hpp>
@@ -86,7 +85,7 @@ Hud buildHud(Engine& e) {
     auto power = [&](const char* name, const char* caption, float y, Color c, TextLabel*& time, SceneObject*& effect) {
         const float x = -206;
         auto& b = uiButton(e, name, &hud, "", Anchor::Bottom, {100, 78}, {x, y}, c, palette::ink, 22);
-        clickSound(b);
+        clickable(b);
         b.object().get<Image>()->cornerRadius = 22;
         uiLabel(e, "caption", &b.object(), caption, 22, Anchor::Top, {100, 36}, {0, -6}, palette::ink, true);
         time = &uiLabel(e, "time", &b.object(), "0.0", 26, Anchor::Bottom, {100, 36}, {0, 6}, palette::ink, true);
@@ -145,7 +144,7 @@ WinPanel buildWinPanel(Engine& e) {
     p.effect5x = &glow5x.object();
 
     auto& reward = uiButton(e, "adButton", &winCard, "", Anchor::Center, {310, 90}, {0, -10}, palette::gold);
-    clickSound(reward);
+    clickable(reward);
     p.reward = &reward;
     auto& video = uiImage(e, "collectionimage", &reward.object(), Anchor::Left, {58, 46}, {22, 0}, palette::white);
     video.sprite = videoSprite();
@@ -165,13 +164,12 @@ WinPanel buildWinPanel(Engine& e) {
     // In five-times mode a button of its own lies over the reward button.
     auto& five = uiButton(e, "adButtonFiveXX", &glow5x.object(), "CLAIM x5", Anchor::Center, {310, 90}, {0, 0},
                           Color::rgb(0xff8af0), palette::ink, 34);
-    clickSound(five);
+    clickable(five);
     p.fiveTimes = &five;
 
     auto& collect = uiButton(e, "collect", &winCard, "COLLECT", Anchor::Bottom, {240, 70}, {0, 40},
                              Color::rgb(0x6a7cff), palette::white, 30);
-    clickSound(collect);
-    if (auto* label = collect.object().child("label")) label->add<TextTranslator>().key = "collect";
+    translated(clickable(collect), "collect");
     p.collect = &collect;
     win.setActive(false);
 
@@ -191,9 +189,9 @@ TapToPlayPanel buildTapToPlayPanel(Engine& e) {
     auto& tap = uiScreen(e, "tabToPlayButoon", 4, Color{0, 0, 0, 0.35f});
     auto& tapButton = tap.add<Button>();
     tapButton.pressedColor = Color{1, 1, 1, 1};
-    clickSound(tapButton);
+    clickable(tapButton);
     auto& tapText = uiLabel(e, "text", &tap, "TAP TO PLAY", 52, Anchor::Center, {500, 90}, {0, -60}, palette::white, true);
-    tapText.object().add<TextTranslator>().key = "play";
+    translated(tapText, "play");
     tapText.shadow = Color{0, 0, 0, 0.7f};
     tap.add<Animator>(pulseAnimation("text", 0.92f, 1.08f, 1.1f));
     tap.setActive(false);
@@ -210,7 +208,7 @@ TutorialPanel buildTutorialPanel(Engine& e) {
                         26, Anchor::Center, {400, 300}, {0, 10}, palette::white);
     how.wrap = true;
     auto& ok = uiButton(e, "button", &tutCard, "LET'S GO!", Anchor::Bottom, {260, 76}, {0, 36}, palette::green);
-    clickSound(ok);
+    clickable(ok);
     tutorial.setActive(false);
     return {&tutorial, &ok};
 }
@@ -240,8 +238,7 @@ RevivePanel buildRevivePanel(Engine& e) {
     p.bar = &revBar;
     auto& reviveButton = uiButton(e, "riveveButton", &revCard, "REVIVE", Anchor::Bottom, {300, 84}, {0, 84}, palette::green,
                                   palette::ink, 34);
-    clickSound(reviveButton);
-    if (auto* label = reviveButton.object().child("label")) label->add<TextTranslator>().key = "revive";
+    translated(clickable(reviveButton), "revive");
     uiImage(e, "video", &reviveButton.object(), Anchor::Left, {52, 42}, {22, 0}, palette::white).sprite = videoSprite();
     p.revive = &reviveButton;
     auto& keep = uiLabel(e, "lostGoldText", &revCard, "0", 26, Anchor::Bottom, {140, 40}, {76, 30}, palette::gold, true);
@@ -270,8 +267,7 @@ LosePanel buildLosePanel(Engine& e) {
     kept.alignment = TextAlign::Left;
     auto& replay = uiButton(e, "replay", &loseCard, "TRY AGAIN", Anchor::Bottom, {280, 80}, {0, 44}, palette::gold,
                             palette::ink, 32);
-    clickSound(replay);
-    if (auto* label = replay.object().child("label")) label->add<TextTranslator>().key = "replay";
+    translated(clickable(replay), "replay");
     p.replay = &replay;
     lose.setActive(false);
     return p;
@@ -282,36 +278,13 @@ PausePanel buildPausePanel(Engine& e) {
     auto& pause = uiScreen(e, "pausePanel", 9);
     p.root = &pause;
     auto& pauseCard = card(e, "card", pause, {440, 560});
-    uiLabel(e, "title", &pauseCard, "PAUSED", 44, Anchor::Top, {400, 70}, {0, -26}, palette::gold, true)
-        .object().add<TextTranslator>().key = "paused";
-    auto& resume = uiButton(e, "resume", &pauseCard, "RESUME", Anchor::Top, {280, 70}, {0, -110}, palette::green, palette::ink, 30);
-    clickSound(resume);
-    if (auto* label = resume.object().child("label")) label->add<TextTranslator>().key = "resume";
-    p.resume = &resume;
-    auto& again = uiButton(e, "replay", &pauseCard, "REPLAY", Anchor::Top, {280, 64}, {0, -196}, palette::gold, palette::ink, 28);
-    clickSound(again);
-    if (auto* label = again.object().child("label")) label->add<TextTranslator>().key = "replay";
-    p.replay = &again;
-    auto& toMenu = uiButton(e, "menu", &pauseCard, "MENU", Anchor::Top, {280, 64}, {0, -276}, Color::rgb(0x6a7cff), palette::white, 28);
-    clickSound(toMenu);
-    if (auto* label = toMenu.object().child("label")) label->add<TextTranslator>().key = "menu";
-    p.menu = &toMenu;
-    auto switchRow = [&](const char* name, const char* caption, const char* key, float y) {
-        auto& row = uiObject(e, name, &pauseCard, Anchor::Top, {380, 56}, {0, y});
-        auto& label = uiLabel(e, "caption", &row, caption, 24, Anchor::Left, {220, 56}, {0, 0}, palette::white, true);
-        label.alignment = TextAlign::Left;
-        label.object().add<TextTranslator>().key = key;
-        auto& onButton = uiButton(e, "on", &row, "ON", Anchor::Right, {110, 48}, {0, 0}, palette::green, palette::ink, 22);
-        clickSound(onButton);
-        onButton.object().child("label")->add<TextTranslator>().key = "on";
-        auto& offMark = uiButton(e, "off", &row, "OFF", Anchor::Right, {110, 48}, {0, 0}, Color::rgb(0x59607f), palette::white, 22);
-        clickSound(offMark);
-        offMark.object().child("label")->add<TextTranslator>().key = "off";
-        offMark.object().setActive(false);
-        return PausePanel::Switch{&onButton, &offMark};
-    };
-    p.sound = switchRow("soundRow", "Sound", "sound", -370);
-    p.vibration = switchRow("vibrationRow", "Vibration", "vibration", -436);
+    translated(uiLabel(e, "title", &pauseCard, "PAUSED", 44, Anchor::Top, {400, 70}, {0, -26}, palette::gold, true), "paused");
+    p.resume = &translated(clickable(uiButton(e, "resume", &pauseCard, "RESUME", Anchor::Top, {280, 70}, {0, -110}, palette::green, palette::ink, 30)), "resume");
+    p.replay = &translated(clickable(uiButton(e, "replay", &pauseCard, "REPLAY", Anchor::Top, {280, 64}, {0, -196}, palette::gold, palette::ink, 28)), "replay");
+    p.menu = &translated(clickable(uiButton(e, "menu", &pauseCard, "MENU", Anchor::Top, {280, 64}, {0, -276}, Color::rgb(0x6a7cff), palette::white, 28)), "menu");
+    const SwitchRowSize size{.row = {380, 56}, .captionWidth = 220, .captionFont = 24, .button = {110, 48}, .buttonFont = 22};
+    p.sound = switchRow(e, pauseCard, "soundRow", "Sound", "sound", -370, size);
+    p.vibration = switchRow(e, pauseCard, "vibrationRow", "Vibration", "vibration", -436, size);
     pause.setActive(false);
     return p;
 }

@@ -4,6 +4,8 @@
 // buttons clicking, and returns what buildGameScene wires to the managers.
 #pragma once
 
+#include "widgets.hpp"
+
 #include <engine/animator.hpp>
 #include <engine/engine.hpp>
 #include <engine/text.hpp>
@@ -94,18 +96,13 @@ struct LosePanel {
 LosePanel buildLosePanel(engine::Engine& e);
 
 // Paused by the back key: resume, replay, the menu, and the sound and
-// vibration switches. A switch's button turns its setting off; the off mark
-// over it, shown while the setting is off, turns it back on.
+// vibration switches.
 struct PausePanel {
-    struct Switch {
-        engine::Button* on = nullptr;
-        engine::Button* off = nullptr;
-    };
     engine::SceneObject* root = nullptr;
     engine::Button* resume = nullptr;
     engine::Button* replay = nullptr;
     engine::Button* menu = nullptr;
-    Switch sound, vibration;
+    SwitchRow sound, vibration;
 };
 PausePanel buildPausePanel(engine::Engine& e);
 

@@ -2,10 +2,9 @@
 
 #include "hero_parts.hpp"
 #include "kit.hpp"
+#include "widgets.hpp"
 
-#include "menus/AudioManager.hpp"
 #include "menus/LangDropDown.hpp"
-#include "menus/TextTranslator.hpp"
 
 #include <string>
 
@@ -14,15 +13,6 @@ namespace content {
 using namespace engine;
 
 namespace {
-
-AnimatorDefRef pulse(const std::string& target, float from = 0.96f, float to = 1.04f, float period = 1.2f) {
-    auto def = std::make_shared<AnimatorDef>();
-    AnimationClip clip{.length = period, .loop = true};
-    clip.tweens = {Tween::scale(target, {from, from, 1}, {to, to, 1}, 0, period / 2, Ease::InOutQuad),
-                   Tween::scale(target, {to, to, 1}, {from, from, 1}, period / 2, period / 2, Ease::InOutQuad)};
-    def->states = {{"pulse", clip}};
-    return def;
-}
 
 // A panel driven by one animator flag: its child "card" pops open while the
 // flag is set and is hidden while it is not.
@@ -59,19 +49,9 @@ Overlay overlay(Engine& e, const std::string& name, int layer, Vec2 plateSize, c
     return {&root, &card.object(), &plate.object(), anim};
 }
 
-TextLabel& translated(TextLabel& label, const char* key) {
-    label.object().add<TextTranslator>().key = key;
-    return label;
-}
-
-Button& clickable(Button& b, AudioManager& am) {
-    b.addClickHandler([&am] { am.PlaySoundOne("button"); });
-    return b;
-}
-
 }  // namespace
 
-MainScreen buildMainScreen(Engine& e, AudioManager& am) {
+MainScreen buildMainScreen(Engine& e) {
     MainScreen s;
     auto& menu = uiScreen(e, "menu", 1, Color{0, 0, 0, 0});
     auto& title = uiLabel(e, "title", &menu, "BLADEFLING", 60, Anchor::Top, {520, 90}, {0, -60}, palette::white, true);
@@ -83,15 +63,13 @@ MainScreen buildMainScreen(Engine& e, AudioManager& am) {
     uiImage(e, "coin", &goldPill.object(), Anchor::Left, {34, 34}, {7, 0}, palette::white).sprite = coinSprite();
     s.gold = &uiLabel(e, "goldText", &goldPill.object(), "0", 26, Anchor::Right, {100, 46}, {-12, 0}, palette::gold, true);
     s.gold->alignment = TextAlign::Right;
-    s.info = &clickable(uiButton(e, "info", &menu, "i", Anchor::TopRight, {46, 46}, {-12, -12}, palette::panelEdge, palette::white, 28), am);
+    s.info = &clickable(uiButton(e, "info", &menu, "i", Anchor::TopRight, {46, 46}, {-12, -12}, palette::panelEdge, palette::white, 28));
 
-    s.play = &clickable(uiButton(e, "play", &menu, "PLAY", Anchor::Bottom, {300, 92}, {0, 110}, palette::gold, palette::ink, 44), am);
-    menu.add<Animator>(pulse("play"));
+    s.play = &clickable(uiButton(e, "play", &menu, "PLAY", Anchor::Bottom, {300, 92}, {0, 110}, palette::gold, palette::ink, 44));
+    menu.add<Animator>(pulseAnimation("play", 0.96f, 1.04f, 1.2f));
 
     auto rowButton = [&](const char* name, const char* caption, const char* key, float x, Color c) -> Button& {
-        auto& b = clickable(uiButton(e, name, &menu, caption, Anchor::Bottom, {150, 64}, {x, 226}, c, palette::ink, 22), am);
-        if (auto* label = b.object().child("label")) label->add<TextTranslator>().key = key;
-        return b;
+        return translated(clickable(uiButton(e, name, &menu, caption, Anchor::Bottom, {150, 64}, {x, 226}, c, palette::ink, 22)), key);
     };
     s.upgrades = &rowButton("upgrades", "Upgrades", "upgrades", -170, palette::cyan);
     s.chest = &rowButton("chestButton", "Daily chest", "chest", 0, palette::green);
@@ -109,12 +87,12 @@ MainScreen buildMainScreen(Engine& e, AudioManager& am) {
     flagDef->transitions = {{"", "on", {{"upOpen", true}}}, {"", "off", {{"upOpen", false}}}};
     s.upFlag = &badge.object().add<Animator>(flagDef);
     auto& sparkle = uiLabel(e, "upFlagPartcle", &menu, "\xe2\x9c\xa6", 26, Anchor::Bottom, {30, 30}, {-240, 266}, palette::gold, true);
-    sparkle.object().add<Animator>(pulse("", 0.6f, 1.3f, 0.7f));
+    sparkle.object().add<Animator>(pulseAnimation("", 0.6f, 1.3f, 0.7f));
     s.upFlagParticle = &sparkle.object();
     return s;
 }
 
-ShopPanel buildShopPanel(Engine& e, AudioManager& am) {
+ShopPanel buildShopPanel(Engine& e) {
     ShopPanel p;
     Overlay up = overlay(e, "upgradePanel", 5, {500, 820}, "upActive");
     p.anim = up.anim;
@@ -144,7 +122,7 @@ ShopPanel buildShopPanel(Engine& e, AudioManager& am) {
         translated(name, u.key);
         out.value = &uiLabel(e, "value", &row.object(), "0", 20, Anchor::Left, {170, 26}, {14, -14}, palette::muted);
         out.value->alignment = TextAlign::Left;
-        auto& buy = clickable(uiButton(e, "buy", &row.object(), "", Anchor::Right, {150, 50}, {-10, 0}, palette::gold, palette::ink, 22), am);
+        auto& buy = clickable(uiButton(e, "buy", &row.object(), "", Anchor::Right, {150, 50}, {-10, 0}, palette::gold, palette::ink, 22));
         uiImage(e, "coin", &buy.object(), Anchor::Left, {26, 26}, {12, 0}, palette::white).sprite = coinSprite();
         out.price = &uiLabel(e, "price", &buy.object(), "250", 22, Anchor::Right, {100, 50}, {-12, 0}, palette::ink, true);
         out.price->alignment = TextAlign::Right;
@@ -164,10 +142,10 @@ ShopPanel buildShopPanel(Engine& e, AudioManager& am) {
         swatch.raycastTarget = false;
         uiImage(e, "core", &swatch.object(), Anchor::Center, {22, 22}, {}, m[static_cast<std::size_t>(i)].circle->glowColor, 11).raycastTarget = false;
         // Select: a tick button; the one worn is hidden.
-        s.select = &clickable(uiButton(e, "select", &cell, "\xe2\x9c\x93", Anchor::Top, {52, 40}, {0, -54}, palette::green, palette::ink, 22), am);
+        s.select = &clickable(uiButton(e, "select", &cell, "\xe2\x9c\x93", Anchor::Top, {52, 40}, {0, -54}, palette::green, palette::ink, 22));
         if (i > 0) {
             // Buy: shown until the skin is owned, over the select control.
-            auto& buy = clickable(uiButton(e, "buy", &cell, "", Anchor::Top, {56, 62}, {0, -50}, palette::gold, palette::ink, 16), am);
+            auto& buy = clickable(uiButton(e, "buy", &cell, "", Anchor::Top, {56, 62}, {0, -50}, palette::gold, palette::ink, 16));
             uiLabel(e, "price", &buy.object(), std::to_string(s.price), 17, Anchor::Center, {56, 30}, {0, -10}, palette::ink, true);
             uiImage(e, "coin", &buy.object(), Anchor::Top, {22, 22}, {0, -6}, palette::white).sprite = coinSprite();
             s.buy = &buy;
@@ -178,11 +156,11 @@ ShopPanel buildShopPanel(Engine& e, AudioManager& am) {
             s.buyObject = &owned;
         }
     }
-    p.close = &clickable(uiButton(e, "close", &card, "OK", Anchor::Bottom, {200, 64}, {0, 24}, Color::rgb(0x6a7cff), palette::white, 28), am);
+    p.close = &clickable(uiButton(e, "close", &card, "OK", Anchor::Bottom, {200, 64}, {0, 24}, Color::rgb(0x6a7cff), palette::white, 28));
     return p;
 }
 
-ChestPanel buildChestPanel(Engine& e, AudioManager& am) {
+ChestPanel buildChestPanel(Engine& e) {
     ChestPanel p;
     Overlay chestPanel = overlay(e, "chestPanel", 5, {460, 620}, "open");
     p.anim = chestPanel.anim;
@@ -211,35 +189,23 @@ ChestPanel buildChestPanel(Engine& e, AudioManager& am) {
     uiImage(e, "coin", &chestGold.object(), Anchor::Left, {34, 34}, {8, 0}, palette::white).sprite = coinSprite();
     p.gold = &uiLabel(e, "gold", &chestGold.object(), "0", 28, Anchor::Right, {110, 48}, {-14, 0}, palette::gold, true);
     p.gold->alignment = TextAlign::Right;
-    auto& claim = clickable(uiButton(e, "claim", &cp, "Collect", Anchor::Bottom, {190, 70}, {-105, 40}, Color::rgb(0x6a7cff), palette::white, 28), am);
-    if (auto* label = claim.object().child("label")) label->add<TextTranslator>().key = "collect";
-    p.claim = &claim;
-    auto& twice = clickable(uiButton(e, "riveveButton", &cp, "x2", Anchor::Bottom, {190, 70}, {105, 40}, palette::gold, palette::ink, 30), am);
+    p.claim = &translated(clickable(uiButton(e, "claim", &cp, "Collect", Anchor::Bottom, {190, 70}, {-105, 40}, Color::rgb(0x6a7cff), palette::white, 28)), "collect");
+    auto& twice = clickable(uiButton(e, "riveveButton", &cp, "x2", Anchor::Bottom, {190, 70}, {105, 40}, palette::gold, palette::ink, 30));
     uiImage(e, "video", &twice.object(), Anchor::Left, {46, 36}, {16, 0}, palette::white).sprite = videoSprite();
     p.twice = &twice;
-    p.close = &clickable(uiButton(e, "close", &cp, "X", Anchor::TopRight, {48, 48}, {-12, -12}, palette::panelEdge, palette::white, 24), am);
+    p.close = &clickable(uiButton(e, "close", &cp, "X", Anchor::TopRight, {48, 48}, {-12, -12}, palette::panelEdge, palette::white, 24));
     return p;
 }
 
-SettingsPanel buildSettingsPanel(Engine& e, AudioManager& am) {
+SettingsPanel buildSettingsPanel(Engine& e) {
     SettingsPanel p;
     Overlay set = overlay(e, "settingsPanel", 6, {460, 700}, "open");
     p.anim = set.anim;
     SceneObject& sp = *set.plate;
     translated(uiLabel(e, "title", &sp, "Settings", 38, Anchor::Top, {420, 56}, {0, -20}, palette::gold, true), "settings");
-    auto switchRow = [&](const char* name, const char* caption, const char* key, float y) {
-        auto& row = uiObject(e, name, &sp, Anchor::Top, {420, 60}, {0, y});
-        translated(uiLabel(e, "caption", &row, caption, 26, Anchor::Left, {240, 60}, {0, 0}, palette::white, true), key)
-            .alignment = TextAlign::Left;
-        auto& onButton = clickable(uiButton(e, "on", &row, "ON", Anchor::Right, {120, 52}, {0, 0}, palette::green, palette::ink, 24), am);
-        onButton.object().child("label")->add<TextTranslator>().key = "on";
-        auto& offMark = clickable(uiButton(e, "off", &row, "OFF", Anchor::Right, {120, 52}, {0, 0}, Color::rgb(0x59607f), palette::white, 24), am);
-        offMark.object().child("label")->add<TextTranslator>().key = "off";
-        offMark.object().setActive(false);
-        return SettingsPanel::Switch{&onButton, &offMark};
-    };
-    p.sound = switchRow("soundRow", "Sound", "sound", -96);
-    p.vibration = switchRow("vibrationRow", "Vibration", "vibration", -166);
+    const SwitchRowSize size{.row = {420, 60}, .captionWidth = 240, .captionFont = 26, .button = {120, 52}, .buttonFont = 24};
+    p.sound = switchRow(e, sp, "soundRow", "Sound", "sound", -96, size);
+    p.vibration = switchRow(e, sp, "vibrationRow", "Vibration", "vibration", -166, size);
 
     // Volumes in decibels (0 full, -40 quiet), and mute.
     auto slider = [&](const char* name, const char* caption, const char* key, float y) -> Slider& {
@@ -272,44 +238,36 @@ SettingsPanel buildSettingsPanel(Engine& e, AudioManager& am) {
     auto& languages = dropdown.add<LangDropDown>();
     languages.myLangs = {"English", "Turkish"};
 
-    auto& more = clickable(uiButton(e, "moreGames", &sp, "More games", Anchor::Top, {240, 54}, {0, -500}, palette::cyan, palette::ink, 22), am);
-    more.object().child("label")->add<TextTranslator>().key = "moreGames";
-    p.moreGames = &more;
-    auto& wipe = clickable(uiButton(e, "resetProgress", &sp, "Reset progress", Anchor::Top, {240, 46}, {0, -562}, Color::rgb(0x59607f), palette::white, 20), am);
-    wipe.object().child("label")->add<TextTranslator>().key = "resetProgress";
-    p.resetProgress = &wipe;
-    p.close = &clickable(uiButton(e, "close", &sp, "OK", Anchor::Bottom, {200, 60}, {0, 20}, Color::rgb(0x6a7cff), palette::white, 28), am);
+    p.moreGames = &translated(clickable(uiButton(e, "moreGames", &sp, "More games", Anchor::Top, {240, 54}, {0, -500}, palette::cyan, palette::ink, 22)), "moreGames");
+    p.resetProgress = &translated(clickable(uiButton(e, "resetProgress", &sp, "Reset progress", Anchor::Top, {240, 46}, {0, -562}, Color::rgb(0x59607f), palette::white, 20)), "resetProgress");
+    p.close = &clickable(uiButton(e, "close", &sp, "OK", Anchor::Bottom, {200, 60}, {0, 20}, Color::rgb(0x6a7cff), palette::white, 28));
     return p;
 }
 
-QuessaPanel buildQuessaPanel(Engine& e, AudioManager& am) {
+QuessaPanel buildQuessaPanel(Engine& e) {
     QuessaPanel p;
     Overlay quessa = overlay(e, "quessaPanel", 7, {420, 360}, "open");
     p.anim = quessa.anim;
     uiLabel(e, "title", quessa.plate, "Sky Hop", 36, Anchor::Top, {380, 56}, {0, -24}, palette::gold, true);
     uiLabel(e, "text", quessa.plate, "Our other game: hop from cloud to cloud.", 22, Anchor::Center, {360, 100}, {0, 20}, palette::white)
         .wrap = true;
-    p.get = &clickable(uiButton(e, "get", quessa.plate, "Get it", Anchor::Bottom, {170, 60}, {-95, 28}, palette::gold, palette::ink, 26), am);
-    p.close = &clickable(uiButton(e, "close", quessa.plate, "Close", Anchor::Bottom, {170, 60}, {95, 28}, Color::rgb(0x6a7cff), palette::white, 26), am);
+    p.get = &clickable(uiButton(e, "get", quessa.plate, "Get it", Anchor::Bottom, {170, 60}, {-95, 28}, palette::gold, palette::ink, 26));
+    p.close = &clickable(uiButton(e, "close", quessa.plate, "Close", Anchor::Bottom, {170, 60}, {95, 28}, Color::rgb(0x6a7cff), palette::white, 26));
     return p;
 }
 
-ExitPanel buildExitPanel(Engine& e, AudioManager& am) {
+ExitPanel buildExitPanel(Engine& e) {
     ExitPanel p;
     auto& exitm = uiScreen(e, "exitm", 8);
     p.root = &exitm;
     auto& exitCard = uiImage(e, "plate", &exitm, Anchor::Center, {420, 260}, {}, palette::panel, 28);
     translated(uiLabel(e, "text", &exitCard.object(), "Exit the game?", 32, Anchor::Top, {380, 70}, {0, -30}, palette::white, true), "exit");
-    auto& yes = clickable(uiButton(e, "yes", &exitCard.object(), "Yes", Anchor::Bottom, {160, 64}, {-90, 34}, palette::red, palette::white, 28), am);
-    if (auto* label = yes.object().child("label")) label->add<TextTranslator>().key = "yes";
-    p.yes = &yes;
-    auto& no = clickable(uiButton(e, "no", &exitCard.object(), "No", Anchor::Bottom, {160, 64}, {90, 34}, palette::green, palette::ink, 28), am);
-    if (auto* label = no.object().child("label")) label->add<TextTranslator>().key = "no";
-    p.no = &no;
+    p.yes = &translated(clickable(uiButton(e, "yes", &exitCard.object(), "Yes", Anchor::Bottom, {160, 64}, {-90, 34}, palette::red, palette::white, 28)), "yes");
+    p.no = &translated(clickable(uiButton(e, "no", &exitCard.object(), "No", Anchor::Bottom, {160, 64}, {90, 34}, palette::green, palette::ink, 28)), "no");
     return p;
 }
 
-StudioPanel buildStudioPanel(Engine& e, AudioManager& am) {
+StudioPanel buildStudioPanel(Engine& e) {
     StudioPanel p;
     auto& studioPanel = uiScreen(e, "ZendalogoPanel", 8);
     p.root = &studioPanel;
@@ -317,12 +275,12 @@ StudioPanel buildStudioPanel(Engine& e, AudioManager& am) {
     uiLabel(e, "studio", &logo.object(), "BLADEFLING STUDIO", 32, Anchor::Top, {400, 60}, {0, -30}, palette::gold, true);
     uiLabel(e, "thanks", &logo.object(), "Thanks for playing!", 22, Anchor::Top, {400, 40}, {0, -90}, palette::muted);
     auto link = [&](const char* name, const char* caption, float y) {
-        return &clickable(uiButton(e, name, &logo.object(), caption, Anchor::Top, {280, 56}, {0, y}, palette::cyan, palette::ink, 24), am);
+        return &clickable(uiButton(e, name, &logo.object(), caption, Anchor::Top, {280, 56}, {0, y}, palette::cyan, palette::ink, 24));
     };
     p.instagram = link("instagram", "Instagram", -150);
     p.twitter = link("twitter", "Twitter", -216);
     p.googlePlay = link("googlePlay", "Google Play", -282);
-    p.close = &clickable(uiButton(e, "close", &logo.object(), "Close", Anchor::Bottom, {180, 56}, {0, 26}, Color::rgb(0x6a7cff), palette::white, 24), am);
+    p.close = &clickable(uiButton(e, "close", &logo.object(), "Close", Anchor::Bottom, {180, 56}, {0, 26}, Color::rgb(0x6a7cff), palette::white, 24));
     auto closeDef = std::make_shared<AnimatorDef>();
     closeDef->states = {{"shown", {.length = 0.2f, .tweens = {Tween::scale("plate", {0.85f, 0.85f, 1}, {1, 1, 1}, 0, 0.2f, Ease::OutBack)}}},
                         {"closing", {.length = 0.3f, .tweens = {Tween::scale("plate", {1, 1, 1}, {0.01f, 0.01f, 1}, 0, 0.3f, Ease::InQuad),

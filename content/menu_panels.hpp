@@ -5,14 +5,14 @@
 // the menu's controllers.
 #pragma once
 
+#include "widgets.hpp"
+
 #include <engine/animator.hpp>
 #include <engine/engine.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
 
 #include <array>
-
-class AudioManager;
 
 namespace content {
 
@@ -28,7 +28,7 @@ struct MainScreen {
     engine::Animator* upFlag = nullptr;
     engine::SceneObject* upFlagParticle = nullptr;
 };
-MainScreen buildMainScreen(engine::Engine& e, AudioManager& am);
+MainScreen buildMainScreen(engine::Engine& e);
 
 // The shop: four upgrades (blade damage, slow time, laser, lightning), each
 // with its level and a buy button with its price; seven skins by colour id,
@@ -51,7 +51,7 @@ struct ShopPanel {
     std::array<Skin, 7> skins;
     engine::Button* close = nullptr;
 };
-ShopPanel buildShopPanel(engine::Engine& e, AudioManager& am);
+ShopPanel buildShopPanel(engine::Engine& e);
 
 // The daily chest: its lid, the gold inside, collect, twice for a video, close.
 struct ChestPanel {
@@ -64,18 +64,13 @@ struct ChestPanel {
     engine::Button* twice = nullptr;
     engine::Button* close = nullptr;
 };
-ChestPanel buildChestPanel(engine::Engine& e, AudioManager& am);
+ChestPanel buildChestPanel(engine::Engine& e);
 
 // Settings: the sound and vibration switches, the two volumes and mute, the
-// language, more games, reset progress. A switch's button turns its setting
-// off; the off mark over it, shown while the setting is off, turns it back on.
+// language, more games, reset progress.
 struct SettingsPanel {
-    struct Switch {
-        engine::Button* on = nullptr;
-        engine::Button* off = nullptr;
-    };
     engine::Animator* anim = nullptr;  // "open" opens it
-    Switch sound, vibration;
+    SwitchRow sound, vibration;
     engine::Slider* sfx = nullptr;
     engine::Slider* music = nullptr;
     engine::Toggle* mute = nullptr;
@@ -84,7 +79,7 @@ struct SettingsPanel {
     engine::Button* resetProgress = nullptr;
     engine::Button* close = nullptr;
 };
-SettingsPanel buildSettingsPanel(engine::Engine& e, AudioManager& am);
+SettingsPanel buildSettingsPanel(engine::Engine& e);
 
 // The studio's other game.
 struct QuessaPanel {
@@ -92,7 +87,7 @@ struct QuessaPanel {
     engine::Button* get = nullptr;
     engine::Button* close = nullptr;
 };
-QuessaPanel buildQuessaPanel(engine::Engine& e, AudioManager& am);
+QuessaPanel buildQuessaPanel(engine::Engine& e);
 
 // Leaving the game, asked by the back key.
 struct ExitPanel {
@@ -100,7 +95,7 @@ struct ExitPanel {
     engine::Button* yes = nullptr;
     engine::Button* no = nullptr;
 };
-ExitPanel buildExitPanel(engine::Engine& e, AudioManager& am);
+ExitPanel buildExitPanel(engine::Engine& e);
 
 // The studio: its pages and close, which plays the closing animation.
 struct StudioPanel {
@@ -111,6 +106,6 @@ struct StudioPanel {
     engine::Button* googlePlay = nullptr;
     engine::Button* close = nullptr;
 };
-StudioPanel buildStudioPanel(engine::Engine& e, AudioManager& am);
+StudioPanel buildStudioPanel(engine::Engine& e);
 
 }  // namespace content

@@ -82,7 +82,7 @@ void wireShop(shopManager& shop, materialCahnce& skin, const ShopPanel& panel) {
 // The order of the builders is the order the scene's objects are made in,
 // which is the order their behaviours start and step in.
 void buildMenuScene(Engine& e) {
-    AudioManager& am = addSceneBasics(e);
+    addSceneBasics(e);
     MenuHero hero = buildMenuHero(e);
     addSaucers(e);
 
@@ -97,7 +97,7 @@ void buildMenuScene(Engine& e) {
     managers.add<adManagerV2>();
 
     // ---- Panels --------------------------------------------------------------
-    MainScreen mainScreen = buildMainScreen(e, am);
+    MainScreen mainScreen = buildMainScreen(e);
     shop.goldText = mainScreen.gold;
     mainScreen.info->addClickHandler([&studio] { studio.zendalogoOpen(); });
     mainScreen.play->addClickHandler([&quit] { quit.LoadScene("Game"); });
@@ -107,12 +107,12 @@ void buildMenuScene(Engine& e) {
     shop.upFlag = mainScreen.upFlag;
     shop.upFlagPartcle = mainScreen.upFlagParticle;
 
-    ShopPanel up = buildShopPanel(e, am);
+    ShopPanel up = buildShopPanel(e);
     quit.upgradePanelAnim = up.anim;
     wireShop(shop, *hero.skin, up);
     up.close->addClickHandler([&quit] { quit.upgradePanelClose(); });
 
-    ChestPanel chestPanel = buildChestPanel(e, am);
+    ChestPanel chestPanel = buildChestPanel(e);
     chest.chasetPanel = chestPanel.anim;
     chest.liltleGolds = chestPanel.littleGolds;
     chest.FullGolds = chestPanel.fullGolds;
@@ -124,7 +124,7 @@ void buildMenuScene(Engine& e) {
         if (chest.chasetPanel) chest.chasetPanel->setBool("open", false);
     });
 
-    SettingsPanel set = buildSettingsPanel(e, am);
+    SettingsPanel set = buildSettingsPanel(e);
     panel1.settingsAnim = set.anim;
     set.sound.on->addClickHandler([&panel1] { panel1.valumeTrue(); });
     set.sound.off->addClickHandler([&panel1] { panel1.volumeFalse(); });
@@ -143,17 +143,17 @@ void buildMenuScene(Engine& e) {
     set.resetProgress->addClickHandler([&quit] { quit.DeleteAllPrefs(); });
     set.close->addClickHandler([&panel1] { panel1.SettinsgPanelClose(); });
 
-    QuessaPanel quessa = buildQuessaPanel(e, am);
+    QuessaPanel quessa = buildQuessaPanel(e);
     panel1.Quessapanel = quessa.anim;
     quessa.get->addClickHandler([&panel1] { panel1.QuessaButton(); });
     quessa.close->addClickHandler([&panel1] { panel1.QuessaPanelClose(); });
 
-    ExitPanel exitPanel = buildExitPanel(e, am);
+    ExitPanel exitPanel = buildExitPanel(e);
     exitPanel.yes->addClickHandler([&quit] { quit.Yes(); });
     exitPanel.no->addClickHandler([&quit] { quit.No(); });
     quit.exitm = exitPanel.root;
 
-    StudioPanel studioPanel = buildStudioPanel(e, am);
+    StudioPanel studioPanel = buildStudioPanel(e);
     studioPanel.instagram->addClickHandler([&studio] { studio.instagram(); });
     studioPanel.twitter->addClickHandler([&studio] { studio.twitter(); });
     studioPanel.googlePlay->addClickHandler([&studio] { studio.googlePlay(); });

@@ -1,6 +1,10 @@
 #include "widgets.hpp"
 
+#include "kit.hpp"
+
+#include "common/sounds.hpp"
 #include "menus/AudioManager.hpp"
+#include "menus/TextTranslator.hpp"
 
 namespace content {
 
@@ -15,10 +19,38 @@ AnimatorDefRef pulseAnimation(const std::string& target, float from, float to, f
     return def;
 }
 
-void clickSound(Button& button) {
+Button& clickable(Button& button) {
+    // Looked up at the click: the audio manager is the current scene's.
     button.addClickHandler([] {
-        if (AudioManager::instance) AudioManager::instance->PlaySoundOne("button");
+        if (AudioManager::instance) AudioManager::instance->PlaySoundOne(sounds::button);
     });
+    return button;
+}
+
+TextLabel& translated(TextLabel& label, const char* key) {
+    label.object().add<TextTranslator>().key = key;
+    return label;
+}
+
+Button& translated(Button& button, const char* key) {
+    if (auto* label = button.object().child("label")) label->add<TextTranslator>().key = key;
+    return button;
+}
+
+SwitchRow switchRow(Engine& e, SceneObject& parent, const std::string& name, const std::string& caption, const char* key,
+                    float y, const SwitchRowSize& size) {
+    auto& row = uiObject(e, name, &parent, Anchor::Top, size.row, {0, y});
+    translated(uiLabel(e, "caption", &row, caption, size.captionFont, Anchor::Left, {size.captionWidth, size.row.y}, {0, 0},
+                       palette::white, true),
+               key)
+        .alignment = TextAlign::Left;
+    auto& on = uiButton(e, "on", &row, "ON", Anchor::Right, size.button, {0, 0}, palette::green, palette::ink, size.buttonFont);
+    translated(clickable(on), "on");
+    auto& off = uiButton(e, "off", &row, "OFF", Anchor::Right, size.button, {0, 0}, Color::rgb(0x59607f), palette::white,
+                         size.buttonFont);
+    translated(clickable(off), "off");
+    off.object().setActive(false);
+    return {&on, &off};
 }
 
 }  // namespace content
