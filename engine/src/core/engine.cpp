@@ -6,7 +6,7 @@
 
 #include <engine/engine.hpp>
 
-#include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -31,22 +31,26 @@ Engine::~Engine() {
 // ---- The frame ----------------------------------------------------------------------
 
 void Engine::frame(float realDeltaSeconds) {
-    inFrame_ = true;
+    const FrameTiming t =
+        advanceGameTime({gameClockPrecise_, physicsAccumulator_}, realDeltaSeconds, timeScale_, suspended());
+    unscaledFrameTime_ = t.realTime;
+    frameTime_ = t.frameTime;
+    gameClockPrecise_ = t.after.clock;
+    physicsAccumulator_ = t.after.physicsCarry;
     ++frameCount_;
-    unscaledFrameTime_ = std::min(std::max(realDeltaSeconds, 0.0f), kMaxFrameTime);
-    float dt = suspended_ ? 0.0f : std::min(unscaledFrameTime_ * timeScale_, kMaxFrameTime);
-    frameTime_ = dt;
-    gameClockPrecise_ += dt;
     thisFrameResumes_ = std::exchange(nextFrameResumes_, {});
 
+    inFrame_ = true;
     runStarts();
-    runPhysics();
+    runPhysics(t.physicsSteps);
     runInput();
     runFrameSteps();
     runScheduled();
+    runModuleUpdates();
+    // Last, so that nothing run in this frame (game code in a module's update
+    // included) reaches a removed object or loads a scene halfway through.
     endOfFrame();
     inFrame_ = false;
-    for (auto& m : modules_) m->frameEnded();
 }
 
 void Engine::render() {
@@ -66,10 +70,8 @@ void Engine::runStarts() {
     startQueue_.clear();
 }
 
-void Engine::runPhysics() {
-    physicsAccumulator_ += frameTime_;
-    while (physicsAccumulator_ + kTimeEpsilon >= kPhysicsStep) {
-        physicsAccumulator_ -= kPhysicsStep;
+void Engine::runPhysics(int steps) {
+    for (int step = 0; step < steps; ++step) {
         ++physicsSteps_;
         std::size_t n = behaviours_.size();
         for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
@@ -141,6 +143,13 @@ void Engine::runFrameSteps() {
         if (b && b->live_ && b->started_) b->frameStep();
     }
 }
+
+void Engine::runModuleUpdates() {
+    // In installation order; a module added during the pass waits for the next frame.
+    const std::size_t n = modules_.size();
+    for (std::size_t i = 0; i < n; ++i) modules_[i]->update();
+}
+
 void Engine::endOfFrame() {
     while (!removalQueue_.empty()) removeNow(std::exchange(removalQueue_, {}));
     if (requestedScene_ >= 0) {
