@@ -1,5 +1,7 @@
 // Every method name the game's code schedules is in its class's table of
 // schedulable methods: the sources are read, so a misspelt call is caught.
+// The enemies also schedule through the enemy kit's change of points, which is
+// handed the name of the enemy's own label reset.
 #include "ads/adManagerV2.hpp"
 #include "economy/DailyReworde.hpp"
 #include "enemies/Enamy.hpp"
@@ -52,7 +54,7 @@ TEST(ScheduledNames, EveryScheduledNameIsInItsClassesTable) {
         {"DailyReworde", make<DailyReworde>()},
         {"Quit", make<Quit>()},                   {"zendaLogoCTRL", make<zendaLogoCTRL>()},
     };
-    const std::regex call(R"re(schedule(?:Repeating)?\(\s*"([^"]+)")re");
+    const std::regex call(R"re(schedule(?:Repeating)?\(\s*"([^"]+)"|changePoints\([^";]*"([^"]+)")re");
     int checked = 0;
     for (auto& entry : std::filesystem::recursive_directory_iterator(std::string(BLADEFLING_SOURCE_DIR) + "/game")) {
         if (entry.path().extension() != ".cpp") continue;
@@ -67,7 +69,8 @@ TEST(ScheduledNames, EveryScheduledNameIsInItsClassesTable) {
         ASSERT_NE(it, classes.end()) << cls << " schedules methods by name: add it to this test";
         auto behaviour = it->second();
         for (auto m = begin; m != std::sregex_iterator(); ++m) {
-            EXPECT_TRUE(behaviour->methods().contains((*m)[1].str())) << cls << " schedules " << (*m)[1];
+            const std::string name = (*m)[1].matched ? (*m)[1].str() : (*m)[2].str();
+            EXPECT_TRUE(behaviour->methods().contains(name)) << cls << " schedules " << name;
             ++checked;
         }
     }
