@@ -1,15 +1,12 @@
 #include "player/playerContoller.hpp"
 
+#include "common/looks.hpp"
 #include "common/tags.hpp"
 
 #include <engine/engine.hpp>
 #include <engine/renderer.hpp>
 
 #include <cmath>
-
-namespace {
-constexpr const char* kGlow = "Vector1_FEFF47F1";
-}
 
 const engine::MethodTable& playerContoller::methods() const {
     return engine::methodTable<playerContoller>({
@@ -222,7 +219,7 @@ void playerContoller::sahderSystem() {
         } else {
             if (value >= 0.1f) value -= 0.5f * dt;
         }
-        if (material) material->setFloat(kGlow, value);
+        if (material) material->setFloat(looks::glow, value);
     };
     glow(top, tT, topBlockShader);
     glow(right, tR, rightBlockShader);

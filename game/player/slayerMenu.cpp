@@ -1,5 +1,6 @@
 #include "player/slayerMenu.hpp"
 
+#include "common/looks.hpp"
 #include "common/tags.hpp"
 
 const engine::MethodTable& slayerMenu::methods() const {
@@ -80,7 +81,7 @@ void slayerMenu::sahderSystem() {
         } else {
             if (value >= 0.1f) value -= 0.8f * dt;
         }
-        if (material) material->setFloat("Vector1_FEFF47F1", value);
+        if (material) material->setFloat(looks::glow, value);
     };
     // The top wall lights ten times faster than the others; all fade alike.
     glow(top, tT, 8.0f, topBlockShader);
