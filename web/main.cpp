@@ -16,7 +16,7 @@
 #include "autoplay.hpp"
 #include "scenes.hpp"
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
@@ -57,6 +57,7 @@ EM_JS(char*, pageOrigin, (), {
 
 // web/page/library.js
 extern "C" void bladefling_page_failed(const char* why);
+extern "C" void bladefling_unlock_audio_on_gesture();
 
 std::optional<std::string> parameter(const char* name) {
     char* raw = pageParameter(name);
@@ -94,8 +95,11 @@ EMSCRIPTEN_KEEPALIVE void bladefling_back() {
 }  // extern "C"
 
 int main() {
-    engine::log::setEcho(parameter("log").has_value());
-    GameSettings& settings = GameSettings::current();
+    // Lives as long as the page.
+    theEngine = new engine::Engine();
+    engine::Engine& engine = *theEngine;
+    engine.log().setEcho(parameter("log").has_value());
+    GameSettings settings;
     char* origin = pageOrigin();
     settings.timeEndpoint = origin;
     std::free(origin);
@@ -110,16 +114,15 @@ int main() {
         unsigned long long value = std::strtoull(text->c_str(), &end, 10);
         if (!text->empty() && end && *end == '\0') seed = value;
     }
-    engine::random::seed(seed);
+    engine.random().seed(seed);
 
     engine::PlatformOptions options;
     options.headless = false;
     options.storePath = settings.storePath;
     options.ads.mode = engine::parseAdMode(parameter("ads").value_or("ready")).value_or(engine::AdMode::Ready);
-    // Lives as long as the page.
-    theEngine = new engine::Engine();
-    engine::Engine& engine = *theEngine;
     engine::installModules(engine, options);
+    GameSettings::install(engine, settings);
+    bladefling_unlock_audio_on_gesture();
     content::registerScenes(engine);
     if (parameter("autoplay")) content::addAutoplay(engine);
     startScene(engine, parameter("scene").value_or("0"));

@@ -27,16 +27,16 @@ Application::~Application() = default;
 
 bool Application::openUrl(std::string_view url) {
     if (!detail::isOpenableWebAddress(url)) {
-        log::error("Application: refusing to open '" + std::string(url) + "': not a web address");
+        engine_->log().error("Application: refusing to open '" + std::string(url) + "': not a web address");
         return false;
     }
     opened_.emplace_back(url);
     if (!options_.launchBrowser) {
-        log::message("Application: open " + std::string(url));
+        engine_->log().message("Application: open " + std::string(url));
         return true;
     }
     if (!openInNewTab(std::string(url).c_str())) {
-        log::warning("Application: the browser did not open " + std::string(url));
+        engine_->log().warning("Application: the browser did not open " + std::string(url));
         return false;
     }
     return true;
@@ -46,6 +46,6 @@ void Application::quit() { engine_->requestQuit(); }
 
 void Application::reap() {}
 
-void Application::frameEnded() {}
+void Application::update() {}
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 // server allows: a same-origin answer always shows its Date header, another
 // origin must expose it (Access-Control-Expose-Headers: Date).
 #include <engine/http.hpp>
+#include <engine/engine.hpp>
 #include <engine/log.hpp>
 
 #include "services/text_helpers.hpp"
@@ -110,7 +111,7 @@ Http::~Http() = default;
 Pending<HttpResponse> Http::get(const std::string& url) {
     Pending<HttpResponse> pending;
     if (!detail::hasWebScheme(url)) {
-        log::error("Http: refusing '" + url + "': only http and https addresses are fetched");
+        engine_->log().error("Http: refusing '" + url + "': only http and https addresses are fetched");
         HttpResponse out;
         out.error = "not an http or https address";
         pending.complete(std::move(out));
@@ -141,11 +142,11 @@ Pending<HttpResponse> Http::get(const std::string& url) {
 
 std::size_t Http::inFlight() const { return worker_ ? worker_->active.size() : 0; }
 
-void Http::frameEnded() {
+void Http::update() {
     if (!worker_) return;
     std::vector<std::string> failures;
     failures.swap(worker_->failures);
-    for (auto& line : failures) log::warning(line);
+    for (auto& line : failures) engine_->log().warning(line);
 }
 
 }  // namespace engine

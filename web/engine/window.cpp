@@ -181,11 +181,11 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE webgl = emscripten_webgl_create_context(kCanvas, &attrs);
     if (webgl <= 0) {
-        log::error("Window: this browser has no WebGL 2");
+        engine.log().error("Window: this browser has no WebGL 2");
         return;
     }
     emscripten_webgl_make_context_current(webgl);
-    if (!gfx::loadGl()) return;
+    if (!gfx::loadGl(engine.log())) return;
 
     auto impl = std::make_unique<Window::Impl>();
     impl->engine = &engine;
@@ -209,9 +209,9 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     if (fw <= 0 || fh <= 0) fw = options.width, fh = options.height;
     engine.setScreenSize({static_cast<float>(fw), static_cast<float>(fh)});
 
-    auto renderer = std::make_unique<gfx::GlRenderer>(impl->context, options.samples);
+    auto renderer = std::make_unique<gfx::GlRenderer>(impl->context, options.samples, engine.log());
     if (!renderer->ready()) {
-        log::error("Window: the renderer cannot start; no window");
+        engine.log().error("Window: the renderer cannot start; no window");
         return;
     }
     engine.addModule(std::unique_ptr<Window>(new Window(std::move(impl))));
@@ -283,12 +283,12 @@ bool Window::saveScreenshot(const std::string& path) const {
     int w = 0, h = 0;
     auto pixels = lastFrame(w, h);
     if (pixels.empty()) {
-        log::error("Screenshot: no frame has been rendered yet");
+        impl_->engine->log().error("Screenshot: no frame has been rendered yet");
         return false;
     }
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
-        log::error("Screenshot: cannot write " + path);
+        impl_->engine->log().error("Screenshot: cannot write " + path);
         return false;
     }
     return true;

@@ -15,9 +15,10 @@ namespace engine::gfx {
 BLADEFLING_GL_FUNCTIONS(BLADEFLING_GL_DEFINE)
 #undef BLADEFLING_GL_DEFINE
 
-bool loadGl() {
+bool loadGl(Log& log) {
 #ifdef __EMSCRIPTEN__
     // The browser's WebGL calls are linked in directly.
+    (void)log;
 #define BLADEFLING_GL_LINK(type, name) name = &::name;
     BLADEFLING_GL_FUNCTIONS(BLADEFLING_GL_LINK)
 #undef BLADEFLING_GL_LINK
@@ -27,7 +28,7 @@ bool loadGl() {
 #define BLADEFLING_GL_LOAD(type, name)                                           \
     name = reinterpret_cast<type>(glfwGetProcAddress(#name));                    \
     if (!name) {                                                                 \
-        log::error(std::string("Renderer: the GL driver lacks ") + #name);       \
+        log.error(std::string("Renderer: the GL driver lacks ") + #name);        \
         ok = false;                                                              \
     }
     BLADEFLING_GL_FUNCTIONS(BLADEFLING_GL_LOAD)
@@ -36,9 +37,9 @@ bool loadGl() {
 #endif
 }
 
-void checkGl(const char* where) {
+void checkGl(Log& log, const char* where) {
     GLenum e = glGetError();
-    if (e != GL_NO_ERROR) log::error(std::string("Renderer: GL error ") + std::to_string(e) + " in " + where);
+    if (e != GL_NO_ERROR) log.error(std::string("Renderer: GL error ") + std::to_string(e) + " in " + where);
 }
 
 const char* shaderPrelude(ShaderDialect dialect) {
