@@ -4,13 +4,13 @@
 #include "gfx/gl.hpp"
 #include "gfx/gl_context.hpp"
 #include "gfx/gl_renderer.hpp"
+#include "gfx/screenshot.hpp"
 
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <chrono>
@@ -279,17 +279,7 @@ std::vector<std::uint8_t> Window::lastFrame(int& width, int& height) const {
 bool Window::saveScreenshot(const std::string& path) const {
     int w = 0, h = 0;
     auto pixels = lastFrame(w, h);
-    if (pixels.empty()) {
-        impl_->engine->log().error("Screenshot: no frame has been rendered yet");
-        return false;
-    }
-    // The frame is opaque; the alpha left by blending is not part of the picture.
-    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
-        impl_->engine->log().error("Screenshot: cannot write " + path);
-        return false;
-    }
-    return true;
+    return gfx::writeScreenshot(impl_->engine->log(), std::move(pixels), w, h, path);
 }
 
 }  // namespace engine
