@@ -9,10 +9,11 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 import { chromium } from 'playwright-core';
 
@@ -134,6 +135,14 @@ function colours(page, png) {
 const HERO = [0.5, 0.832];
 const HELP_BUTTON = [0.5, 0.714];
 
+test('everything the page downloads is at most 1.2 MB compressed', () => {
+  const sizes = Object.fromEntries(readdirSync(bundle).map((name) =>
+    [name, gzipSync(readFileSync(join(bundle, name)), { level: 9 }).length]));
+  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
+  assert.deepEqual(Object.keys(sizes).sort(), ['bladefling.data', 'bladefling.js', 'bladefling.wasm', 'index.html']);
+  assert.ok(total <= 1.2e6, `${total} bytes: ${JSON.stringify(sizes)}`);
+});
+
 test('the menu fills the portrait screen in the game\'s shape, sharp, and renders', async () => {
   const { page, errors } = await open();
   await waitFor(page, (s) => s.scene === 'Menu' && s.frames > 10, 'menu frames');
@@ -146,10 +155,13 @@ test('the menu fills the portrait screen in the game\'s shape, sharp, and render
   const png = await screenshot(page, 'menu.png');
   const count = await colours(page, png);
   assert.ok(count > 300, `only ${count} colours: nothing drawn`);
+  // The network clock asked the page's own server and read its Date header.
+  const clock = await waitFor(page, (s) => s.store.oldtime, 'the network time stored');
+  assert.match(clock.store.oldtime, /^[A-Z][a-z]{2}, \d{2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} GMT$/);
   assert.deepEqual(errors, []);
 });
 
-test('the back navigation is the back key and the page stays', async () => {
+test('the back navigation is the back key and the page stays; Escape too', async () => {
   const { page } = await open();
   await waitFor(page, (s) => s.scene === 'Menu' && s.frames > 5, 'menu frames');
   assert.equal((await dump(page)).Quit.exitm.active, false);
@@ -157,6 +169,10 @@ test('the back navigation is the back key and the page stays', async () => {
   const state = await waitFor(page, (s) => s.Quit.exitm.active, 'the quit question after back');
   assert.equal(state.scene, 'Menu');
   assert.ok(await page.evaluate(() => history.state && history.state.bladefling), 'ready for the next back');
+  // Escape is the back key too (a desktop browser): a second press takes the question back.
+  await page.waitForTimeout(400);
+  await page.keyboard.press('Escape');
+  await waitFor(page, (s) => !s.Quit.exitm.active, 'the question gone after Escape');
 });
 
 test('the first touch starts the sound, and the music started before it plays', async () => {
