@@ -27,15 +27,16 @@ const phone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6, i
 let server, base, profile, context;
 const outside = [];  // addresses the page asked for away from the loopback server
 
+// The machine's own Chromium; no browser is downloaded. The network is
+// closed here, so nothing in the background may try it.
+const executablePath = () => execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const quiet = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'];
+
 async function launch() {
-  // The machine's own Chromium; no browser is downloaded. The network is
-  // closed here, so nothing in the background may try it.
-  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
   return chromium.launchPersistentContext(profile, {
-    executablePath,
+    executablePath: executablePath(),
     headless: true,
-    args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+    args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...quiet],
     ...phone,
   }).then(async (ctx) => {
     // Nothing leaves this machine: what would go out is answered here, and noted.
@@ -159,6 +160,21 @@ test('the menu fills the portrait screen in the game\'s shape, sharp, and render
   const clock = await waitFor(page, (s) => s.store.oldtime, 'the network time stored');
   assert.match(clock.store.oldtime, /^[A-Z][a-z]{2}, \d{2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} GMT$/);
   assert.deepEqual(errors, []);
+});
+
+test('without WebGL the page says what it needs and downloads nothing more', async () => {
+  const browser = await chromium.launch({ executablePath: executablePath(), headless: true,
+                                          args: ['--headless=new', '--disable-webgl', ...quiet] });
+  try {
+    const page = await browser.newPage();
+    const asked = [];
+    page.on('request', (r) => asked.push(new URL(r.url()).pathname));
+    await page.goto(`${base}/`);
+    await page.waitForFunction(() => /WebGL 2/.test(document.getElementById('status').textContent));
+    assert.deepEqual(asked, ['/']);
+  } finally {
+    await browser.close();
+  }
 });
 
 test('the back navigation is the back key and the page stays; Escape too', async () => {
