@@ -15,22 +15,27 @@ mergeInto(LibraryManager.library, {
   // Browsers keep audio suspended until the player touches the page, and
   // count only some events as that touch (a touchstart is not one; its
   // touchend is). Sounds the game starts before then are kept: they play,
-  // from where the game is, once the audio runs.
+  // from where the game is, once the audio runs. A phone may suspend it again
+  // later (a call, another app): the next touch resumes it. While the page is
+  // hidden the sound is held, and it comes back with the page.
   bladefling_unlock_audio_on_gesture__deps: ['$AL'],
   bladefling_unlock_audio_on_gesture: function() {
-    var events = ['pointerdown', 'pointerup', 'touchend', 'mousedown', 'keydown', 'click'];
-    function unlock() {
-      var waiting = false;
+    function each(action) {
       for (var id in AL.contexts) {
         var audio = AL.contexts[id] && AL.contexts[id].audioCtx;
-        if (!audio) continue;
-        if (audio.state === 'suspended') {
-          audio.resume();
-          waiting = true;
-        }
+        if (audio) action(audio);
       }
-      if (!waiting) events.forEach(function(e) { window.removeEventListener(e, unlock, true); });
     }
-    events.forEach(function(e) { window.addEventListener(e, unlock, true); });
+    function resume() {
+      if (document.visibilityState === 'hidden') return;
+      each(function(audio) { if (audio.state !== 'running' && audio.state !== 'closed') audio.resume(); });
+    }
+    ['pointerdown', 'pointerup', 'touchend', 'mousedown', 'keydown', 'click'].forEach(function(e) {
+      window.addEventListener(e, resume, true);
+    });
+    document.addEventListener('visibilitychange', function() {
+      if (document.visibilityState === 'hidden') each(function(audio) { if (audio.state === 'running') audio.suspend(); });
+      else resume();
+    });
   },
 });

@@ -191,16 +191,19 @@ test('the back navigation is the back key and the page stays; Escape too', async
   await waitFor(page, (s) => !s.Quit.exitm.active, 'the question gone after Escape');
 });
 
-test('the first touch starts the sound, and the music started before it plays', async () => {
+test('a touch starts the sound, and the music started before it plays', async () => {
   const { page } = await open();
   await waitFor(page, (s) => s.frames > 5, 'menu frames');
-  // A browser that keeps audio suspended until a gesture: as a phone does.
-  await page.evaluate(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
-  const states = () => page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state));
-  assert.deepEqual(await states(), ['suspended']);
   const touch = await touchscreen(page);
-  await touch.tap({ x: 200, y: 20 });  // on the border above the game: a touch that presses nothing
-  await page.waitForFunction(() => Object.values(AL.contexts).every((c) => c.audioCtx.state === 'running'));
+  const border = { x: 200, y: 20 };  // above the game: a touch that presses nothing
+  const states = () => page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state));
+  // Twice: the page's first touch, and a later one after the phone held the audio.
+  for (const when of ['first', 'later']) {
+    await page.evaluate(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
+    assert.deepEqual(await states(), ['suspended'], when);
+    await touch.tap(border);
+    await page.waitForFunction(() => Object.values(AL.contexts).every((c) => c.audioCtx.state === 'running'));
+  }
   const music = await page.evaluate(() => Object.values(AL.contexts).flatMap((c) =>
     Object.values(c.sources).filter((s) => s.looping && s.state === 0x1012 /* AL_PLAYING */)).length);
   assert.ok(music >= 1, 'the looping music plays');
