@@ -14,6 +14,7 @@ var bladeflingStorage = {
   folder: '/persist',
   changed: new Set(),  // paths written, made or removed since the last write-back
   warned: false,
+  unavailable: false,  // the browser keeps no storage for the page (its storage is off)
 
   inside: function(path) {
     return typeof path === 'string' && path.indexOf(this.folder + '/') === 0;
@@ -53,7 +54,7 @@ var bladeflingStorage = {
   },
 
   flush: function() {
-    if (!this.changed.size) return;
+    if (!this.changed.size || this.unavailable) return;
     var db = IDBFS.dbs[this.folder];
     var paths = Array.from(this.changed);
     this.changed.clear();
@@ -93,7 +94,11 @@ Module['preRun'].push(function() {
   FS.mount(IDBFS, {}, bladeflingStorage.folder);
   addRunDependency('bladefling-storage');
   FS.syncfs(true, function(error) {
-    if (error) console.warn('bladefling: saved progress could not be read: ' + error);
+    if (error) {
+      // The game still runs; its progress lasts as long as the page.
+      console.warn('bladefling: the browser keeps no saved progress here: ' + error);
+      bladeflingStorage.unavailable = true;
+    }
     bladeflingStorage.watch();
     removeRunDependency('bladefling-storage');
   });
