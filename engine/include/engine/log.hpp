@@ -30,6 +30,9 @@ void write(LogLevel level, std::string_view text);
 std::vector<LogLine> recent();
 // Echo every line to standard error as it is written.
 void setEcho(bool on);
+// Hands every line to `sink` as well, as it is written (a log file that keeps
+// them all); an empty function stops it.
+void setSink(std::function<void(LogLevel, std::string_view)> sink);
 }  // namespace log
 
 // Captures every line written while it lives (tests).

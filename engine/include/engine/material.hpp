@@ -82,6 +82,8 @@ public:
     float getFloat(std::string_view name) const;
     void setFloat(std::string_view name, float value);
     bool hasFloat(std::string_view name) const;
+    // Every float set, by name.
+    const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
 
     // Named textures with their offset and scale (in texture widths).
     TextureRef texture(std::string_view name) const;
@@ -90,6 +92,8 @@ public:
     void setTextureOffset(std::string_view name, Vec2 offset);
     Vec2 textureScale(std::string_view name) const;
     void setTextureScale(std::string_view name, Vec2 scale);
+    // The names of the texture slots, in name order.
+    std::vector<std::string> textureNames() const;
 
 private:
     struct TextureSlot {

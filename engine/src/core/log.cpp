@@ -12,6 +12,10 @@ std::deque<LogLine>& recentLines() {
     return lines;
 }
 bool echo = false;
+std::function<void(LogLevel, std::string_view)>& sink() {
+    static std::function<void(LogLevel, std::string_view)> lines;
+    return lines;
+}
 LogCapture* activeCapture = nullptr;
 }  // namespace
 
@@ -30,6 +34,7 @@ void write(LogLevel level, std::string_view text) {
     lines.push_back({level, std::string(text)});
     if (lines.size() > kRecent) lines.pop_front();
     if (activeCapture) activeCapture->lines_.push_back({level, std::string(text)});
+    if (auto& out = sink()) out(level, text);
     if (echo) {
         std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), static_cast<int>(text.size()), text.data());
     }
@@ -42,6 +47,7 @@ std::vector<LogLine> recent() {
     return {lines.begin(), lines.end()};
 }
 void setEcho(bool on) { echo = on; }
+void setSink(std::function<void(LogLevel, std::string_view)> lines) { sink() = std::move(lines); }
 }  // namespace log
 
 LogCapture::LogCapture() : previous_(activeCapture) { activeCapture = this; }

@@ -24,7 +24,7 @@ void installModules(Engine& engine, const PlatformOptions& options) {
     engine.addModule(std::make_unique<LocalAdProvider>(options.ads));
     // After the provider: it shows what the provider's countdown has reached this frame.
     engine.addModule(std::make_unique<AdPresentation>());
-    engine.addModule(std::make_unique<Vibration>(VibrationOptions{.shakeCamera = window}));
+    engine.addModule(std::make_unique<Vibration>(VibrationOptions{.shakeCamera = options.shakeCamera.value_or(window)}));
     engine.addModule(std::make_unique<Application>(ApplicationOptions{.launchBrowser = window}));
     engine.addModule(std::make_unique<Localisation>(options.localisation));
     if (window) {
