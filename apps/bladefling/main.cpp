@@ -103,9 +103,10 @@ int main(int argc, char** argv) {
     readSettingsFile(settingsPath.empty() ? defaultSettingsPath() : settingsPath, settings);
     if (!timeEndpoint.empty()) settings.timeEndpoint = timeEndpoint;
     if (!storePath.empty()) settings.storePath = storePath;
-    // A replay starts from the store its recording wrote down, in memory: the
-    // player's own progress is not touched.
-    else if (!headless && settings.storePath.empty() && !tools.replaying()) settings.storePath = defaultStorePath();
+    else if (!headless && settings.storePath.empty()) settings.storePath = defaultStorePath();
+    // A replay starts from the store its recording wrote down, in memory:
+    // nobody's progress is touched, whatever the settings file says.
+    if (tools.replaying()) settings.storePath.clear();
 
     const std::uint64_t runSeed =
         seedGiven ? seed : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
