@@ -17,8 +17,8 @@
 namespace {
 
 std::unique_ptr<engine::HeadlessRuntime> level116() {
-    engine::random::seed(3);
     auto rt = std::make_unique<engine::HeadlessRuntime>();
+    (*rt)->random().seed(3);
     (*rt)->store().setInt("level", 116);
     (*rt)->store().setInt("levelfirst", 1);
     content::registerScenes(rt->engine());

@@ -6,7 +6,7 @@
 #include "autoplay.hpp"
 #include "scenes.hpp"
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
@@ -97,10 +97,11 @@ int main(int argc, char** argv) {
     tools.addOptions(app);
     CLI11_PARSE(app, static_cast<int>(argp.size()), argp.data());
 
-    engine::log::setEcho(echoLog);
-    if (int rc = tools.openLog()) return rc;
-    GameSettings& settings = GameSettings::current();
-    readSettingsFile(settingsPath.empty() ? defaultSettingsPath() : settingsPath, settings);
+    engine::Engine engine;
+    engine.log().setEcho(echoLog);
+    if (int rc = tools.openLog(engine)) return rc;
+    GameSettings settings;
+    readSettingsFile(settingsPath.empty() ? defaultSettingsPath() : settingsPath, settings, engine.log());
     if (!timeEndpoint.empty()) settings.timeEndpoint = timeEndpoint;
     if (!storePath.empty()) settings.storePath = storePath;
     else if (!headless && settings.storePath.empty()) settings.storePath = defaultStorePath();
@@ -108,17 +109,17 @@ int main(int argc, char** argv) {
     // nobody's progress is touched, whatever the settings file says.
     if (tools.replaying()) settings.storePath.clear();
 
-    const std::uint64_t runSeed =
-        seedGiven ? seed : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    engine::random::seed(runSeed);
+    const auto clockSeed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::uint64_t runSeed = seedGiven ? seed : clockSeed;
+    engine.random().seed(runSeed);
 
     engine::PlatformOptions options;
     options.headless = headless;
     options.storePath = settings.storePath;
     options.ads.mode = engine::parseAdMode(adsMode).value_or(engine::AdMode::Ready);
     options.shakeCamera = tools.shakeCamera();
-    engine::Engine engine;
     engine::installModules(engine, options);
+    GameSettings::install(engine, settings);
     if (int rc = writePrefs(engine.store(), prefInts, prefFloats, prefTexts)) return rc;
 
     content::registerScenes(engine);

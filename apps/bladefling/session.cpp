@@ -64,10 +64,6 @@ std::string oneLine(std::string_view text) {
 
 // ---- Tools ------------------------------------------------------------------------
 
-Tools::~Tools() {
-    if (logFile_.is_open()) engine::log::setSink(nullptr);
-}
-
 int Tools::expandReplay(std::vector<std::string>& args) {
     std::size_t at = 0;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -114,11 +110,13 @@ std::optional<bool> Tools::shakeCamera() const {
     return std::any_of(header.begin(), header.end(), [](auto& e) { return e.verb == engine::ScriptEvent::Verb::Shake; });
 }
 
-int Tools::openLog() {
+int Tools::openLog(engine::Engine& engine) {
     if (logPath_.empty()) return 0;
     logFile_.open(logPath_, std::ios::trunc);
     if (!logFile_) return std::cerr << "--log-file " << logPath_ << ": cannot write it\n", 2;
-    engine::log::setSink([this](engine::LogLevel level, std::string_view text) {
+    // The sink goes with the engine's log; until a session runs the frames,
+    // lines are stamped frame 0.
+    engine.log().setSink([this](engine::LogLevel level, std::string_view text) {
         if (logEngine_) {
             logFrame_ = logEngine_->frameCount();
             logTime_ = logEngine_->gameClock();
@@ -229,7 +227,7 @@ int Session::run(const RunLength& length) {
         std::string error;
         if (!beforeFrame(error)) {
             std::string source = replaying ? "--replay " + tools_.replayPath_ : "--input " + tools_.inputPath_;
-            engine::log::error(source + ": " + error);
+            engine_.log().error(source + ": " + error);
             std::cerr << source << ": " << error << "\n";
             failed_ = true;
             return 1;
@@ -264,7 +262,7 @@ int Session::finish() {
         std::cerr << "--input " << tools_.inputPath_ << ": " << left << " events come after the last frame (" << frame
                   << ") and were not used\n";
     if (std::size_t stray = player_->answersNotAskedFor(frame); stray > 0)
-        engine::log::warning("Replay: " + std::to_string(stray) + " network answers found no request at their frame");
+        engine_.log().warning("Replay: " + std::to_string(stray) + " network answers found no request at their frame");
     if (replaying) {
         auto recorded = player_->recordedHash();
         const std::string reached = engine::hashText(engine::stateHash(engine_));

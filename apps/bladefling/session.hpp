@@ -36,8 +36,6 @@ struct RunLength {
 
 class Tools {
 public:
-    ~Tools();
-
     // --replay FILE: puts the recording's options in front of the command
     // line's own. Returns an exit status: 0 to go on.
     int expandReplay(std::vector<std::string>& args);
@@ -47,8 +45,8 @@ public:
     // What vibration does to the camera: what the recording did, when replaying.
     std::optional<bool> shakeCamera() const;
 
-    // --log-file, before anything logs. Returns an exit status.
-    int openLog();
+    // --log-file, into the engine's log, before anything logs. Returns an exit status.
+    int openLog(engine::Engine& engine);
     // Log lines take their frame and game time from `engine` while it is set.
     void stampLogFrom(const engine::Engine* engine);
 

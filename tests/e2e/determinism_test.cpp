@@ -77,8 +77,8 @@ protected:
 // These hashes move only on purpose: when a change of the game's rules,
 // content, bot or engine changes what these runs do, update them in the same
 // change and say why there.
-const std::string kMenuTourHash = "cf230c04fe4ebae1";
-const std::string kGameBotHash = "d6ccd05a3c5da40a";
+const std::string kMenuTourHash = "8c092bc93742384d";
+const std::string kGameBotHash = "c835db44e144f0a6";
 
 TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {
     auto r = run("--frames 1100" + kMenuPrefs, kMenuTour);

@@ -81,7 +81,7 @@ Scene build(Engine& e) {
     body.mass = 2;
     auto& renderer = s.enemy->add<MeshRenderer>();
     renderer.setSharedMaterial(Material::create());
-    renderer.material().setFloat(Material::kGlow, 0.5f);
+    renderer.material().setFloat("Vector1_FEFF47F1", 0.5f);
     renderer.material().setTextureOffset(Material::kMainTexture, {0.25f, 0});
     s.first = &s.enemy->add<dumpProbe>();
     s.first->peer = s.row;

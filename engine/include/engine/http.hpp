@@ -1,8 +1,8 @@
 // HTTP GET for the game: the network clock asks an endpoint for the time and
 // reads the "date" header of the answer. Requests run off the main thread (a
 // worker on the desktop); a routine waits for the answer without blocking the
-// frame. Answers reach the game on the main thread at the end of the frame in
-// which they came in, so the routine resumes with one in the next frame:
+// frame. Answers reach the game on the main thread in the modules' step of the
+// frame in which they came in, so the routine resumes with one in the next frame:
 //
 //   engine::Routine chest::askTime() {
 //       auto& http = *engine().module<engine::Http>();
@@ -67,8 +67,8 @@ public:
     // Requests on their way: started and not yet answered.
     std::size_t inFlight() const;
 
-    // Recordings and replays. A stand-in answers in place of the network: at
-    // the end of each frame it is asked, for every open request (oldest
+    // Recordings and replays. A stand-in answers in place of the network: in
+    // each frame's module step it is asked, for every open request (oldest
     // first), whether the answer to that address comes now. Nothing is
     // fetched while one is set.
     using StandIn = std::function<std::optional<HttpResponse>(const std::string& url)>;
@@ -79,7 +79,7 @@ public:
 
     // Hands the answers that are in to the game; failed requests are logged
     // here, as warnings.
-    void frameEnded() override;
+    void update() override;
 
 private:
     struct Open {

@@ -1,7 +1,8 @@
 // The HTTP module's own part, whatever network is under it: the address check,
 // the requests still open, and the hand-over of answers to the game on the
-// main thread at a fixed point of the frame, where a recording can see them
-// and a replay can stand in for the network.
+// main thread at a fixed point of the frame (the modules' step), where a
+// recording can see them and a replay can stand in for the network.
+#include <engine/engine.hpp>
 #include <engine/http.hpp>
 #include <engine/log.hpp>
 
@@ -38,7 +39,7 @@ Http::~Http() {
 Pending<HttpResponse> Http::get(const std::string& url) {
     Pending<HttpResponse> game;
     if (!detail::hasWebScheme(url)) {
-        log::error("Http: refusing '" + url + "': only http and https addresses are fetched");
+        engine_->log().error("Http: refusing '" + url + "': only http and https addresses are fetched");
         HttpResponse out;
         out.error = "not an http or https address";
         game.complete(std::move(out));
@@ -61,9 +62,9 @@ std::size_t Http::inFlight() const {
     return backend_ ? backend_->inFlight() : 0;
 }
 
-void Http::frameEnded() {
+void Http::update() {
     if (backend_)
-        for (auto& line : backend_->takeFailures()) log::warning(line);
+        for (auto& line : backend_->takeFailures()) engine_->log().warning(line);
     std::erase_if(open_, [&](Open& open) {
         std::optional<HttpResponse> answer;
         if (standIn_)

@@ -238,7 +238,7 @@ std::string stateDump(const Engine& engine) {
     out["objects"] = std::move(objects);
 
     Json log = Json::array();
-    for (auto& line : log::recent()) log.push_back({{"level", logLevelName(line.level)}, {"text", line.text}});
+    for (auto& line : engine.log().recent()) log.push_back({{"level", logLevelName(line.level)}, {"text", line.text}});
     out["log"] = std::move(log);
     // Text that is not valid UTF-8 (a damaged store value) is shown with
     // replacement characters rather than failing the whole dump.
