@@ -243,6 +243,8 @@ int Session::run(const RunLength& length) {
             more = !engine_.quitRequested();
         }
         if (recorder_) recorder_->frameDone();
+        // A run that dies leaves its log up to the frame before.
+        if (tools_.logFile_.is_open()) tools_.logFile_.flush();
         if (!more) break;
     }
     return 0;

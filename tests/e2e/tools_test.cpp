@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"--scene Menu", "", "--replay takes the game's options from the recording; leave out --scene"},
         Refusal{"--seed=3", "", "leave out --seed"},
         Refusal{"--store x.db", "", "leave out --store"},
-        Refusal{"", "0 option --store /tmp/x.db\n", "line 2: a recording cannot carry --store with a value"},
+        Refusal{"", "0 option --store progress.db\n", "line 2: a recording cannot carry --store with a value"},
         Refusal{"", "0 option --dump out.json\n", "line 2: a recording cannot carry --dump with a value"},
         Refusal{"", "0 option --autoplay yes\n", "line 2: a recording cannot carry --autoplay with a value"},
         Refusal{"", "0 option --seed\n", "line 2: a recording cannot carry --seed"}),
