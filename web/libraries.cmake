@@ -16,9 +16,11 @@ list(GET sqlite_src_dirs 0 sqlite_src)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # This clang has coroutines only under std::experimental; web/compat brings
-# them into std and the warning about that spelling goes.
+# them into std and the warning about that spelling goes. What else of C++20
+# its library lacks, web/compat/std_compat.hpp gives every source.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/compat)
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/compat/std_compat.hpp>")
 # Small beats fast for a page that a phone downloads.
 set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")

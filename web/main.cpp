@@ -11,8 +11,6 @@
 //   ?log          the debug log also goes to the browser's console
 // The page reads the state as the desktop --dump writes it:
 // bladefling.dump() (web/page/index.html) calls bladefling_dump().
-#include "dump.hpp"
-
 #include "autoplay.hpp"
 #include "scenes.hpp"
 
@@ -22,6 +20,7 @@
 #include <engine/log.hpp>
 #include <engine/platform.hpp>
 #include <engine/random.hpp>
+#include <engine/state_dump.hpp>
 #include <engine/window.hpp>
 
 #include <emscripten.h>
@@ -83,13 +82,8 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* bladefling_dump() {
     static std::string text;
-    text = theEngine ? dumpState(*theEngine).dump() : "{}";
+    text = theEngine ? engine::stateDump(*theEngine) : "{}";
     return text.c_str();
-}
-
-// The browser's back navigation, which the page turns into the back key.
-EMSCRIPTEN_KEEPALIVE void bladefling_back() {
-    if (theEngine) theEngine->input().back();
 }
 
 }  // extern "C"

@@ -1,4 +1,4 @@
-# The engine's and the game's test programs, built for the browser's
+# The engine's, the game's and the content's test programs, built for the browser's
 # WebAssembly and run on node, so the rules are checked on the platform the
 # players have. Left out are only the tests of what the page cannot have:
 # other processes (fork, the desktop browser launcher), threads, and the
@@ -48,8 +48,9 @@ function(bladefling_web_test dir)
 endfunction()
 
 
-bladefling_web_test(engine engine)
+bladefling_web_test(engine engine nlohmann_json::nlohmann_json)
 bladefling_web_test(game content)
+bladefling_web_test(content content)
 
 # The bundle in headless Chromium (web/tests), against a loopback server.
 # Its packages come from web/package-lock.json (scripts/setup: npm ci).

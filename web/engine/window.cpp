@@ -29,6 +29,7 @@ extern "C" {
 void bladefling_page_ended();
 }
 
+
 namespace engine {
 
 gfx::GlContext::~GlContext() = default;
@@ -48,6 +49,10 @@ struct Window::Impl {
     long touch = kNoTouch;     // the finger that is the pointer
     bool mouseDown = false;
     Vec2 lastPointer{};
+    std::function<bool(Input::Event&)> filter;
+    bool focusSuspends = true;
+    bool hidden = false;
+    Vec2 lockedScreen{};
 
     // Loop limits for run().
     RunLimits limits;
@@ -58,34 +63,60 @@ struct Window::Impl {
         if (emscripten_get_canvas_element_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) w = h = 0;
     }
 
-    // Canvas coordinates (CSS pixels from the top left) to the engine's
-    // screen (framebuffer pixels from the bottom left).
-    Vec2 toScreen(double x, double y) const {
+    // The engine's screen: the canvas, unless a size is locked.
+    Vec2 screen() const {
+        if (lockedScreen.x > 0 && lockedScreen.y > 0) return lockedScreen;
         int fw = 0, fh = 0;
         canvasSize(fw, fh);
+        return {static_cast<float>(fw), static_cast<float>(fh)};
+    }
+
+    // Canvas coordinates (CSS pixels from the top left) to the engine's
+    // screen (pixels from the bottom left).
+    Vec2 toScreen(double x, double y) const {
+        Vec2 s = screen();
         double cw = 0, ch = 0;
         emscripten_get_element_css_size(kCanvas, &cw, &ch);
-        double sx = cw > 0 ? fw / cw : 1.0, sy = ch > 0 ? fh / ch : 1.0;
-        return {static_cast<float>(x * sx), static_cast<float>(fh - y * sy)};
+        double sx = cw > 0 ? s.x / cw : 1.0, sy = ch > 0 ? s.y / ch : 1.0;
+        return {static_cast<float>(x * sx), static_cast<float>(s.y - y * sy)};
+    }
+
+    void queue(Input::Event e) {
+        if (filter && !filter(e)) return;
+        Input& in = engine->input();
+        switch (e.kind) {
+            case Input::EventKind::Press: in.press(e.position); break;
+            case Input::EventKind::Move: in.move(e.position); break;
+            case Input::EventKind::Release: in.release(e.position); break;
+            case Input::EventKind::Back: in.back(); break;
+            case Input::EventKind::Close: in.close(); break;
+        }
     }
 
     void press(Vec2 p) {
         lastPointer = p;
-        engine->input().press(p);
+        queue({Input::EventKind::Press, p});
     }
     void move(Vec2 p) {
         lastPointer = p;
-        engine->input().move(p);
+        queue({Input::EventKind::Move, p});
     }
     void release(Vec2 p) {
         lastPointer = p;
-        engine->input().release(p);
+        queue({Input::EventKind::Release, p});
+    }
+
+    void updateSuspension() {
+        if (focusSuspends) engine->setSuspended(Engine::Suspension::Window, hidden);
     }
 };
 
 namespace {
 
 Window::Impl* implOf(void* user) { return static_cast<Window::Impl*>(user); }
+
+// The page's one window, for the page's back navigation.
+Window::Impl* pageWindow = nullptr;
 
 const EmscriptenTouchPoint* findTouch(const EmscriptenTouchEvent& e, long id, bool changedOnly) {
     for (int i = 0; i < e.numTouches; ++i)
@@ -143,13 +174,15 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
 
 EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* user) {
     if (std::strcmp(e->key, "Escape") != 0 || e->repeat) return EM_FALSE;
-    implOf(user)->engine->input().back();
+    implOf(user)->queue({Input::EventKind::Back});
     return EM_TRUE;
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
     // Game time stops while the page is hidden; the time scale is left alone.
-    implOf(user)->engine->setSuspended(Engine::Suspension::Window, e->hidden != 0);
+    auto* impl = implOf(user);
+    impl->hidden = e->hidden != 0;
+    impl->updateSuspension();
     return EM_FALSE;
 }
 
@@ -216,11 +249,13 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     }
     engine.addModule(std::unique_ptr<Window>(new Window(std::move(impl))));
     raw->renderer = &engine.addModule(std::move(renderer));
+    pageWindow = raw;
 }
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Window::~Window() {
+    if (pageWindow == impl_.get()) pageWindow = nullptr;
     emscripten_html5_remove_all_event_listeners();
     if (impl_ && impl_->webgl > 0) emscripten_webgl_destroy_context(impl_->webgl);
 }
@@ -252,7 +287,7 @@ bool Window::step(float frameTime) {
     if (impl_->lastTime < 0) impl_->lastTime = emscripten_get_now() / 1000.0;
     int fw = 0, fh = 0;
     impl_->canvasSize(fw, fh);
-    if (fw > 0 && fh > 0) impl_->engine->setScreenSize({static_cast<float>(fw), static_cast<float>(fh)});
+    if (fw > 0 && fh > 0) impl_->engine->setScreenSize(impl_->screen());
     impl_->engine->frame(frameTime);
     if (fw > 0 && fh > 0) {
         impl_->engine->render();
@@ -271,6 +306,18 @@ long Window::run(const RunLimits& limits) {
     return 0;
 }
 
+void Window::setInputFilter(std::function<bool(Input::Event&)> filter) { impl_->filter = std::move(filter); }
+
+void Window::setFocusSuspends(bool on) {
+    impl_->focusSuspends = on;
+    if (on) impl_->updateSuspension();
+}
+
+void Window::lockScreenSize(Vec2 size) {
+    impl_->lockedScreen = size;
+    impl_->engine->setScreenSize(impl_->screen());
+}
+
 std::vector<std::uint8_t> Window::lastFrame(int& width, int& height) const {
     if (!impl_->renderer) {
         width = height = 0;
@@ -286,3 +333,9 @@ bool Window::saveScreenshot(const std::string& path) const {
 }
 
 }  // namespace engine
+
+// The browser's back navigation, which the page (web/page/pre.js) turns into
+// the back key: the same key as Escape.
+extern "C" EMSCRIPTEN_KEEPALIVE void bladefling_back() {
+    if (engine::pageWindow) engine::pageWindow->queue({engine::Input::EventKind::Back});
+}
