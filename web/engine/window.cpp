@@ -22,13 +22,13 @@
 #include <emscripten/html5.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 extern "C" {
 // web/page/library.js: the page shows that the game has ended.
 void bladefling_page_ended();
 }
-
 
 namespace engine {
 
@@ -37,6 +37,13 @@ gfx::GlContext::~GlContext() = default;
 namespace {
 constexpr const char* kCanvas = "#canvas";
 constexpr long kNoTouch = -1;
+
+// Where the canvas's top left is in the page's view (CSS pixels).
+EM_JS(void, canvasOrigin, (double* left, double* top), {
+    var r = document.getElementById('canvas').getBoundingClientRect();
+    HEAPF64[left >> 3] = r.left;
+    HEAPF64[top >> 3] = r.top;
+});
 }  // namespace
 
 struct Window::Impl {
@@ -45,7 +52,6 @@ struct Window::Impl {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE webgl = 0;
     gfx::GlRenderer* renderer = nullptr;  // owned by the engine as a module
     double lastTime = -1;
-    bool closed = false;
     long touch = kNoTouch;     // the finger that is the pointer
     bool mouseDown = false;
     Vec2 lastPointer{};
@@ -154,8 +160,11 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     auto* impl = implOf(user);
     if (impl->touch != kNoTouch) return EM_FALSE;
-    // Window events: the position relative to the canvas, wherever the pointer is.
-    double x = e->targetX, y = e->targetY;
+    // Moves and the release come from the whole window: the position is taken
+    // from the canvas's corner, wherever the pointer is.
+    double left = 0, top = 0;
+    canvasOrigin(&left, &top);
+    double x = e->clientX - left, y = e->clientY - top;
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         if (e->button != 0 || impl->mouseDown) return EM_FALSE;
         impl->mouseDown = true;
@@ -262,7 +271,7 @@ Window::~Window() {
 
 Window* Window::of(Engine& engine) { return engine.module<Window>(); }
 
-bool Window::shouldClose() const { return impl_->closed || impl_->engine->quitRequested(); }
+bool Window::shouldClose() const { return impl_->engine->quitRequested(); }
 
 int Window::framebufferWidth() const {
     int w = 0, h = 0;

@@ -261,6 +261,31 @@ test('a finger dragged back from the hero launches it; a second finger changes n
   assert.deepEqual(errors, []);
 });
 
+test('on a wide desktop window the mouse drags the hero the same way', async () => {
+  const { page, errors } = await open('?scene=Game');
+  await page.setViewportSize({ width: 1000, height: 700 });  // the game in the middle, borders at the sides
+  await waitFor(page, (s) => s.scene === 'Game' && s.frames > 5, 'play scene frames');
+  const rect = await canvasRect(page);
+  assert.ok(rect.x > 100, 'letterboxed at the sides');
+  const at = (fx, fy) => ({ x: rect.x + fx * rect.w, y: rect.y + fy * rect.h });
+  const help = at(...HELP_BUTTON);
+  await page.mouse.click(help.x, help.y);
+  await page.waitForTimeout(500);
+  const hero = at(...HERO);
+  await page.mouse.move(hero.x, hero.y);
+  await page.mouse.down();
+  for (let i = 1; i <= 8; ++i) {
+    await page.mouse.move(hero.x, hero.y + 12 * i);
+    await page.waitForTimeout(40);
+  }
+  await page.mouse.up();
+  const launched = await waitFor(page, (s) => s.playerContoller.permission === false, 'the launch');
+  const [dx] = launched.playerContoller.shootDirection;
+  assert.ok(Math.abs(dx) < 0.05, `straight up, as the drag was straight down (x ${dx})`);
+  await page.setViewportSize(phone.viewport);
+  assert.deepEqual(errors, []);
+});
+
 test('a level won is kept when the browser closes right after, and after a reload', async () => {
   const { page } = await open('?scene=Game&autoplay&ads=finish');
   const level = (await dump(page)).store.level ?? 0;
