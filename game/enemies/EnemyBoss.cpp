@@ -98,25 +98,15 @@ void EnemyBoss::frameStep() {
     if (ShiledHealthText) ShiledHealthText->text = engine::toText(ShildHealth);
 }
 
-void EnemyBoss::changeHealth(int delta) {
-    health = engine::wrap::add(health, delta);
-    if (healthText) healthText->fontSize = enemyKit::bumpedFont;
-    schedule("fontReset", enemyKit::bumpSeconds);
-}
+void EnemyBoss::changeHealth(int delta) { enemyKit::changePoints(*this, health, healthText, delta, "fontReset"); }
 
 void EnemyBoss::changeShield(int delta) {
-    ShildHealth = engine::wrap::add(ShildHealth, delta);
-    if (ShiledHealthText) ShiledHealthText->fontSize = enemyKit::bumpedFont;
-    schedule("ShildTextfontReset", enemyKit::bumpSeconds);
+    enemyKit::changePoints(*this, ShildHealth, ShiledHealthText, delta, "ShildTextfontReset");
 }
 
-void EnemyBoss::fontReset() {
-    if (healthText) healthText->fontSize = enemyKit::labelFont;
-}
+void EnemyBoss::fontReset() { enemyKit::resetFont(healthText); }
 
-void EnemyBoss::ShildTextfontReset() {
-    if (ShiledHealthText) ShiledHealthText->fontSize = enemyKit::labelFont;
-}
+void EnemyBoss::ShildTextfontReset() { enemyKit::resetFont(ShiledHealthText); }
 
 void EnemyBoss::onTriggerEnter(const engine::Contact& contact) {
     if (contact.tag() != tags::bossStop) return;
@@ -168,16 +158,7 @@ void EnemyBoss::onTriggerStay(const engine::Contact& contact) {
     }
 }
 
-void EnemyBoss::shiledDeath() {
-    if (ShildHealth > 0) return;
-    shiledEnamy = false;
-    if (shiled) shiled->setActive(false);
-    if (ShiledHealthText) ShiledHealthText->object().setActive(false);
-    enemyKit::buzz(engine(), vibrate);
-    enemyKit::effectAt(engine(), ShildDeadEffect, &object());
-    if (theManager) theManager->PlaySound(sounds::bulletSound);
-    if (healthText) healthText->object().setActive(true);
-}
+void EnemyBoss::shiledDeath() { enemyKit::shiledDeath(*this); }
 
 void EnemyBoss::fields(engine::FieldVisitor& v) const {
     v.field("goldActive", goldActive);

@@ -79,6 +79,8 @@ TEST_F(BossTest, TheBladeDealsItsDamageOnEveryStepAndTheShieldTakesItFirst) {
     const int points = boss.health;
     for (int i = 0; i < 2; ++i) boss.onTriggerStay(touch("blade"));
     EXPECT_EQ(boss.ShildHealth, -1);
+    EXPECT_FLOAT_EQ(boss.ShiledHealthText->fontSize, 0.1f);  // the shield's label bumps, not the points'
+    EXPECT_FLOAT_EQ(boss.healthText->fontSize, 0.08f);
     EXPECT_EQ(boss.health, points);  // the blow that breaks the shield does not reach the points
     EXPECT_FALSE(boss.shiledEnamy);
     EXPECT_TRUE(boss.healthText->object().activeSelf());

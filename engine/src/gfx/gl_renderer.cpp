@@ -384,7 +384,7 @@ void GlRenderer::drawMeshes(const Camera& camera, const Mat4& vp) {
         glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, nm.data());
         const Material& m = *it.material;
         glUniform4f(mu_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        float glow = m.getFloat(Material::kGlow);
+        float glow = m.glowAmount();
         glUniform3f(mu_.glow, m.glowColor.r * glow, m.glowColor.g * glow, m.glowColor.b * glow);
         glUniform1i(mu_.lit, m.lit ? 1 : 0);
         TextureRef tex = m.texture(Material::kMainTexture);
