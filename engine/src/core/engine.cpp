@@ -325,6 +325,8 @@ void Engine::frame(float realDeltaSeconds) {
     runScheduled();
     endOfFrame();
     inFrame_ = false;
+    // A write the disk could not take (the file locked) is tried once a frame.
+    store_->retryUnsaved();
     for (auto& m : modules_) m->frameEnded();
 }
 
