@@ -42,9 +42,11 @@ void DailyReworde::GetInternetTime(float waitTime, bool state) { startRoutine(ti
 engine::Routine DailyReworde::timeRoutine(float waitTime, bool state) {
     engine::log::message("istek gönderildi.");
     co_await engine::waitSeconds(waitTime);
-    engine::HttpResponse answer;  // without the module: as a failed request
-    if (engine::Http* http = engine().module<engine::Http>())
-        answer = co_await http->get(GameSettings::current().timeEndpoint);
+    // Without the module, or with no clock set (a headless run), as a failed request.
+    engine::HttpResponse answer;
+    const std::string& endpoint = GameSettings::current().timeEndpoint;
+    if (engine::Http* http = engine().module<engine::Http>(); http && !endpoint.empty())
+        answer = co_await http->get(endpoint);
     engine::log::message("cevap alındı.");
     const std::optional<std::string> date = answer.header("date");
     // A failed request is still an answer; it only has no date to keep.
