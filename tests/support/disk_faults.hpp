@@ -2,7 +2,8 @@
 // passes everything through to the real one and counts what reaches the disk
 // (writes, syncs, truncations). Armed, it kills the process with SIGKILL
 // right before a chosen disk write, as a power cut or a killed app would stop
-// it. It also counts SQLite's sleeps, which is how it waits for a lock.
+// it. It also counts SQLite's sleeps, which is how it waits for a lock, and
+// can leave syncs out for runs that need no durability (fuzzing).
 #pragma once
 
 #include <sqlite3.h>
@@ -28,6 +29,7 @@ public:
     }
     // Disk writes since the last killBeforeWrite() or resetCounts().
     long writes() const { return writes_; }
+    void skipSyncs(bool on) { skipSyncs_ = on; }
     long sleeps() const { return sleeps_; }
     void resetCounts() {
         writes_ = 0;
@@ -101,6 +103,7 @@ private:
         };
         io_.xSync = [](sqlite3_file* f, int flags) {
             self().beforeDiskWrite();
+            if (self().skipSyncs_) return SQLITE_OK;
             return real(f)->pMethods->xSync(real(f), flags);
         };
         io_.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); };
@@ -137,6 +140,7 @@ private:
     std::atomic<long> writes_{0};
     std::atomic<long> sleeps_{0};
     long killAt_ = 0;
+    bool skipSyncs_ = false;
 };
 
 }  // namespace testsupport
