@@ -28,14 +28,12 @@ namespace {
 
 // A CLI11 check from a strict parser: the parser's reason is the message.
 template <class Parse>
-CLI::Validator strict(Parse parse, std::string what) {
-    return CLI::Validator(
-        [parse](std::string& text) {
-            std::string why;
-            parse(text, why);
-            return why;
-        },
-        std::move(what));
+CLI::Validator strict(Parse parse) {
+    return CLI::Validator([parse](std::string& text) {
+        std::string why;
+        parse(text, why);
+        return why;
+    }, "");
 }
 
 std::optional<std::int32_t> prefInt(std::string_view value, std::string& why) {
@@ -56,8 +54,7 @@ CLI::Validator pref(Parse parse) {
         [parse](std::string_view text, std::string& why) {
             auto kv = cli::keyValue(text, why);
             if (kv && !parse(kv->second, why)) why = kv->first + ": " + why;
-        },
-        "KEY=V");
+        });
 }
 
 void writePrefs(engine::KeyValueStore& store, const std::vector<std::string>& ints,
@@ -90,21 +87,26 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", headless, "run without window, GL or audio device, as fast as possible");
     app.add_option("--scene", scene, "scene to start, by name or build index");
     app.add_option("--store", storePath, "the progress store (headless default: in memory)");
-    app.add_option("--seed", seedText, "seed of the random source")
-        ->check(strict(cli::unsignedInteger, "N"));
-    app.add_option("--pref-int", prefInts, "KEY=V written to the store before start")->check(pref(prefInt));
-    app.add_option("--pref-float", prefFloats, "KEY=V written to the store before start")->check(pref(prefFloat));
+    app.add_option("--seed", seedText, "seed of the random source")->type_name("N")->check(strict(cli::unsignedInteger));
+    app.add_option("--pref-int", prefInts, "KEY=V written to the store before start")
+        ->type_name("KEY=V")
+        ->check(pref(prefInt));
+    app.add_option("--pref-float", prefFloats, "KEY=V written to the store before start")
+        ->type_name("KEY=V")
+        ->check(pref(prefFloat));
     app.add_option("--pref-text", prefTexts, "KEY=V written to the store before start")
-        ->check(strict(cli::keyValue, "KEY=V"));
-    auto* framesOpt = app.add_option("--frames", framesText, "stop after N frames")->check(strict(
-        [](std::string_view t, std::string& why) { return cli::integer(t, 0, cli::kMaxFrames, why); }, "N"));
+        ->type_name("KEY=V")
+        ->check(strict(cli::keyValue));
+    auto* framesOpt = app.add_option("--frames", framesText, "stop after N frames")->type_name("N")->check(strict(
+        [](std::string_view t, std::string& why) { return cli::integer(t, 0, cli::kMaxFrames, why); }));
     app.add_option("--seconds", secondsText, "stop after S seconds of game time (headless) or real time")
+        ->type_name("S")
         ->excludes(framesOpt)
-        ->check(strict([](std::string_view t, std::string& why) { return cli::real(t, 0, 1e9, why); }, "S"));
+        ->check(strict([](std::string_view t, std::string& why) { return cli::real(t, 0, 1e9, why); }));
     app.add_option("--frame-time", frameTimeText, "fixed frame time in seconds (headless default 1/60)")
+        ->type_name("S")
         ->check(strict(
-            [](std::string_view t, std::string& why) { return cli::real(t, 0, cli::kMaxFrameTime, why, true); },
-            "S"));
+            [](std::string_view t, std::string& why) { return cli::real(t, 0, cli::kMaxFrameTime, why, true); }));
     app.add_flag("--autoplay", autoplay, "let a bot play");
     app.add_flag("--log", echoLog, "echo the debug log to standard error");
     app.add_option("--dump", dumpPath, "write a JSON state summary at exit to FILE or - (standard output)");
