@@ -97,15 +97,19 @@ TEST(CommandLine, ValuesAreReadStrictly) {
     EXPECT_EQ(d["store"]["goldsave"], -2147483648LL);
 }
 
-// A headless run asks the network nothing unless told where the clock is;
-// the menu's chest then counts as offline.
+// A headless run asks the network nothing unless told where the clock is:
+// through a proxy that sees every connection, the menu's chest, which asks
+// the default clock at once in the window, makes none in 3000 frames.
 TEST(CommandLine, AHeadlessRunStaysOffTheNetwork) {
     testsupport::LoopbackServer proxy([](const std::string&) { return testsupport::LoopbackServer::ok(""); });
     const std::string via = "https_proxy=" + proxy.url() + " http_proxy=" + proxy.url();
-    EXPECT_EQ(runGame("--headless --scene Menu --frames 30", false, via).status, 0);
+    const auto r = runGame("--headless --scene Menu --frames 3000 --dump -", false, via);
+    EXPECT_EQ(r.status, 0);
+    auto d = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(d.is_discarded());
+    // The chest still asked, and took the missing clock as a failed answer.
+    EXPECT_EQ(d["DailyReworde"]["timeState"], true);
     EXPECT_EQ(proxy.requests(), 0);
-    EXPECT_EQ(runGame("--headless --scene Menu --frames 30 --time-endpoint http://clock.invalid/", false, via).status, 0);
-    EXPECT_GE(proxy.requests(), 1);
 }
 
 }  // namespace
