@@ -89,9 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sqlite3_close(db);
     }
 
-    engine::LogCapture quiet;
+    engine::Log log;
     {
-        auto store = engine::KeyValueStore::openFile(path());
+        auto store = engine::KeyValueStore::openFile(path(), log);
         const auto entries = store->entries();
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const std::string& key = entries[i].first;
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         store->setText("oldtime", "Tue, 15 Nov 1994 08:12:31 GMT");
         store->setInt("zzzz", 1);
     }
-    auto again = engine::KeyValueStore::openFile(path());
+    auto again = engine::KeyValueStore::openFile(path(), log);
     if (again->getInt("level") != 77 || again->getText("oldtime") != "Tue, 15 Nov 1994 08:12:31 GMT" ||
         again->getInt("zzzz") != 1)
         std::abort();

@@ -249,12 +249,12 @@ bool parseSettings(std::string_view text, GameSettings& settings, std::string& w
     return true;
 }
 
-void readSettingsFile(const std::string& path, GameSettings& settings) {
+void readSettingsFile(const std::string& path, GameSettings& settings, engine::Log& log) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string why = in.bad() ? "it cannot be read" : "";
     if (why.empty() && parseSettings(text, settings, why)) return;
-    engine::log::error("settings: cannot read " + path + ": " + why + "; using the defaults");
+    log.error("settings: cannot read " + path + ": " + why + "; using the defaults");
 }

@@ -4,7 +4,9 @@
 // cannot read is one error in the log and changes nothing.
 #pragma once
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
+
+#include <engine/log.hpp>
 
 #include <string>
 #include <string_view>
@@ -16,5 +18,5 @@ std::string defaultStorePath();
 // Reads `text` over `settings`, all of it or (false, with `why`) none of it.
 bool parseSettings(std::string_view text, GameSettings& settings, std::string& why);
 // Reads `path` over `settings`; a missing file changes nothing, a bad one is
-// logged and changes nothing.
-void readSettingsFile(const std::string& path, GameSettings& settings);
+// logged to `log` and changes nothing.
+void readSettingsFile(const std::string& path, GameSettings& settings, engine::Log& log);

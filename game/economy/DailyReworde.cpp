@@ -1,6 +1,6 @@
 #include "economy/DailyReworde.hpp"
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 #include "economy/inventory.hpp"
 #include "economy/storedKeys.hpp"
 
@@ -40,31 +40,31 @@ void DailyReworde::onStart() {
 void DailyReworde::GetInternetTime(float waitTime, bool state) { startRoutine(timeRoutine(waitTime, state)); }
 
 engine::Routine DailyReworde::timeRoutine(float waitTime, bool state) {
-    engine::log::message("istek gönderildi.");
+    engine().log().message("istek gönderildi.");
     co_await engine::waitSeconds(waitTime);
     // Without the module, or with no clock set (a headless run), as a failed request.
     engine::HttpResponse answer;
-    const std::string& endpoint = GameSettings::current().timeEndpoint;
+    const std::string& endpoint = GameSettings::current(engine()).timeEndpoint;
     if (engine::Http* http = engine().module<engine::Http>(); http && !endpoint.empty())
         answer = co_await http->get(endpoint);
-    engine::log::message("cevap alındı.");
+    engine().log().message("cevap alındı.");
     const std::optional<std::string> date = answer.header("date");
     // A failed request is still an answer; it only has no date to keep.
-    if (!date && answer.status != 0) engine::log::warning("DailyReworde: the time answer has no date header");
+    if (!date && answer.status != 0) engine().log().warning("DailyReworde: the time answer has no date header");
     netTime = date.value_or("");
     const std::optional<engine::DateTime> parsed = engine::parseHttpDate(netTime);
     if (parsed) {
         lastDate_ = parsed;
         lastDateClock_ = gameClock();
     } else if (date) {
-        engine::log::warning("DailyReworde: the time answer's date '" + netTime + "' is not a date");
+        engine().log().warning("DailyReworde: the time answer's date '" + netTime + "' is not a date");
     }
     if (state) {
         // Only a real date is kept as the claim time: anything else would make
         // every later start unable to count.
         if (parsed) {
             engine().store().setText(keys::oldtime, netTime);
-            engine::log::message("kaydedildi:  " + netTime);
+            engine().log().message("kaydedildi:  " + netTime);
         }
         timeState = true;
     } else {
@@ -82,7 +82,7 @@ void DailyReworde::Count() {
     const std::optional<engine::DateTime> current = engine::parseHttpDate(now);
     if (!claimed || !current) {
         // Without both dates the chest keeps what it has; no point asking again.
-        engine::log::warning("DailyReworde: cannot read the dates '" + oldtime + "' and '" + now + "'");
+        engine().log().warning("DailyReworde: cannot read the dates '" + oldtime + "' and '" + now + "'");
         return;
     }
     t0 = *claimed;
@@ -92,7 +92,7 @@ void DailyReworde::Count() {
     const int h = elapsed.hours();
     const int m = elapsed.minutes();
     const int s = elapsed.seconds();
-    engine::log::message("gecen zaman " + engine::toText(h) + "h " + engine::toText(m) + "m " + engine::toText(s) +
+    engine().log().message("gecen zaman " + engine::toText(h) + "h " + engine::toText(m) + "m " + engine::toText(s) +
                          "s");
     // A clock behind the claim time earns nothing, rather than a debt.
     chestGold = elapsed.totalSeconds() < 0 ? 0 : std::min(s + 20 * m + 400 * h, kCap);
@@ -129,7 +129,7 @@ void DailyReworde::cahncegoldAnimControl() {
             chasetAnimCTRL->setBool("close", false);
         }
         show(liltleGolds, true);
-        engine::log::message("500 e geldi");
+        engine().log().message("500 e geldi");
     } else {
         if (chasetAnimCTRL) {
             chasetAnimCTRL->setBool("open", true);
@@ -138,7 +138,7 @@ void DailyReworde::cahncegoldAnimControl() {
         }
         show(liltleGolds, false);
         show(FullGolds, true);
-        engine::log::message("1000 e geldi");
+        engine().log().message("1000 e geldi");
     }
 }
 
@@ -176,9 +176,9 @@ void DailyReworde::cahestPanelOpen() {
 
 // Each claim starts one more of these cycles beside those already running.
 void DailyReworde::SaveInternetTime() {
-    engine::log::message("cevap bekleniyor.");
+    engine().log().message("cevap bekleniyor.");
     if (timeState) {
-        engine::log::message("cevap geldi.");
+        engine().log().message("cevap geldi.");
         timeState = false;
         GetInternetTime(0, true);
         schedule("SaveInternetTime", kRefreshEvery);

@@ -70,7 +70,7 @@ void playerLife::frameStep() {
 }
 
 void playerLife::gameOverSteps() {
-    engine::log::message("Game Over");
+    engine().log().message("Game Over");
     over_ = true;
     rev = true;
     if (myLevelManagar) myLevelManagar->play = false;

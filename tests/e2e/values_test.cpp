@@ -143,14 +143,15 @@ TEST(SettingsFile, AFileThatCannotBeReadIsLoggedOnce) {
     const testsupport::TempDir dir("bladefling-settings");
     const std::string path = (dir / "settings.toml").string();
     std::ofstream(path) << "\xC3\xA9 = 1\n";
-    engine::LogCapture log;
+    engine::Log log;
+    engine::LogCapture capture(log);
     GameSettings s;
-    readSettingsFile(path, s);
-    EXPECT_EQ(log.texts(engine::LogLevel::Error),
+    readSettingsFile(path, s, log);
+    EXPECT_EQ(capture.texts(engine::LogLevel::Error),
               (std::vector<std::string>{"settings: cannot read " + path +
                                         ": line 1: expected a key of letters, digits, '_' or '-'; using the defaults"}));
-    readSettingsFile((dir / "absent.toml").string(), s);  // a missing file is no error
-    EXPECT_EQ(log.lines().size(), 1u);
+    readSettingsFile((dir / "absent.toml").string(), s, log);  // a missing file is no error
+    EXPECT_EQ(capture.lines().size(), 1u);
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ protected:
 
     testsupport::TempDir dir{"bladefling-store"};
     std::string path = (dir / "prefs.db").string();
+    Log log;  // outlives every store a test opens
 };
 
 TEST(Store, TypedValuesDefaultsAndDeletes) {
@@ -83,20 +84,20 @@ TEST(Store, TypedValuesDefaultsAndDeletes) {
 
 TEST_F(StoreFile, ValuesSurviveARestart) {
     {
-        auto s = KeyValueStore::openFile(path);
+        auto s = KeyValueStore::openFile(path, log);
         s->setInt("goldsave", -150);
         s->setFloat("laserCsave", 1.5f);
         s->setText("oldtime", "Tue, 15 Nov 1994 08:12:31 GMT");
         s->setInt("first", 1);
         s->remove("first");
     }
-    auto s = KeyValueStore::openFile(path);
+    auto s = KeyValueStore::openFile(path, log);
     EXPECT_EQ(s->getInt("goldsave"), -150);
     EXPECT_EQ(s->getFloat("laserCsave"), 1.5f);
     EXPECT_EQ(s->getText("oldtime"), "Tue, 15 Nov 1994 08:12:31 GMT");
     EXPECT_FALSE(s->has("first"));
     s->removeAll();
-    auto again = KeyValueStore::openFile(path);
+    auto again = KeyValueStore::openFile(path, log);
     EXPECT_TRUE(again->entries().empty());
 }
 
@@ -104,7 +105,7 @@ TEST_F(StoreFile, AWriterKilledRightAfterWritingLosesNothing) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        auto s = KeyValueStore::openFile(path);
+        auto s = KeyValueStore::openFile(path, log);
         for (int i = 0; i < 50; ++i) s->setInt("level", i);
         s->setText("oldtime", "written last");
         ::raise(SIGKILL);  // no destructor, no close
@@ -114,7 +115,7 @@ TEST_F(StoreFile, AWriterKilledRightAfterWritingLosesNothing) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
-    auto s = KeyValueStore::openFile(path);
+    auto s = KeyValueStore::openFile(path, log);
     EXPECT_EQ(s->getInt("level"), 49);
     EXPECT_EQ(s->getText("oldtime"), "written last");
 }
@@ -143,7 +144,7 @@ TEST(Store, ATransactionsWritesAreSeenAtOnceAndNestedOnesJoinIt) {
 TEST_F(StoreFile, AKillAtAnyDiskWriteOfATransactionLeavesAllOrNone) {
     auto& faults = testsupport::DiskFaults::install();
     {
-        auto s = KeyValueStore::openFile(path);
+        auto s = KeyValueStore::openFile(path, log);
         s->setInt("goldsave", 300);
         s->setInt("bladeDamage", 0);
         s->setInt("bladePrice", 250);
@@ -159,7 +160,7 @@ TEST_F(StoreFile, AKillAtAnyDiskWriteOfATransactionLeavesAllOrNone) {
     // How many disk writes one purchase makes.
     long writes = 0;
     {
-        auto s = KeyValueStore::openFile(path);
+        auto s = KeyValueStore::openFile(path, log);
         faults.resetCounts();
         purchase(*s);
         writes = faults.writes();
@@ -171,14 +172,14 @@ TEST_F(StoreFile, AKillAtAnyDiskWriteOfATransactionLeavesAllOrNone) {
         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
         fs::copy_file(before, path);
         int status = inChild([&] {
-            auto s = KeyValueStore::openFile(path);
+            auto s = KeyValueStore::openFile(path, log);
             faults.killBeforeWrite(k);
             purchase(*s);
             ::raise(SIGKILL);  // past the last write: killed right after the purchase
             return 0;
         });
         ASSERT_TRUE(WIFSIGNALED(status));
-        auto s = KeyValueStore::openFile(path);
+        auto s = KeyValueStore::openFile(path, log);
         const int damage = s->getInt("bladeDamage"), gold = s->getInt("goldsave"), price = s->getInt("bladePrice");
         const bool none = damage == 0 && gold == 300 && price == 250;
         const bool all = damage == 1 && gold == 50 && price == 750;
@@ -197,13 +198,13 @@ TEST_F(StoreFile, AKillAtAnyDiskWriteOfATransactionLeavesAllOrNone) {
 // the lock is gone.
 TEST_F(StoreFile, WritesThatMeetALockedFileAreKeptAndRetriedWithoutWaiting) {
     auto& faults = testsupport::DiskFaults::install();
-    auto s = KeyValueStore::openFile(path);
+    auto s = KeyValueStore::openFile(path, log);
     s->setInt("level", 3);
     s->setInt("first", 1);
     Other other(path);
     ASSERT_EQ(other.exec("BEGIN IMMEDIATE;"), SQLITE_OK);
 
-    LogCapture log;
+    LogCapture capture(log);
     faults.resetCounts();
     s->setInt("level", 4);
     s->remove("first");
@@ -213,13 +214,13 @@ TEST_F(StoreFile, WritesThatMeetALockedFileAreKeptAndRetriedWithoutWaiting) {
     EXPECT_EQ(s->getInt("level"), 4);
     EXPECT_FALSE(s->has("first"));
     EXPECT_EQ(s->unsavedChanges(), 3u);
-    EXPECT_EQ(log.texts(LogLevel::Warning).size(), 1u);  // one warning, not one per write
+    EXPECT_EQ(capture.texts(LogLevel::Warning).size(), 1u);  // one warning, not one per write
 
     ASSERT_EQ(other.exec("COMMIT;"), SQLITE_OK);
     s->retryUnsaved();
     EXPECT_EQ(s->unsavedChanges(), 0u);
     s.reset();
-    auto again = KeyValueStore::openFile(path);
+    auto again = KeyValueStore::openFile(path, log);
     EXPECT_EQ(again->getInt("level"), 4);
     EXPECT_FALSE(again->has("first"));
     EXPECT_EQ(again->getText("oldtime"), "Tue, 15 Nov 1994 08:12:31 GMT");
@@ -229,7 +230,7 @@ TEST_F(StoreFile, WritesThatMeetALockedFileAreKeptAndRetriedWithoutWaiting) {
 // progress, with one warning; the game's writes live in memory for the run.
 TEST_F(StoreFile, AReadOnlyStoreIsLoadedWithOneWarning) {
     {
-        auto s = KeyValueStore::openFile(path);
+        auto s = KeyValueStore::openFile(path, log);
         s->setInt("level", 42);
         s->setInt("goldsave", 900);
     }
@@ -238,29 +239,29 @@ TEST_F(StoreFile, AReadOnlyStoreIsLoadedWithOneWarning) {
     int status = inChild([&] {
         // Root writes anywhere: as another user the permissions count.
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 10;
-        LogCapture log;
-        auto s = KeyValueStore::openFile(path);
+        LogCapture capture(log);
+        auto s = KeyValueStore::openFile(path, log);
         if (s->getInt("level") != 42 || s->getInt("goldsave") != 900) return 11;
-        if (log.texts(LogLevel::Warning).size() != 1 || !log.texts(LogLevel::Error).empty()) return 12;
-        if (log.texts(LogLevel::Warning)[0].find("will not be kept") == std::string::npos) return 13;
+        if (capture.texts(LogLevel::Warning).size() != 1 || !capture.texts(LogLevel::Error).empty()) return 12;
+        if (capture.texts(LogLevel::Warning)[0].find("will not be kept") == std::string::npos) return 13;
         s->setInt("level", 43);
         s->retryUnsaved();
         if (s->getInt("level") != 43 || s->unsavedChanges() != 0) return 14;
-        if (log.lines().size() != 1) return 15;
+        if (capture.lines().size() != 1) return 15;
         return 0;
     });
     ::chmod(dir.path().c_str(), 0755);
     ::chmod(path.c_str(), 0644);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(KeyValueStore::openFile(path)->getInt("level"), 42);  // the file was not touched
+    EXPECT_EQ(KeyValueStore::openFile(path, log)->getInt("level"), 42);  // the file was not touched
     EXPECT_TRUE(asideFiles().empty());
 }
 
 // Rows another program put in the table never hide or change the game's keys.
 TEST_F(StoreFile, RowsTheGameDidNotWriteAreSkippedWithOneWarning) {
     {
-        auto s = KeyValueStore::openFile(path);
+        auto s = KeyValueStore::openFile(path, log);
         s->setInt("level", 42);
         s->setFloat("rocketsave", 2.5f);
         s->setText("oldtime", "kept");
@@ -280,9 +281,9 @@ TEST_F(StoreFile, RowsTheGameDidNotWriteAreSkippedWithOneWarning) {
             "INSERT INTO prefs VALUES('bytes', 2, NULL, NULL, 'a' || char(0) || 'b');"; // a value keeps its bytes
         ASSERT_EQ(other.exec(rows), SQLITE_OK);
     }
-    LogCapture log;
-    auto s = KeyValueStore::openFile(path);
-    EXPECT_EQ(log.texts(LogLevel::Warning),
+    LogCapture capture(log);
+    auto s = KeyValueStore::openFile(path, log);
+    EXPECT_EQ(capture.texts(LogLevel::Warning),
               (std::vector<std::string>{"store: skipped 6 rows of " + path + " that the game did not write",
                                         "store: read 3 numbers of " + path +
                                             " beyond the game's range as the nearest it holds"}));
@@ -298,7 +299,7 @@ TEST_F(StoreFile, RowsTheGameDidNotWriteAreSkippedWithOneWarning) {
     s->setInt("level", 77);
     s->setInt("zzz", 1);
     s.reset();
-    auto again = KeyValueStore::openFile(path);
+    auto again = KeyValueStore::openFile(path, log);
     EXPECT_EQ(again->getInt("level"), 77);
     EXPECT_EQ(again->getInt("zzz"), 1);
     auto entries = again->entries();
@@ -312,10 +313,10 @@ TEST_F(StoreFile, ACorruptFileIsMovedAsideAndTheGameStartsEmpty) {
         for (int i = 0; i < 5000; ++i) bad << static_cast<char>(i * 37);
     }
     auto size = fs::file_size(path);
-    LogCapture log;
-    auto s = KeyValueStore::openFile(path);
-    ASSERT_EQ(log.texts(LogLevel::Error).size(), 1u);
-    EXPECT_NE(log.texts(LogLevel::Error)[0].find("store"), std::string::npos);
+    LogCapture capture(log);
+    auto s = KeyValueStore::openFile(path, log);
+    ASSERT_EQ(capture.texts(LogLevel::Error).size(), 1u);
+    EXPECT_NE(capture.texts(LogLevel::Error)[0].find("store"), std::string::npos);
     EXPECT_TRUE(s->entries().empty());
     auto aside = asideFiles();
     ASSERT_EQ(aside.size(), 1u);
@@ -323,7 +324,7 @@ TEST_F(StoreFile, ACorruptFileIsMovedAsideAndTheGameStartsEmpty) {
     // The fresh store works and persists.
     s->setInt("level", 3);
     s.reset();
-    EXPECT_EQ(KeyValueStore::openFile(path)->getInt("level"), 3);
+    EXPECT_EQ(KeyValueStore::openFile(path, log)->getInt("level"), 3);
 }
 
 }  // namespace

@@ -135,6 +135,7 @@ protected:
     }
 
     testsupport::DiskFaults& faults = testsupport::DiskFaults::install();
+    engine::Log log;  // for the stores the test opens itself
     testsupport::TempDir dir{"bladefling-durability"};
     std::string path = (dir / "progress.db").string();
     std::string before = (dir / "before.db").string();
@@ -143,13 +144,13 @@ protected:
 TEST_F(KilledWriter, APurchaseIsKeptWholeOrNotAtAll) {
     auto buy = [&](long killAt) {
         engine::HeadlessRuntime rt;
-        rt->setStore(engine::KeyValueStore::openFile(path));
+        rt->setStore(engine::KeyValueStore::openFile(path, rt->log()));
         shopManager& shop = openShop(rt);
         faults.killBeforeWrite(killAt);
         shop.itemBladeDamage();
     };
     {
-        auto s = engine::KeyValueStore::openFile(path);
+        auto s = engine::KeyValueStore::openFile(path, log);
         s->setInt("goldsave", 300);
         s->setInt("first", 1);
         for (const char* key : {"bladePrice", "timePrice", "laserPrice", "lightningPrice"}) s->setInt(key, 250);
@@ -159,7 +160,7 @@ TEST_F(KilledWriter, APurchaseIsKeptWholeOrNotAtAll) {
     long writes = 0;
     {
         engine::HeadlessRuntime rt;
-        rt->setStore(engine::KeyValueStore::openFile(path));
+        rt->setStore(engine::KeyValueStore::openFile(path, rt->log()));
         shopManager& shop = openShop(rt);
         faults.resetCounts();
         shop.itemBladeDamage();
@@ -172,7 +173,7 @@ TEST_F(KilledWriter, APurchaseIsKeptWholeOrNotAtAll) {
         SCOPED_TRACE("killed before disk write " + std::to_string(k));
         restore();
         ASSERT_TRUE(WIFSIGNALED(inChild([&] { buy(k); })));
-        auto s = engine::KeyValueStore::openFile(path);
+        auto s = engine::KeyValueStore::openFile(path, log);
         const int damage = s->getInt("bladeDamage"), gold = s->getInt("goldsave"), price = s->getInt("bladePrice");
         std::printf("purchase, killed before disk write %ld of %ld: bladeDamage %d, goldsave %d, bladePrice %d\n", k,
                     writes, damage, gold, price);
@@ -191,7 +192,7 @@ TEST_F(KilledWriter, AWinKeepsItsLevelAndItsGoldTogether) {
     // armed at the win.
     auto win = [&](long killAt) {
         engine::HeadlessRuntime rt;
-        rt->setStore(engine::KeyValueStore::openFile(path));
+        rt->setStore(engine::KeyValueStore::openFile(path, rt->log()));
         content::registerScenes(rt.engine());
         rt->loadScene("Game");
         rt.step();
@@ -204,7 +205,7 @@ TEST_F(KilledWriter, AWinKeepsItsLevelAndItsGoldTogether) {
         return faults.writes();
     };
     {
-        auto s = engine::KeyValueStore::openFile(path);
+        auto s = engine::KeyValueStore::openFile(path, log);
         s->setInt("level", 5);
         s->setInt("levelfirst", 1);
         s->setInt("goldsave", 100);
@@ -217,7 +218,7 @@ TEST_F(KilledWriter, AWinKeepsItsLevelAndItsGoldTogether) {
         SCOPED_TRACE("killed before disk write " + std::to_string(k));
         restore();
         ASSERT_TRUE(WIFSIGNALED(inChild([&] { win(k); })));
-        auto s = engine::KeyValueStore::openFile(path);
+        auto s = engine::KeyValueStore::openFile(path, log);
         const int level = s->getInt("level"), gold = s->getInt("goldsave");
         std::printf("win, killed before disk write %ld of %ld: level %d, goldsave %d\n", k, writes, level, gold);
         const bool none = level == 5 && gold == 100;

@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class Log;
+
 class KeyValueStore {
 public:
     using Value = std::variant<std::int32_t, float, std::string>;
@@ -79,8 +81,9 @@ public:
     // empty. A file that can be read but not written is loaded, with one
     // warning that progress will not be kept. Rows the game did not write are
     // skipped with one warning; a number beyond what the game's 32-bit values
-    // hold reads as the nearest one they hold.
-    static std::unique_ptr<KeyValueStore> openFile(const std::string& path);
+    // hold reads as the nearest one they hold. What goes wrong is written to
+    // `log`, which must outlive the store.
+    static std::unique_ptr<KeyValueStore> openFile(const std::string& path, Log& log);
 
 protected:
     // One change on its way to disk: a value put, a key removed (no value), or

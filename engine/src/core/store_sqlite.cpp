@@ -47,13 +47,13 @@ OpenFailure classify(int code) {
 
 class SqliteStore final : public KeyValueStore {
 public:
-    explicit SqliteStore(std::string path) : path_(std::move(path)) {}
+    SqliteStore(std::string path, Log& log) : path_(std::move(path)), log_(log) {}
     ~SqliteStore() override {
         if (db_ && !readOnly_ && unsavedChanges() > 0) {
             sqlite3_busy_timeout(db_, kExitWaitMs);
             commitUnsaved();
             if (unsavedChanges() > 0)
-                log::error(std::string(kModule) + std::to_string(unsavedChanges()) + " changes to " + path_ +
+                log_.error(std::string(kModule) + std::to_string(unsavedChanges()) + " changes to " + path_ +
                            " could not be saved");
         }
         close();
@@ -113,10 +113,10 @@ public:
     // The load's one warning about rows it could not take as they were.
     void warnAboutRows() const {
         if (skipped_ > 0)
-            log::warning(std::string(kModule) + "skipped " + std::to_string(skipped_) + " rows of " + path_ +
+            log_.warning(std::string(kModule) + "skipped " + std::to_string(skipped_) + " rows of " + path_ +
                          " that the game did not write");
         if (clamped_ > 0)
-            log::warning(std::string(kModule) + "read " + std::to_string(clamped_) + " numbers of " + path_ +
+            log_.warning(std::string(kModule) + "read " + std::to_string(clamped_) + " numbers of " + path_ +
                          " beyond the game's range as the nearest it holds");
     }
 
@@ -135,18 +135,18 @@ protected:
             }
         }
         if (rc == SQLITE_OK) {
-            if (waiting_) log::message(std::string(kModule) + "saved again to " + path_);
+            if (waiting_) log_.message(std::string(kModule) + "saved again to " + path_);
             waiting_ = false;
             return Committed::Yes;
         }
         if ((rc & 0xff) == SQLITE_READONLY) {
-            log::warning(std::string(kModule) + path_ + " can no longer be written; progress will not be kept");
+            log_.warning(std::string(kModule) + path_ + " can no longer be written; progress will not be kept");
             readOnly_ = true;
             return Committed::Yes;
         }
         // Locked, full or failing: the changes stay in memory, tried again later.
         if (!waiting_)
-            log::warning(std::string(kModule) + "cannot save to " + path_ + " now (" + why +
+            log_.warning(std::string(kModule) + "cannot save to " + path_ + " now (" + why +
                          "); keeping the changes and trying again");
         waiting_ = true;
         return Committed::NotNow;
@@ -290,6 +290,7 @@ private:
     }
 
     std::string path_;
+    Log& log_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
@@ -318,13 +319,13 @@ std::string moveAside(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path) {
+std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path, Log& log) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
-    auto store = std::make_unique<SqliteStore>(path);
+    auto store = std::make_unique<SqliteStore>(path, log);
     std::string why;
     OpenFailure failure = store->open(why);
     if (failure == OpenFailure::None) {
@@ -333,17 +334,17 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path) 
     }
 
     if (failure == OpenFailure::ReadOnly && fs::exists(path, ec)) {
-        store = std::make_unique<SqliteStore>(path);
+        store = std::make_unique<SqliteStore>(path, log);
         std::string readWhy;
         failure = store->openReadOnly(readWhy);
         if (failure == OpenFailure::None) {
-            log::warning(std::string(kModule) + path + " cannot be written (" + why +
+            log.warning(std::string(kModule) + path + " cannot be written (" + why +
                          "); the saved progress is shown but new progress will not be kept");
             store->warnAboutRows();
             return store;
         }
         if (failure != OpenFailure::Corrupt) {
-            log::error(std::string(kModule) + "cannot read " + path + " (" + readWhy +
+            log.error(std::string(kModule) + "cannot read " + path + " (" + readWhy +
                        "); progress will not be kept");
             return KeyValueStore::inMemory();
         }
@@ -351,21 +352,21 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path) 
     }
     if (failure == OpenFailure::Locked) {
         // Another program's lock is no sign of damage: the file stays as it is.
-        log::error(std::string(kModule) + path + " is locked by another program (" + why +
+        log.error(std::string(kModule) + path + " is locked by another program (" + why +
                    "); progress will not be kept this run");
         return KeyValueStore::inMemory();
     }
     if (failure == OpenFailure::ReadOnly) {
-        log::error(std::string(kModule) + "cannot create " + path + " (" + why + "); progress will not be kept");
+        log.error(std::string(kModule) + "cannot create " + path + " (" + why + "); progress will not be kept");
         return KeyValueStore::inMemory();
     }
 
     std::string aside = fs::exists(path, ec) ? moveAside(path) : std::string{};
-    log::error(std::string(kModule) + "cannot read " + path + " (" + why + ")" +
+    log.error(std::string(kModule) + "cannot read " + path + " (" + why + ")" +
                (aside.empty() ? std::string() : "; moved it to " + aside) + "; starting with an empty store");
-    store = std::make_unique<SqliteStore>(path);
+    store = std::make_unique<SqliteStore>(path, log);
     if (!aside.empty() && store->open(why) == OpenFailure::None) return store;
-    log::error(std::string(kModule) + "cannot create " + path + " (" + why + "); progress will not be kept");
+    log.error(std::string(kModule) + "cannot create " + path + " (" + why + "); progress will not be kept");
     return KeyValueStore::inMemory();
 }
 
