@@ -10,8 +10,10 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
 set(web_test_filter_engine
-  # another process or thread
+  # another process or thread (a writer killed mid-write, another user's process)
   "StoreFile.AWriterKilledRightAfterWritingLosesNothing"
+  "StoreFile.AKillAtAnyDiskWriteOfATransactionLeavesAllOrNone"
+  "StoreFile.AReadOnlyStoreIsLoadedWithOneWarning"
   "ScheduleTest.RoutineWaitsForAPendingValueCompletedElsewhere"
   "ApplicationTest.TheBrowserGetsTheAddressAsOneArgumentWithoutAShell"
   # OpenAL Soft's wave-file output: the page's OpenAL is the browser's Web Audio
@@ -20,14 +22,17 @@ set(web_test_filter_engine
   "HttpTest.*")
 set(web_test_filter_game
   # the daily chest against a network clock on a loopback server
-  "ChestTest.*")
+  "ChestTest.*"
+  # the game's writes killed mid-way, in another process
+  "KilledWriter.*")
 
 function(bladefling_web_test dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
   set(target web_${dir}_tests)
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/engine/src)
-  target_link_libraries(${target} PRIVATE ${ARGN} gtest gtest_main gmock)
+  # SQLite too: the store tests reach under it (tests/support/disk_faults.hpp).
+  target_link_libraries(${target} PRIVATE ${ARGN} SQLite::SQLite3 gtest gtest_main gmock)
   target_compile_definitions(${target} PRIVATE
     BLADEFLING_EXE="bladefling" BLADEFLING_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
     BLADEFLING_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

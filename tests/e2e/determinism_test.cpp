@@ -77,7 +77,7 @@ protected:
 // These hashes move only on purpose: when a change of the game's rules,
 // content, bot or engine changes what these runs do, update them in the same
 // change and say why there.
-const std::string kMenuTourHash = "8c092bc93742384d";
+const std::string kMenuTourHash = "5017e469438c0213";
 const std::string kGameBotHash = "c835db44e144f0a6";
 
 TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {

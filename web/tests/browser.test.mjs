@@ -288,17 +288,23 @@ test('on a wide desktop window the mouse drags the hero the same way', async () 
 
 test('a level won is kept when the browser closes right after, and after a reload', async () => {
   const { page } = await open('?scene=Game&autoplay&ads=finish');
-  const level = (await dump(page)).store.level ?? 0;
-  const won = await waitFor(page, (s) => (s.store.level ?? 0) > level, 'a level won by the bot', 180000);
+  const start = (await dump(page)).store;
+  // The win is one step for the store: the next level and the gold it paid,
+  // written together when the gold is paid.
+  const won = await waitFor(page, (s) => (s.store.level ?? 0) > (start.level ?? 0) &&
+                                         (s.store.goldsave ?? 0) > (start.goldsave ?? 0),
+                            'a level won by the bot and its gold paid', 180000);
 
   // Within a moment of the write, the whole browser goes.
   await context.close();
   context = await launch();
   const restarted = await open();
-  assert.equal((await dump(restarted.page)).store.level, won.store.level, 'kept through the restart');
+  const kept = (await dump(restarted.page)).store;
+  assert.deepEqual([kept.level, kept.goldsave], [won.store.level, won.store.goldsave], 'kept through the restart');
 
   // And a plain reload of the page reads it back again.
   await restarted.page.reload();
   await restarted.page.waitForFunction(() => window.bladefling);
-  assert.equal((await dump(restarted.page)).store.level, won.store.level, 'kept through the reload');
+  const reloaded = (await dump(restarted.page)).store;
+  assert.deepEqual([reloaded.level, reloaded.goldsave], [won.store.level, won.store.goldsave], 'kept through the reload');
 });
