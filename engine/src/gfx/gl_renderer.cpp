@@ -438,9 +438,47 @@ void GlRenderer::addGlyphs(std::vector<FlatVertex>& out, const std::vector<Place
     glyphsDrawn_ += glyphs.size();
 }
 
+void GlRenderer::addText(std::vector<FlatVertex>& out, const FontLibrary::Layout& l, Color shadow, Color outline, float z) {
+    if (shadow.a > 0) {
+        glyphScratch_.clear();
+        FontLibrary::Layout sl = l;
+        float off = std::max(1.0f, std::round(l.pixelSize * 0.06f));
+        sl.box.x += off;
+        sl.box.y -= off;
+        sl.color = shadow;
+        sl.rich = false;
+        fonts_.layout(sl, glyphScratch_);
+        addGlyphs(out, glyphScratch_, z);
+    }
+    glyphScratch_.clear();
+    fonts_.layout(l, glyphScratch_);
+    if (outline.a > 0 && !glyphScratch_.empty()) {
+        // Eight copies around the text in the outline's colour, then the text.
+        // The rim is at least a pixel, about a fourteenth of the size.
+        const float w = std::max(1.0f, std::round(l.pixelSize * 0.07f));
+        outlineScratch_.clear();
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (dx == 0 && dy == 0) continue;
+                for (PlacedGlyph g : glyphScratch_) {
+                    float ox = w * static_cast<float>(dx), oy = w * static_cast<float>(dy);
+                    g.x0 += ox;
+                    g.x1 += ox;
+                    g.y0 += oy;
+                    g.y1 += oy;
+                    g.color = Color{outline.r, outline.g, outline.b, outline.a * g.color.a};
+                    outlineScratch_.push_back(g);
+                }
+            }
+        addGlyphs(out, outlineScratch_, z);
+    }
+    addGlyphs(out, glyphScratch_, z);
+}
+
 void GlRenderer::buildWorldText(const Camera& camera, const Mat4& vp) {
     const float h = static_cast<float>(height_);
     const float tanHalf = std::tan(camera.fieldOfView * 0.5f * kDegToRad);
+    worldScratch_.clear();
     for (auto& o : engine_->objects()) {
         if (o->removalRequested()) continue;
         auto* label = liveOn<TextLabel>(*o);
@@ -452,32 +490,26 @@ void GlRenderer::buildWorldText(const Camera& camera, const Mat4& vp) {
         float px = worldSize * h / (2.0f * tanHalf * s.z);
         if (px < 2.0f) continue;
         Clip c = transform(vp, p);
-        float z = c.w != 0 ? c.z / c.w : 0;
+        worldScratch_.push_back({label, s, px, c.w != 0 ? c.z / c.w : 0});
+    }
+    // Far to near: where labels crowd (enemies piled on the line) the nearest
+    // is drawn last, over the others. Equal depths keep creation order.
+    std::stable_sort(worldScratch_.begin(), worldScratch_.end(),
+                     [](const WorldLabel& a, const WorldLabel& b) { return a.screen.z > b.screen.z; });
+    for (const WorldLabel& it : worldScratch_) {
+        const TextLabel& label = *it.label;
         FontLibrary::Layout l;
-        l.text = label->text;
-        l.pixelSize = px;
-        l.sizeScale = label->fontSize > 0 ? px / label->fontSize : 1;
-        l.color = label->color;
-        l.align = label->alignment;
-        l.rich = label->richText;
-        l.bold = label->bold;
-        l.italic = label->italic;
+        l.text = label.text;
+        l.pixelSize = it.px;
+        l.sizeScale = label.fontSize > 0 ? it.px / label.fontSize : 1;
+        l.color = label.color;
+        l.align = label.alignment;
+        l.rich = label.richText;
+        l.bold = label.bold;
+        l.italic = label.italic;
         l.inBox = false;
-        l.box = {std::round(s.x), std::round(s.y), 0, 0};
-        if (label->shadow.a > 0) {
-            glyphScratch_.clear();
-            FontLibrary::Layout sl = l;
-            float off = std::max(1.0f, std::round(px * 0.06f));
-            sl.box.x += off;
-            sl.box.y -= off;
-            sl.color = label->shadow;
-            sl.rich = false;
-            fonts_.layout(sl, glyphScratch_);
-            addGlyphs(worldText_, glyphScratch_, z);
-        }
-        glyphScratch_.clear();
-        fonts_.layout(l, glyphScratch_);
-        addGlyphs(worldText_, glyphScratch_, z);
+        l.box = {std::round(it.screen.x), std::round(it.screen.y), 0, 0};
+        addText(worldText_, l, label.shadow, label.outline, it.z);
     }
     if (!worldText_.empty()) worldBatches_.push_back({white_, 0, worldText_.size()});
 }
@@ -520,22 +552,10 @@ void GlRenderer::buildInterface() {
             l.bold = item.bold;
             l.italic = item.italic;
             l.wrap = item.wrap;
+            l.fit = item.fit;
             l.inBox = true;
             l.box = r;
-            if (item.shadow.a > 0) {
-                glyphScratch_.clear();
-                FontLibrary::Layout sl = l;
-                float off = std::max(1.0f, std::round(item.pixelSize * 0.06f));
-                sl.box.x += off;
-                sl.box.y -= off;
-                sl.color = item.shadow;
-                sl.rich = false;
-                fonts_.layout(sl, glyphScratch_);
-                addGlyphs(interface_, glyphScratch_, 0);
-            }
-            glyphScratch_.clear();
-            fonts_.layout(l, glyphScratch_);
-            addGlyphs(interface_, glyphScratch_, 0);
+            addText(interface_, l, item.shadow, item.outline, 0);
             // Glyphs sample the atlas, whatever image texture is bound.
             if (interfaceBatches_.empty())
                 batch(white_, before);

@@ -1,5 +1,7 @@
 // Layout of UiRects and the state changes of the controls. Pointer handling is
 // in ui_module.cpp; nothing here needs a window.
+#include "ui/ui_module.hpp"
+
 #include <engine/engine.hpp>
 #include <engine/ui.hpp>
 
@@ -74,12 +76,20 @@ void UiRect::stretch(float inset) {
 
 Rect UiRect::screenRect() const { return place(object(), *this, engine().screenSize()).rect; }
 
+void UiRect::onLiveChanged(bool live) {
+    if (!live || pressGuard <= 0) return;
+    if (auto* ui = engine().module<UiModule>()) shownAt_ = ui->clock();
+}
+
 SpriteRef makeSprite(TextureRef texture) { return std::make_shared<Sprite>(Sprite{std::move(texture)}); }
 
 // ---- Button -----------------------------------------------------------------------
 
 void Button::click() {
-    if (!interactable) return;
+    if (!interactable) {
+        refused_.call();
+        return;
+    }
     handlers_.call();
 }
 
