@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 
@@ -62,7 +63,7 @@ int writePrefs(engine::KeyValueStore& store, const std::vector<std::string>& int
 int main(int argc, char** argv) {
     CLI::App app{"bladefling: drag back from the hero, let go, cut the enemies"};
     bool headless = false, autoplay = false, echoLog = false;
-    std::string scene, storePath, dumpPath, screenshot, timeEndpoint, adsMode = "ready", settingsPath;
+    std::string scene, storePath, dumpPath, screenshot, timeEndpoint, adsMode = "ready", settingsPath, windowSize;
     std::uint64_t seed = 0;
     bool seedGiven = false;
     std::vector<std::string> prefInts, prefFloats, prefTexts;
@@ -87,6 +88,14 @@ int main(int argc, char** argv) {
     app.add_option("--time-endpoint", timeEndpoint, "address of the network clock");
     app.add_option("--ads", adsMode, "ad provider mode")->check(CLI::IsMember({"ready", "never", "finish", "skip", "fail"}));
     app.add_option("--settings", settingsPath, "settings file (TOML)");
+    app.add_option("--window", windowSize, "open the window at WIDTHxHEIGHT instead of where it was last closed")
+        ->check([](const std::string& v) {
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            bool ok = std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) == 3 && x == 'x' && w >= 120 && h >= 120 &&
+                      w <= 16384 && h <= 16384;
+            return ok ? std::string() : std::string("wants WIDTHxHEIGHT, each 120 to 16384");
+        });
     CLI11_PARSE(app, argc, argv);
 
     engine::log::setEcho(echoLog);
@@ -104,6 +113,10 @@ int main(int argc, char** argv) {
     options.headless = headless;
     options.storePath = settings.storePath;
     options.ads.mode = engine::parseAdMode(adsMode).value_or(engine::AdMode::Ready);
+    if (!windowSize.empty())
+        std::sscanf(windowSize.c_str(), "%dx%d", &options.windowWidth, &options.windowHeight);
+    else if (!headless)
+        options.windowPlaceFile = defaultWindowPlacePath();
     engine::Engine engine;
     engine::installModules(engine, options);
     if (int rc = writePrefs(engine.store(), prefInts, prefFloats, prefTexts)) return rc;

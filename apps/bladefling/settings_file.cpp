@@ -17,6 +17,7 @@ std::string homeDir(const char* xdgVar, const char* fallback) {
 
 std::string defaultSettingsPath() { return homeDir("XDG_CONFIG_HOME", ".config") + "/bladefling/settings.toml"; }
 std::string defaultStorePath() { return homeDir("XDG_DATA_HOME", ".local/share") + "/bladefling/progress.db"; }
+std::string defaultWindowPlacePath() { return homeDir("XDG_STATE_HOME", ".local/state") + "/bladefling/window.txt"; }
 
 void readSettingsFile(const std::string& path, GameSettings& settings) {
     std::error_code ec;

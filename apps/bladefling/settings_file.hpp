@@ -9,6 +9,8 @@
 std::string defaultSettingsPath();
 // The store's usual place: $XDG_DATA_HOME/bladefling/progress.db.
 std::string defaultStorePath();
+// Where the window's size and place are kept: $XDG_STATE_HOME/bladefling/window.txt.
+std::string defaultWindowPlacePath();
 // Reads `path` over `settings`; a missing file changes nothing, a bad one is
 // logged and changes nothing.
 void readSettingsFile(const std::string& path, GameSettings& settings);
