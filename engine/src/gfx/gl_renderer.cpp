@@ -479,12 +479,14 @@ void GlRenderer::buildWorldText(const Camera& camera, const Mat4& vp) {
     const float h = static_cast<float>(height_);
     const float tanHalf = std::tan(camera.fieldOfView * 0.5f * kDegToRad);
     worldScratch_.clear();
+    // Labels move with the drawn view, jolt included.
+    const Vec3 jolt = camera.object().rotation().rotate(camera.viewShake);
     for (auto& o : engine_->objects()) {
         if (o->removalRequested()) continue;
         auto* label = liveOn<TextLabel>(*o);
         if (!label || label->text.empty() || o->get<UiRect>()) continue;
         Vec3 p = o->position();
-        Vec3 s = camera.worldToScreen(p);
+        Vec3 s = camera.worldToScreen(p - jolt);
         if (s.z <= camera.nearPlane || s.z >= camera.farPlane) continue;
         float worldSize = label->fontSize * std::fabs(o->lossyScale().y);
         float px = worldSize * h / (2.0f * tanHalf * s.z);
