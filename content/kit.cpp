@@ -1,5 +1,6 @@
 #include "kit.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace content {
@@ -141,6 +142,34 @@ SpriteRef starSprite() {
         // Five points: the radius falls from the tips to the notches between them.
         float limit = 0.95f - 0.5f * (1 - std::fabs(k - 0.5f) * 2);
         return r < limit ? Color::rgb(0xffd84a) : Color{0, 0, 0, 0};
+    }));
+    return sprite;
+}
+
+SpriteRef handSprite() {
+    static SpriteRef sprite = makeSprite(paint(96, [](float u, float v) {
+        // Rounded boxes: a finger up from a palm, with a dark rim round both.
+        auto box = [](float x, float y, float cx, float cy, float hw, float hh, float r) {
+            float dx = std::max(std::fabs(x - cx) - hw + r, 0.0f), dy = std::max(std::fabs(y - cy) - hh + r, 0.0f);
+            return std::sqrt(dx * dx + dy * dy) - r;
+        };
+        float finger = box(u, v, -0.05f, 0.35f, 0.16f, 0.55f, 0.16f);
+        float palm = box(u, v, 0.08f, -0.45f, 0.42f, 0.42f, 0.22f);
+        float knuckles = box(u, v, 0.32f, -0.02f, 0.16f, 0.22f, 0.14f);
+        float d = std::min({finger, palm, knuckles});
+        if (d > 0.06f) return Color{0, 0, 0, 0};
+        if (d > 0.0f) return Color::rgb(0x10142a);
+        return Color{1, 0.93f, 0.84f, 1};
+    }));
+    return sprite;
+}
+
+SpriteRef ringSprite() {
+    static SpriteRef sprite = makeSprite(paint(64, [](float u, float v) {
+        float d = std::sqrt(u * u + v * v);
+        if (d > 0.95f) return Color{0, 0, 0, 0};
+        if (d > 0.75f) return Color{1, 1, 1, 1};
+        return Color{1, 1, 1, 0.35f};
     }));
     return sprite;
 }
