@@ -181,7 +181,7 @@ void UiModule::pointerReleased(Vec2 p) {
     }
 }
 
-void UiModule::frameEnded() { clock_ += engine_->unscaledFrameTime(); }
+void UiModule::update() { clock_ += engine_->unscaledFrameTime(); }
 
 bool UiModule::guarded(const SceneObject& control) const {
     for (const SceneObject* o = &control; o; o = o->parent())

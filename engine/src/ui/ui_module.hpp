@@ -38,7 +38,7 @@ public:
     void pointerMoved(Vec2 screen) override;
     void pointerReleased(Vec2 screen) override;
     void objectRemoved(SceneObject& object) override;
-    void frameEnded() override;
+    void update() override;
 
     // Real time (seconds, unscaled and unsuspended) summed over the frames run:
     // the clock of the press guards.
