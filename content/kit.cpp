@@ -32,7 +32,9 @@ TextLabel& worldLabel(Engine& e, SceneObject& parent, const std::string& name, c
     auto& label = o.add<TextLabel>(text, fontSize);
     label.color = color;
     label.bold = true;
-    label.shadow = Color{0, 0, 0, 0.6f};
+    // A dark rim keeps the points readable over anything, even another
+    // enemy's points where they pile up on the line.
+    label.outline = Color{0.03f, 0.04f, 0.1f, 0.95f};
     return label;
 }
 
@@ -48,8 +50,43 @@ SceneObject& uiScreen(Engine& e, const std::string& name, int layer, Color backd
     auto& rect = o.add<UiRect>();
     rect.stretch();
     rect.layer = layer;
+    rect.pressGuard = kPanelPressGuard;
     if (backdrop.a > 0) o.add<Image>(backdrop);
     return o;
+}
+
+SceneObject& uiField(Engine& e, const std::string& name, int layer) {
+    auto& o = e.createObject(name);
+    auto& rect = o.add<UiRect>(Anchor::Center, Vec2{UiRect::kReferenceWidth, UiRect::kReferenceHeight});
+    rect.layer = layer;
+    rect.pressGuard = kPanelPressGuard;
+    return o;
+}
+
+void addFieldCurtains(Engine& e) {
+    auto& root = e.createObject("fieldCurtains");
+    root.add<UiRect>().stretch();
+    // Four bands from the screen's edges to the field's: each spans half the
+    // screen, less half the field, so it has no size on a screen of the field's shape.
+    const float halfW = UiRect::kReferenceWidth * 0.5f, halfH = UiRect::kReferenceHeight * 0.5f;
+    struct Band {
+        const char* name;
+        Vec2 min, max, pivot, size;
+    } bands[] = {
+        {"left", {0, 0}, {0.5f, 1}, {0, 0.5f}, {-halfW, 0}},
+        {"right", {0.5f, 0}, {1, 1}, {1, 0.5f}, {-halfW, 0}},
+        {"bottom", {0, 0}, {1, 0.5f}, {0.5f, 0}, {0, -halfH}},
+        {"top", {0, 0.5f}, {1, 1}, {0.5f, 1}, {0, -halfH}},
+    };
+    for (const Band& b : bands) {
+        auto& band = e.createObject(b.name, &root);
+        auto& r = band.add<UiRect>();
+        r.anchorMin = b.min;
+        r.anchorMax = b.max;
+        r.pivot = b.pivot;
+        r.size = b.size;
+        band.add<Image>(palette::night).raycastTarget = false;
+    }
 }
 
 Image& uiImage(Engine& e, const std::string& name, SceneObject* parent, Anchor anchor, Vec2 size, Vec2 offset,
@@ -75,7 +112,10 @@ Button& uiButton(Engine& e, const std::string& name, SceneObject* parent, const 
     auto& button = img.object().add<Button>();
     if (!caption.empty()) {
         auto& label = uiLabel(e, "label", &img.object(), caption, fontSize, Anchor::Center, size, {}, textColor, true);
-        label.object().get<UiRect>()->stretch();
+        // Clear of the rounded ends: a long caption shrinks before it meets them.
+        auto* rect = label.object().get<UiRect>();
+        rect->stretch();
+        rect->size.x = -2 * std::min(size.y * 0.25f, size.x * 0.1f);
     }
     return button;
 }

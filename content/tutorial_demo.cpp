@@ -16,38 +16,41 @@ SceneObject& buildDragDemo(Engine& e, SceneObject& parent, Vec2 size, Vec2 offse
     field.raycastTarget = false;
     SceneObject& root = field.object();
     const float bottom = -size.y * 0.5f;
-    const Vec3 rest{0, bottom + 58, 0};         // the hero at its rest point
-    const Vec3 pulled{-26, bottom + 22, 0};      // dragged back, down and left
-    const Vec3 target{48, size.y * 0.5f - 34, 0};  // where it flies: up and right
+    const Vec3 rest{0, bottom + 84, 0};            // the hero at its rest point
+    const Vec3 pulled{-22, bottom + 44, 0};        // dragged back, down and left
+    const Vec3 target{52, size.y * 0.5f - 34, 0};  // where it flies: up and right, the other way
 
     // The line the enemies must not cross, and one enemy to hit.
-    uiImage(e, "line", &root, Anchor::Center, {size.x - 24, 3}, {0, bottom + 96}, Color{1, 0.3f, 0.35f, 0.8f}).raycastTarget = false;
+    uiImage(e, "line", &root, Anchor::Center, {size.x - 24, 3}, {0, bottom + 126}, Color{1, 0.3f, 0.35f, 0.8f}).raycastTarget = false;
     auto& enemy = uiImage(e, "enemy", &root, Anchor::Center, {40, 40}, {target.x, target.y}, palette::green, 6);
     enemy.raycastTarget = false;
     uiLabel(e, "points", &enemy.object(), "1", 22, Anchor::Center, {40, 40}, {}, palette::white, true);
 
-    // The aim: dots from the hero toward the hand, and an arrow the other way.
+    // The aim, as in play: dots from the hero the way it will fly, away from
+    // the pull, and the arrow at their end.
     constexpr int kDots = 4;
+    const Vec3 way = (target - rest).normalized();
     for (int i = 1; i <= kDots; ++i) {
-        float f = static_cast<float>(i) / (kDots + 1);
-        Vec2 at{rest.x + (pulled.x - rest.x) * f * 1.6f, rest.y + (pulled.y - rest.y) * f * 1.6f};
+        const float along = 26.0f + 17.0f * static_cast<float>(i - 1);
+        Vec2 at{rest.x + way.x * along, rest.y + way.y * along};
         auto& dot = uiImage(e, "dot" + std::to_string(i), &root, Anchor::Center, {9, 9}, at, Color{1, 0.9f, 0.5f, 0.9f}, 4.5f);
         dot.raycastTarget = false;
         dot.object().setActive(false);
     }
-    auto& arrow = uiLabel(e, "arrow", &root, "\xe2\x96\xb2", 30, Anchor::Center, {40, 40}, {rest.x + 20, rest.y + 46},
-                          Color{1, 0.85f, 0.3f, 1}, true);
+    const float tipAlong = 26.0f + 17.0f * kDots + 4.0f;
+    auto& arrow = uiLabel(e, "arrow", &root, "\xe2\x96\xb2", 26, Anchor::Center, {40, 40},
+                          {rest.x + way.x * tipAlong, rest.y + way.y * tipAlong}, Color{1, 0.85f, 0.3f, 1}, true);
     arrow.object().setActive(false);
 
     auto& hero = uiImage(e, "hero", &root, Anchor::Center, {44, 44}, {rest.x, rest.y}, palette::cyan);
     hero.sprite = ringSprite();
     hero.raycastTarget = false;
-    auto& hand = uiImage(e, "hand", &root, Anchor::Center, {46, 46}, {rest.x + 40, rest.y - 60}, palette::white);
+    auto& hand = uiImage(e, "hand", &root, Anchor::Center, {58, 58}, {rest.x + 40, rest.y - 60}, palette::white);
     hand.sprite = handSprite();
     hand.raycastTarget = false;
     // The hand's fingertip is its top middle: lay the hand so that it touches
     // the point it is placed at.
-    auto tip = [](Vec3 p) { return Vec3{p.x + 6, p.y - 20, 0}; };
+    auto tip = [](Vec3 p) { return Vec3{p.x + 7, p.y - 25, 0}; };
 
     AnimationClip loop{.length = 3.2f, .loop = true};
     auto& t = loop.tweens;
@@ -66,7 +69,7 @@ SceneObject& buildDragDemo(Engine& e, SceneObject& parent, Vec2 size, Vec2 offse
     t.push_back(Tween::position("hero", pulled * 0.35f + rest * 0.65f, target, 1.6f, 0.45f, Ease::OutQuad));
     t.push_back(Tween::scale("enemy", {1, 1, 1}, {1.3f, 1.3f, 1}, 2.0f, 0.08f));
     t.push_back(Tween::activation("enemy", false, 2.1f));
-    t.push_back(Tween::position("hand", tip(pulled), tip(pulled) + Vec3{40, -30, 0}, 1.7f, 0.4f, Ease::OutQuad));
+    t.push_back(Tween::position("hand", tip(pulled), tip(pulled) + Vec3{60, 6, 0}, 1.7f, 0.4f, Ease::OutQuad));
     // Back to the start for the next time round.
     t.push_back(Tween::position("hero", target, rest, 2.5f, 0.5f, Ease::InOutQuad));
     t.push_back(Tween::scale("enemy", {1, 1, 1}, {1, 1, 1}, 2.6f, 0.01f));

@@ -11,6 +11,7 @@ namespace content {
 void FieldCamera::onStart() {
     camera_ = object().get<engine::Camera>();
     if (camera_) fieldOfView_ = camera_->fieldOfView;
+    frameStep();  // before the first frame's input meets the camera
 }
 
 void FieldCamera::frameStep() {

@@ -19,7 +19,7 @@ void PileCount::frameStep() {
     std::sort(pinned.begin(), pinned.end(), [](const engine::Vec3& a, const engine::Vec3& b) { return a.x < b.x; });
     struct Pile {
         int size;
-        float left, right, top;
+        float left, right, top;  // x of the outermost, y of the highest
     };
     std::vector<Pile> piles;
     for (const engine::Vec3& p : pinned) {
@@ -41,7 +41,9 @@ void PileCount::frameStep() {
         if (shown >= badges.size()) continue;
         engine::TextLabel* badge = badges[shown++];
         badge->text = "\xc3\x97" + std::to_string(pile.size);  // "×5"
-        badge->object().setPosition({(pile.left + pile.right) * 0.5f, pile.top + 0.78f, -1.4f});
+        // Under the pile, on the clear strip between the line and the hero:
+        // above it the next enemies come down.
+        badge->object().setPosition({(pile.left + pile.right) * 0.5f, pile.top - 0.8f, -1.4f});
         badge->object().setActive(true);
     }
     for (; shown < badges.size(); ++shown) badges[shown]->object().setActive(false);

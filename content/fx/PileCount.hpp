@@ -1,6 +1,6 @@
 // How many enemies are piled on the attack line, at a glance: enemies pinned
-// at the line close together are counted as one pile, and a badge "x5" floats
-// above each pile of two or more. Only a look; nothing of the game changes.
+// at the line close together are counted as one pile, and a badge "x5" sits
+// under each pile of two or more. Only a look; nothing of the game changes.
 #pragma once
 
 #include <engine/behaviour.hpp>

@@ -74,6 +74,9 @@ private:
     void addGlyphs(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float z);
     // A label's glyphs with its drop shadow and outline, if it has them.
     void addText(std::vector<FlatVertex>& out, const FontLibrary::Layout& l, Color shadow, Color outline, float z);
+    // Laid-out glyphs with their shadow and outline, all at `alpha`.
+    void emitText(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float px, Color shadow, Color outline,
+                  float alpha, float z);
     void drawFlat(const std::vector<FlatVertex>& vertices, const std::vector<Batch>& batches, bool depthTest);
     void uploadAtlas();
 
@@ -104,10 +107,15 @@ private:
     std::vector<PlacedGlyph> glyphScratch_, outlineScratch_;
     struct WorldLabel {
         const TextLabel* label;
-        Vec3 screen;  // pixels, and the distance in front of the camera
-        float px, z;  // pixel size, depth
+        Vec3 screen;               // pixels, and the distance in front of the camera
+        float px, z;               // pixel size, depth
+        std::size_t first, count;  // its glyphs in worldGlyphs_
+        Rect bounds;               // of those glyphs
     };
     std::vector<WorldLabel> worldScratch_;
+    std::vector<PlacedGlyph> worldGlyphs_;
+    // A world label mostly hidden behind a nearer one is drawn this faint.
+    static constexpr float kCoveredLabelAlpha = 0.3f;
     std::vector<FlatVertex> worldText_, interface_;
     std::vector<Batch> worldBatches_, interfaceBatches_;
     int drawCalls_ = 0;
