@@ -74,11 +74,11 @@ MainScreen buildMainScreen(Engine& e) {
     menu.add<Animator>(pulseAnimation("play", 0.96f, 1.04f, 1.2f));
 
     auto rowButton = [&](const char* name, const char* caption, const char* key, float x, Color c) -> Button& {
-        return translated(clickable(uiButton(e, name, &menu, caption, Anchor::Bottom, {150, 64}, {x, 226}, c, palette::ink, 22)), key);
+        return translated(clickable(uiButton(e, name, &menu, caption, Anchor::Bottom, {164, 64}, {x, 226}, c, palette::ink, 22)), key);
     };
-    s.upgrades = &rowButton("upgrades", "Upgrades", "upgrades", -170, palette::cyan);
+    s.upgrades = &rowButton("upgrades", "Upgrades", "upgrades", -178, palette::cyan);
     s.chest = &rowButton("chestButton", "Daily chest", "chest", 0, palette::green);
-    s.settings = &rowButton("settingsButton", "Settings", "settings", 170, Color::rgb(0xc08cff));
+    s.settings = &rowButton("settingsButton", "Settings", "settings", 178, Color::rgb(0xc08cff));
     // A mark on the upgrades button when an upgrade is affordable.
     auto& badge = uiImage(e, "upFlag", &s.upgrades->object(), Anchor::TopRight, {30, 30}, {8, 8}, palette::red, 15);
     badge.raycastTarget = false;
