@@ -19,7 +19,7 @@ std::string defaultSettingsPath() { return homeDir("XDG_CONFIG_HOME", ".config")
 std::string defaultStorePath() { return homeDir("XDG_DATA_HOME", ".local/share") + "/bladefling/progress.db"; }
 std::string defaultWindowPlacePath() { return homeDir("XDG_STATE_HOME", ".local/state") + "/bladefling/window.txt"; }
 
-void readSettingsFile(const std::string& path, GameSettings& settings) {
+void readSettingsFile(const std::string& path, GameSettings& settings, engine::Log& log) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
     try {
@@ -35,6 +35,6 @@ void readSettingsFile(const std::string& path, GameSettings& settings) {
         text("google_play_url", settings.googlePlayUrl);
         text("store_path", settings.storePath);
     } catch (const toml::parse_error& e) {
-        engine::log::error(std::string("settings: cannot read ") + path + ": " + std::string(e.description()));
+        log.error(std::string("settings: cannot read ") + path + ": " + std::string(e.description()));
     }
 }

@@ -1,7 +1,9 @@
 // Reads the settings file (TOML) over the defaults in code.
 #pragma once
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
+
+#include <engine/log.hpp>
 
 #include <string>
 
@@ -12,5 +14,5 @@ std::string defaultStorePath();
 // Where the window's size and place are kept: $XDG_STATE_HOME/bladefling/window.txt.
 std::string defaultWindowPlacePath();
 // Reads `path` over `settings`; a missing file changes nothing, a bad one is
-// logged and changes nothing.
-void readSettingsFile(const std::string& path, GameSettings& settings);
+// logged to `log` and changes nothing.
+void readSettingsFile(const std::string& path, GameSettings& settings, engine::Log& log);

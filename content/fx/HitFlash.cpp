@@ -2,6 +2,8 @@
 
 #include "fx/CameraJolt.hpp"
 
+#include "common/looks.hpp"
+
 #include <engine/engine.hpp>
 #include <engine/renderer.hpp>
 
@@ -19,7 +21,7 @@ void HitFlash::onStart() {
     for (auto* r : bodies) {
         const engine::Material* m = r ? r->drawnMaterial() : nullptr;
         colours_.push_back(m ? m->color : engine::Color{1, 1, 1, 1});
-        glows_.push_back(m ? m->getFloat(engine::Material::kGlow) : 0.0f);
+        glows_.push_back(m ? m->getFloat(looks::glow) : 0.0f);
     }
 }
 
@@ -49,7 +51,7 @@ void HitFlash::light(float amount) {
         engine::Material& m = bodies[i]->material();
         const engine::Color c = colours_[i];
         m.color = lerp(c, engine::Color{1, 1, 1, c.a}, 0.75f * amount);
-        m.setFloat(engine::Material::kGlow, glows_[i] + (1.0f - glows_[i]) * amount);
+        m.setFloat(looks::glow, glows_[i] + (1.0f - glows_[i]) * amount);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "fx/ShopFeedback.hpp"
 
 #include "common/field.hpp"
+#include "common/looks.hpp"
 #include "economy/inventory.hpp"
 #include "economy/shopManager.hpp"
 #include "enemies/Enamy.hpp"
@@ -41,8 +42,8 @@ using namespace engine;
 class Scenes : public ::testing::Test {
 protected:
     void start(const char* scene, const char* language = "English") {
-        random::seed(11);
         rt = std::make_unique<HeadlessRuntime>();
+        e().random().seed(11);
         e().store().setText("_language", language);
         e().store().setInt("levelfirst", 1);
         e().store().setInt("level", 12);
@@ -175,14 +176,14 @@ TEST_F(Scenes, AStruckEnemyFlashesAndComesBackExactlyAsItWas) {
     rt->step();
     auto* body = o->findInTree("body")->get<MeshRenderer>();
     const Color colour = body->drawnMaterial()->color;
-    const float glow = body->drawnMaterial()->getFloat(Material::kGlow);
+    const float glow = body->drawnMaterial()->getFloat(looks::glow);
     o->get<Enamy>()->health -= 1;
     rt->step();
-    EXPECT_GT(body->drawnMaterial()->getFloat(Material::kGlow), glow + 0.5f);
+    EXPECT_GT(body->drawnMaterial()->getFloat(looks::glow), glow + 0.5f);
     EXPECT_GT(body->drawnMaterial()->color.g, colour.g);
     rt->run(0.3f);
     EXPECT_EQ(body->drawnMaterial()->color, colour);
-    EXPECT_FLOAT_EQ(body->drawnMaterial()->getFloat(Material::kGlow), glow);
+    EXPECT_FLOAT_EQ(body->drawnMaterial()->getFloat(looks::glow), glow);
 }
 
 TEST_F(Scenes, SeveralKillsAtOnceJoltThePictureButNotWhereThePointerLands) {

@@ -11,6 +11,7 @@
 
 #include <engine/headless.hpp>
 #include <engine/localisation.hpp>
+#include <engine/log.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
 
@@ -54,7 +55,8 @@ void PrintTo(const Walk& w, std::ostream* os) {
 
 class EveryPanel : public ::testing::TestWithParam<Walk> {
 protected:
-    gfx::FontLibrary fonts;
+    Log log;
+    gfx::FontLibrary fonts{log};
 };
 
 TEST_P(EveryPanel, ShowsOnlyItsLanguagesTextsAndEachFitsItsRect) {

@@ -64,14 +64,17 @@ class WindowPlace : public ::testing::Test {
 protected:
     std::unique_ptr<Engine> open() {
         auto e = std::make_unique<Engine>();
+        install(*e);
+        return e;
+    }
+    void install(Engine& e) {
         PlatformOptions o;
         o.headless = false;
         o.windowVisible = false;
         o.vsync = false;
         o.samples = 0;
         o.windowPlaceFile = file.string();
-        installModules(*e, o);
-        return e;
+        installModules(e, o);
     }
     void write(const std::string& text) { std::ofstream(file) << text; }
     std::string read() {
@@ -106,8 +109,9 @@ TEST_F(WindowPlace, AKeptSizeIsUsedAndAnUnsoundFileIsIgnored) {
         SCOPED_TRACE(c.text);
         std::filesystem::create_directories(file.parent_path());
         write(c.text);
-        LogCapture log;
-        auto e = open();
+        auto e = std::make_unique<Engine>();
+        LogCapture log(e->log());
+        install(*e);
         EXPECT_EQ(window(*e).framebufferWidth(), c.width);
         EXPECT_EQ(window(*e).framebufferHeight(), c.height);
         std::size_t warnings = 0;

@@ -13,7 +13,7 @@
 namespace engine {
 
 void installModules(Engine& engine, const PlatformOptions& options) {
-    engine.setStore(options.storePath.empty() ? KeyValueStore::inMemory() : KeyValueStore::openFile(options.storePath));
+    engine.setStore(options.storePath.empty() ? KeyValueStore::inMemory() : KeyValueStore::openFile(options.storePath, engine.log()));
 
     // The order of installation is the order in which the frame calls the
     // modules at each of its points, so it is fixed here, once:

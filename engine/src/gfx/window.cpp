@@ -36,7 +36,7 @@ struct Place {
 };
 
 // The kept place, if the file holds a sound one. No file is the first run.
-std::optional<Place> readPlace(const std::string& path) {
+std::optional<Place> readPlace(const std::string& path, Log& log) {
     if (path.empty()) return std::nullopt;
     std::ifstream in(path);
     if (!in) return std::nullopt;
@@ -48,14 +48,14 @@ std::optional<Place> readPlace(const std::string& path) {
     ok = ok && p.width >= 120 && p.height >= 120 && p.width <= kMaxCoordinate && p.height <= kMaxCoordinate &&
          std::abs(p.x) <= kMaxCoordinate && std::abs(p.y) <= kMaxCoordinate && (full == 0 || full == 1);
     if (!ok) {
-        log::warning("Window: ignoring the window place in " + path + "; it is not \"x y width height fullscreen\"");
+        log.warning("Window: ignoring the window place in " + path + "; it is not \"x y width height fullscreen\"");
         return std::nullopt;
     }
     p.fullscreen = full == 1;
     return p;
 }
 
-void writePlace(const std::string& path, const Place& p) {
+void writePlace(const std::string& path, const Place& p, Log& log) {
     std::error_code ec;
     std::filesystem::path file(path);
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -65,12 +65,12 @@ void writePlace(const std::string& path, const Place& p) {
         std::ofstream out(temp, std::ios::trunc);
         out << p.x << ' ' << p.y << ' ' << p.width << ' ' << p.height << ' ' << (p.fullscreen ? 1 : 0) << '\n';
         if (!out) {
-            log::warning("Window: cannot keep the window place in " + path);
+            log.warning("Window: cannot keep the window place in " + path);
             return;
         }
     }
     std::filesystem::rename(temp, file, ec);
-    if (ec) log::warning("Window: cannot keep the window place in " + path + ": " + ec.message());
+    if (ec) log.warning("Window: cannot keep the window place in " + path + ": " + ec.message());
 }
 
 // The monitor holding most of a rect (screen units), or null.
@@ -133,7 +133,7 @@ struct Window::Impl {
         rememberWindowed();
         Place p = windowed;
         p.fullscreen = fullscreen;
-        writePlace(placeFile, p);
+        writePlace(placeFile, p, engine->log());
     }
 
     void updateSuspension() {
@@ -202,9 +202,17 @@ void onFocus(GLFWwindow* w, int focused) {
     impl->updateSuspension();
 }
 
+// GLFW reports errors through one callback for the whole process, so the
+// error goes to the log of the engine whose window is current, or else of the
+// engine opening a window just now.
 bool quietGlfwErrors = false;
+Log* openingLog = nullptr;
 void onGlfwError(int code, const char* text) {
-    if (!quietGlfwErrors) log::error("Window: GLFW error " + std::to_string(code) + ": " + text);
+    if (quietGlfwErrors) return;
+    GLFWwindow* current = glfwGetCurrentContext();
+    Window::Impl* impl = current ? implOf(current) : nullptr;
+    Log* log = impl ? &impl->engine->log() : openingLog;
+    if (log) log->error("Window: GLFW error " + std::to_string(code) + ": " + text);
 }
 
 // GLFW stays initialised until the program ends, so that one display
@@ -227,9 +235,13 @@ bool startGlfw() {
 }  // namespace
 
 void openWindow(Engine& engine, const WindowOptions& options) {
+    struct Opening {
+        explicit Opening(Log& log) { openingLog = &log; }
+        ~Opening() { openingLog = nullptr; }
+    } opening(engine.log());
     glfwSetErrorCallback(onGlfwError);
     if (!startGlfw()) {
-        log::error("Window: cannot start GLFW (no display?)");
+        engine.log().error("Window: cannot start GLFW (no display?)");
         return;
     }
     glfwDefaultWindowHints();
@@ -243,7 +255,7 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 0);  // the scene draws offscreen
     glfwWindowHint(GLFW_SAMPLES, 0);
-    std::optional<Place> kept = readPlace(options.placeFile);
+    std::optional<Place> kept = readPlace(options.placeFile, engine.log());
     int width = kept ? kept->width : options.width, height = kept ? kept->height : options.height;
     if (options.visible)
         if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
@@ -257,14 +269,14 @@ void openWindow(Engine& engine, const WindowOptions& options) {
         }
     GLFWwindow* w = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
     if (!w) {
-        log::error("Window: cannot open an OpenGL 3.3 window");
+        engine.log().error("Window: cannot open an OpenGL 3.3 window");
         return;
     }
     auto context = std::make_shared<gfx::GlContext>();
     context->window = w;
     glfwMakeContextCurrent(w);
     glfwSwapInterval(options.vsync ? 1 : 0);
-    if (!gfx::loadGl()) return;  // the context goes with `context`
+    if (!gfx::loadGl(engine.log())) return;  // the context goes with `context`
 
     auto impl = std::make_unique<Window::Impl>();
     impl->engine = &engine;
@@ -288,9 +300,9 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     glfwGetFramebufferSize(w, &fw, &fh);
     engine.setScreenSize({static_cast<float>(fw), static_cast<float>(fh)});
 
-    auto renderer = std::make_unique<gfx::GlRenderer>(context, options.samples);
+    auto renderer = std::make_unique<gfx::GlRenderer>(context, options.samples, engine.log());
     if (!renderer->ready()) {
-        log::error("Window: the renderer cannot start; no window");
+        engine.log().error("Window: the renderer cannot start; no window");
         return;
     }
     Window::Impl* raw = impl.get();
@@ -383,13 +395,13 @@ bool Window::saveScreenshot(const std::string& path) const {
     int w = 0, h = 0;
     auto pixels = lastFrame(w, h);
     if (pixels.empty()) {
-        log::error("Screenshot: no frame has been rendered yet");
+        impl_->engine->log().error("Screenshot: no frame has been rendered yet");
         return false;
     }
     // The frame is opaque; the alpha left by blending is not part of the picture.
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
-        log::error("Screenshot: cannot write " + path);
+        impl_->engine->log().error("Screenshot: cannot write " + path);
         return false;
     }
     return true;
