@@ -39,8 +39,11 @@ public:
         if (auto* ads = e.module<LocalAdProvider>(); ads && ads->videoShowing()) return;  // watch it to the end
 
         auto* manager = e.findFirst<levelManager>();
-        if (manager != manager_) {  // a new scene: a new attempt
-            manager_ = manager;
+        // A new scene: a new attempt. Told apart by the object's id, which is
+        // never reused; a reloaded scene's manager may sit at the old address.
+        const ObjectId managerId = manager ? manager->object().id() : 0;
+        if (managerId != managerId_) {
+            managerId_ = managerId;
             revived_ = false;
             aim_ = Aim::None;
         }
@@ -244,7 +247,7 @@ private:
         }
     }
 
-    levelManager* manager_ = nullptr;
+    ObjectId managerId_ = 0;
     int level_ = -1;
     bool revived_ = false;
     bool shopping_ = false;

@@ -113,6 +113,7 @@ public:
         suspended_ = on ? (suspended_ | static_cast<unsigned>(reason)) : (suspended_ & ~static_cast<unsigned>(reason));
     }
     bool suspended() const { return suspended_ != 0; }
+    bool suspended(Suspension reason) const { return (suspended_ & static_cast<unsigned>(reason)) != 0; }
     // The real time of this frame, before the time scale and suspension (overlays, UI).
     float unscaledFrameTime() const { return unscaledFrameTime_; }
     // Asks the front end to end the program after this frame.

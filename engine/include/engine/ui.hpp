@@ -23,6 +23,7 @@
 #include <engine/material.hpp>
 #include <engine/math.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,7 +60,9 @@ public:
     Vec2 size{100, 100};      // reference pixels, added to the stretch
     int layer = 0;            // root rects only: higher layers are drawn above
     // Seconds of real time after this rect is shown during which presses on
-    // the controls inside it are taken and ignored; 0 for none.
+    // the controls inside it are taken and ignored; 0 for none. Being made
+    // (a scene starting) is not being shown: the guard holds when it is shown
+    // in a later frame than the one it was made in.
     float pressGuard = 0.0f;
 
     void anchor(Anchor a, Vec2 size, Vec2 offset = {});
@@ -72,11 +75,13 @@ public:
     static float scale(Vec2 screen);
 
 protected:
+    void onAttach() override;
     void onLiveChanged(bool live) override;
 
 private:
     friend class UiModule;
     double shownAt_ = -1e30;  // the interface's real-time clock when last shown
+    std::uint64_t madeInFrame_ = 0;
 };
 
 // Whether a press on `control` is ignored now because the guard of its rect or

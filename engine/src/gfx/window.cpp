@@ -136,7 +136,32 @@ struct Window::Impl {
         writePlace(placeFile, p, engine->log());
     }
 
+    std::function<bool(Input::Event&)> filter;
+    bool focusSuspends = true;
+    Vec2 lockedScreen{};
+
+    void queue(Input::Event e) {
+        if (filter && !filter(e)) return;
+        Input& in = engine->input();
+        switch (e.kind) {
+            case Input::EventKind::Press: in.press(e.position); break;
+            case Input::EventKind::Move: in.move(e.position); break;
+            case Input::EventKind::Release: in.release(e.position); break;
+            case Input::EventKind::Back: in.back(); break;
+            case Input::EventKind::Close: in.close(); break;
+        }
+    }
+
+    // The engine's screen: the framebuffer, unless a size is locked.
+    Vec2 screen() const {
+        if (lockedScreen.x > 0 && lockedScreen.y > 0) return lockedScreen;
+        int fw = 0, fh = 0;
+        glfwGetFramebufferSize(glfw(), &fw, &fh);
+        return {static_cast<float>(fw), static_cast<float>(fh)};
+    }
+
     void updateSuspension() {
+        if (!focusSuspends) return;
         // A window that never had focus (a virtual display without a window
         // manager) keeps running; losing focus once had, or minimising, suspends.
         bool suspend = iconified || (everFocused && !focused);
@@ -144,12 +169,12 @@ struct Window::Impl {
     }
 
     Vec2 toScreen(double x, double y) const {
-        int ww = 0, wh = 0, fw = 0, fh = 0;
+        int ww = 0, wh = 0;
         glfwGetWindowSize(glfw(), &ww, &wh);
-        glfwGetFramebufferSize(glfw(), &fw, &fh);
-        double sx = ww > 0 ? static_cast<double>(fw) / ww : 1.0, sy = wh > 0 ? static_cast<double>(fh) / wh : 1.0;
+        Vec2 s = screen();
+        double sx = ww > 0 ? s.x / ww : 1.0, sy = wh > 0 ? s.y / wh : 1.0;
         // GLFW counts from the top left; the engine from the bottom left.
-        return {static_cast<float>(x * sx), static_cast<float>(fh - y * sy)};
+        return {static_cast<float>(x * sx), static_cast<float>(s.y - y * sy)};
     }
 };
 
@@ -163,19 +188,19 @@ void onMouseButton(GLFWwindow* w, int button, int action, int) {
     glfwGetCursorPos(w, &x, &y);
     Vec2 p = impl->toScreen(x, y);
     if (action == GLFW_PRESS)
-        impl->engine->input().press(p);
+        impl->queue({Input::EventKind::Press, p});
     else if (action == GLFW_RELEASE)
-        impl->engine->input().release(p);
+        impl->queue({Input::EventKind::Release, p});
 }
 
 void onCursor(GLFWwindow* w, double x, double y) {
-    if (auto* impl = implOf(w)) impl->engine->input().move(impl->toScreen(x, y));
+    if (auto* impl = implOf(w)) impl->queue({Input::EventKind::Move, impl->toScreen(x, y)});
 }
 
 void onKey(GLFWwindow* w, int key, int, int action, int) {
     auto* impl = implOf(w);
     if (!impl || action != GLFW_PRESS) return;
-    if (key == GLFW_KEY_ESCAPE) impl->engine->input().back();
+    if (key == GLFW_KEY_ESCAPE) impl->queue({Input::EventKind::Back});
     if (key == GLFW_KEY_F11) impl->setFullscreen(!impl->fullscreen);
 }
 
@@ -358,7 +383,7 @@ bool Window::step(float frameTime) {
     }
     int fw = 0, fh = 0;
     glfwGetFramebufferSize(impl_->glfw(), &fw, &fh);
-    if (fw > 0 && fh > 0) impl_->engine->setScreenSize({static_cast<float>(fw), static_cast<float>(fh)});
+    if (fw > 0 && fh > 0) impl_->engine->setScreenSize(impl_->screen());
     impl_->engine->frame(frameTime);
     if (impl_->iconified || fw <= 0 || fh <= 0) {
         // Nothing to show; do not spin while minimised.
@@ -381,6 +406,18 @@ long Window::run(const RunLimits& limits) {
         if (!more) break;
     }
     return frames;
+}
+
+void Window::setInputFilter(std::function<bool(Input::Event&)> filter) { impl_->filter = std::move(filter); }
+
+void Window::setFocusSuspends(bool on) {
+    impl_->focusSuspends = on;
+    if (on) impl_->updateSuspension();
+}
+
+void Window::lockScreenSize(Vec2 size) {
+    impl_->lockedScreen = size;
+    impl_->engine->setScreenSize(impl_->screen());
 }
 
 std::vector<std::uint8_t> Window::lastFrame(int& width, int& height) const {

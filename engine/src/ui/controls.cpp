@@ -76,8 +76,13 @@ void UiRect::stretch(float inset) {
 
 Rect UiRect::screenRect() const { return place(object(), *this, engine().screenSize()).rect; }
 
+void UiRect::onAttach() { madeInFrame_ = engine().frameCount(); }
+
 void UiRect::onLiveChanged(bool live) {
-    if (!live || pressGuard <= 0) return;
+    // Shown in the frame it was made in is the scene starting (or a panel
+    // built and opened at once), not a panel shown over another: only a
+    // showing in a later frame holds presses back.
+    if (!live || pressGuard <= 0 || engine().frameCount() == madeInFrame_) return;
     if (auto* ui = engine().module<UiModule>()) shownAt_ = ui->clock();
 }
 

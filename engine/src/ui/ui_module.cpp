@@ -185,7 +185,9 @@ void UiModule::update() { clock_ += engine_->unscaledFrameTime(); }
 
 bool UiModule::guarded(const SceneObject& control) const {
     for (const SceneObject* o = &control; o; o = o->parent())
-        if (auto* r = o->get<UiRect>(); r && r->pressGuard > 0 && clock_ - r->shownAt_ < r->pressGuard) return true;
+        // A hair of tolerance: a press exactly the guard's time later (so many
+        // whole frames) is taken whatever the rounding of the frame times.
+        if (auto* r = o->get<UiRect>(); r && r->pressGuard > 0 && clock_ - r->shownAt_ < r->pressGuard - 1e-4) return true;
     return false;
 }
 
