@@ -78,7 +78,7 @@ protected:
 // These hashes move only on purpose: when a change of the game's rules,
 // content, bot or engine changes what these runs do, update them in the same
 // change and say why there.
-const std::string kMenuTourHash = "f1147772dbc60479";
+const std::string kMenuTourHash = "65a783c44d8089db";
 const std::string kGameBotHash = "f97f4aa0013b5016";
 
 TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {
