@@ -1,5 +1,6 @@
 // bladefling: the desktop game, and its headless form for tests, bots and
 // automation. See README.md for the command line.
+#include "campaign.hpp"
 #include "dump.hpp"
 #include "settings_file.hpp"
 
@@ -60,6 +61,7 @@ int writePrefs(engine::KeyValueStore& store, const std::vector<std::string>& int
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (campaign::requested(argc, argv)) return campaign::run(argc, argv);
     CLI::App app{"bladefling: drag back from the hero, let go, cut the enemies"};
     bool headless = false, autoplay = false, echoLog = false;
     std::string scene, storePath, dumpPath, screenshot, timeEndpoint, adsMode = "ready", settingsPath;
