@@ -162,7 +162,7 @@ void addTotals(json& runs) {
 std::string chartSvg(const json& runs) {
     const int last = std::max(1, runs.value("lastLevel", 170));
     const double W = 1200, left = 80, right = 30, plotW = W - left - right;
-    const double topY = 90, topH = 380;      // game minutes per level, log scale
+    const double topY = 104, topH = 380;      // game minutes per level, log scale
     const double goldY = topY + topH + 90, goldH = 200;  // gold over the campaign
     const double H = goldY + goldH + 70;
     const double minMin = 0.05, maxMin = 200;  // 3 s to 200 min
@@ -176,9 +176,14 @@ std::string chartSvg(const json& runs) {
     long long maxGold = 1;
     for (const json& seed : runs["seeds"])
         for (const json& l : seed["levels"]) maxGold = std::max(maxGold, l["entry"].value("gold", 0LL));
-    // A round top for the gold axis.
-    double goldTop = std::pow(10, std::ceil(std::log10(static_cast<double>(maxGold))));
-    if (goldTop / 2 >= static_cast<double>(maxGold)) goldTop /= 2;
+    // A round top for the gold axis: 1, 2 or 5 times a power of ten.
+    const double decade = std::pow(10, std::floor(std::log10(static_cast<double>(maxGold))));
+    double goldTop = decade * 10;
+    for (double m : {1.0, 2.0, 5.0})
+        if (decade * m >= static_cast<double>(maxGold)) {
+            goldTop = decade * m;
+            break;
+        }
     auto yGold = [&](double g) { return goldY + goldH * (1 - std::clamp(g / goldTop, 0.0, 1.0)); };
 
     std::ostringstream s;
@@ -188,13 +193,18 @@ std::string chartSvg(const json& runs) {
     s << "<text x=\"" << left << "\" y=\"32\" font-size=\"20\" font-weight=\"bold\">bladefling campaign: game minutes per level</text>\n";
     s << "<text x=\"" << left << "\" y=\"54\" fill=\"#555\">the bot from a fresh store; a ring marks a level that took more than one attempt (the number is the attempts), a red cross a level it did not win</text>\n";
 
-    // Boss levels: a band and a label over both panels.
+    // Boss levels: a line through both panels and a label over the top one;
+    // labels that would touch step up a row.
+    double lastLabel = -1e9;
+    int row = 0;
     for (int b : bossLevels(last)) {
         double bx = x(b);
+        row = bx - lastLabel < 30 ? (row + 1) % 3 : 0;
+        lastLabel = bx;
         s << "<line x1=\"" << bx << "\" y1=\"" << topY << "\" x2=\"" << bx << "\" y2=\"" << goldY + goldH
           << "\" stroke=\"#d33\" stroke-opacity=\"0.25\" stroke-dasharray=\"3 3\"/>\n";
-        s << "<text x=\"" << bx << "\" y=\"" << topY - 6 << "\" fill=\"#b22\" font-size=\"10\" text-anchor=\"middle\">B" << b
-          << "</text>\n";
+        s << "<text x=\"" << bx << "\" y=\"" << topY - 6 - 11 * row << "\" fill=\"#b22\" font-size=\"10\" text-anchor=\"middle\">B"
+          << b << "</text>\n";
     }
 
     // Axes of the time panel.

@@ -218,12 +218,16 @@ private:
         if (gameControl* gc = control_.get(); gc && open_) {
             const std::array<bool, 3> granted{gc->laserOneShot, gc->lightOneShot, gc->SlowTimeOneShot};
             const std::array<bool, 3> firing{gc->laserActive, gc->lightningActive, gc->timeSlowActive};
+            const std::array<float, 3> left{gc->laserCountDown, gc->lightningCountDown, gc->timeSlowCountDown};
             for (std::size_t i = 0; i < 3; ++i) {
-                if (granted[i] && !granted_[i]) ++current_.granted[i];
+                // A grant sets the time afresh; one may follow in the very
+                // frame the last one ran out, with the button never hidden.
+                if (granted[i] && (!granted_[i] || left[i] > left_[i] + 0.01f)) ++current_.granted[i];
                 if (firing[i] && !firing_[i]) ++current_.fired[i];
             }
             granted_ = granted;
             firing_ = firing;
+            left_ = left;
         }
 
         if (lm->levelCont == kEndLevel && lm->LevelEndPanel && lm->LevelEndPanel->activeInHierarchy()) endPanel_ = true;
@@ -272,6 +276,7 @@ private:
     LevelRecord current_;
     bool revivedSeen_ = false;
     std::array<bool, 3> granted_{}, firing_{};
+    std::array<float, 3> left_{};
     int videosSeen_ = 0;
     bool endPanel_ = false;
     bool pastLast_ = false;

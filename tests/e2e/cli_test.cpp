@@ -78,7 +78,9 @@ TEST(Autoplay, FromAFreshStoreTheBotWinsLevelOne) {
 }
 
 TEST(Autoplay, ASeededRunRepeatsExactly) {
-    const std::string args = "--scene Game --autoplay --seed 11 --seconds 45";
+    // The bot watches the reward video after its first win, and game time
+    // stands still behind it: a minute of frames holds the 45 s of play.
+    const std::string args = "--scene Game --autoplay --seed 11 --seconds 60";
     auto a = dump(args);
     auto b = dump(args);
     EXPECT_EQ(a.dump(), b.dump());
