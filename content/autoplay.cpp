@@ -67,9 +67,12 @@ float secondsToLine(float y, float speed) {
     return std::log((y + 5) / (kLineY + 5)) / speed;
 }
 
+// It looks late in the frame, before the frame's removals: an object whose
+// removal is asked for is gone from the screen a person would see, so it is
+// passed over.
 class Autoplay final : public Module {
 public:
-    void frameEnded() override {
+    void update() override {
         Engine& e = *engine_;
         if (drag_ != Drag::None) {
             continueDrag(e);
@@ -302,6 +305,7 @@ private:
     std::vector<Seen> look(Engine& e, float ahead) {
         std::vector<Seen> out;
         for (SceneObject* o : e.findWithTag(tags::enamy)) {
+            if (o->removalRequested()) continue;
             Seen s;
             aim::Target& t = s.target;
             t.pos = flat(o->position());
@@ -436,7 +440,7 @@ private:
             f.targets.push_back(t);
         }
         // The bonus star when nothing presses: five times the level's gold.
-        if (SceneObject* star = e.findByName("star")) {
+        if (SceneObject* star = e.findByName("star"); star && !star->removalRequested()) {
             if (auto* s = star->get<fıceXgold>(); s && s->health > 0) {
                 aim::Target t;
                 t.kind = aim::Kind::Star;

@@ -109,7 +109,8 @@ private:
 class AudioSystem;
 
 // Plays one clip at a time (play restarts it) plus any number of overlapping
-// one-shots. Fields may change while it plays; they apply from the frame's end.
+// one-shots. Fields may change while it plays; they apply from the audio
+// module's update, late in the frame.
 class AudioSource : public Component {
 public:
     ClipPtr clip;
@@ -179,7 +180,7 @@ public:
     // The gain the listener applies now: 0 while no listener is live.
     float listenerGain() const;
 
-    void frameEnded() override;
+    void update() override;
 
 private:
     friend class AudioSource;

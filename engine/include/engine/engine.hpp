@@ -7,8 +7,12 @@
 //      notification, then the modules' world step and contact delivery;
 //   3. input: pointer press / drag / release and the back key;
 //   4. frame steps of every active behaviour (creation order);
-//   5. scheduled calls and routines that are due (due time, then scheduling order);
+//   5. scheduled calls and routines that are due (due time, then scheduling
+//      order), then every module's update in installation order (animators
+//      advance, the ad service answers, a bot looks and acts);
 //   6. end of frame: removals, then a requested scene load.
+// Game code runs only in steps 1 to 5, so what it removes or loads always
+// takes effect at the end of the frame it asked in.
 #pragma once
 
 #include <engine/behaviour.hpp>
@@ -188,10 +192,11 @@ private:
     void refreshLive(SceneObject& object, bool tree);
     void setLive(Component& c, bool live);
     void runStarts();
-    void runPhysics();
+    void runPhysics(int steps);
     void runInput();
     void runFrameSteps();
     void runScheduled();
+    void runModuleUpdates();
     void endOfFrame();
     void removeNow(const std::vector<ObjectId>& roots);
     void collectTree(SceneObject& root, std::vector<SceneObject*>& out);

@@ -234,7 +234,7 @@ int AudioSystem::voiceCount() const { return static_cast<int>(impl_->voices.size
 float AudioSystem::listenerGain() const { return impl_->listenerGain(); }
 // A full-screen video or a minimised window suspends the game; its sounds wait
 // for it, as they would on a phone.
-void AudioSystem::frameEnded() { impl_->update(engine_->unscaledFrameTime(), engine_->suspended()); }
+void AudioSystem::update() { impl_->update(engine_->unscaledFrameTime(), engine_->suspended()); }
 
 // ---- AudioSource ------------------------------------------------------------------
 

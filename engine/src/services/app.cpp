@@ -60,7 +60,7 @@ void Application::reap() {
     });
 }
 
-void Application::frameEnded() {
+void Application::update() {
     if (!children_.empty()) reap();
 }
 

@@ -206,7 +206,7 @@ Pending<HttpResponse> Http::get(const std::string& url) {
 
 std::size_t Http::inFlight() const { return worker_ ? worker_->inFlight.load() : 0; }
 
-void Http::frameEnded() {
+void Http::update() {
     if (!worker_) return;
     std::vector<std::string> failures;
     {

@@ -173,7 +173,7 @@ void LocalAdProvider::toListeners(std::function<void(AdListener&)> call) {
     });
 }
 
-void LocalAdProvider::frameEnded() {
+void LocalAdProvider::update() {
     const double dt = engine_->unscaledFrameTime();
     // As for videos, the frame in which the game initialised does not count.
     if (initialised() && !ready_ && options_.mode != AdMode::Never && engine_->frameCount() > initialisedFrame_) {
