@@ -21,6 +21,7 @@
 #include <engine/collider.hpp>
 #include <engine/engine.hpp>
 #include <engine/local_ads.hpp>
+#include <engine/physics_world.hpp>
 #include <engine/ref.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
@@ -38,6 +39,7 @@ using namespace engine;
 namespace {
 
 constexpr float kLineY = -1.9f;  // an enemy's centre when it reaches the attack line
+constexpr double kTurn = 6.5;    // from a release to the hero's end of turn (its permission back)
 
 // What the shop sells, in the order of its rows.
 enum Upgrade { kBlade, kSlowTime, kLaser, kLightning, kUpgrades };
@@ -200,6 +202,8 @@ private:
             attemptLevel_ = lm->levelCont;
             reviveTries_ = 0;
             rewardAsked_ = false;
+            pointsAtShot_.clear();
+            fruitless_.clear();
             winSeenAt_ = -1;
         }
 
@@ -283,6 +287,7 @@ private:
     // ---- What is on the field -----------------------------------------------------
 
     struct Seen {
+        ObjectId id = 0;
         aim::Target target;
         float toLine = 1e6f;  // seconds before it reaches the attack line
         bool threat = false;  // it drains the life when it gets there
@@ -307,6 +312,7 @@ private:
         for (SceneObject* o : e.findWithTag(tags::enamy)) {
             if (o->removalRequested()) continue;
             Seen s;
+            s.id = o->id();
             aim::Target& t = s.target;
             t.pos = flat(o->position());
             shapeOf(*o, t);
@@ -386,12 +392,23 @@ private:
 
     void shoot(Engine& e) {
         playerContoller* hero = hero_.get();
-        if (!hero || !hero->permission || hero->back || hero->gameOver || hero->shootValue <= 0) {
+        // Ready: the hero takes a pull and rests at its point. An earlier
+        // shot's calls still to come can give the hero back its permission
+        // while it flies; a second fling then would only upset its return.
+        const bool resting = hero && (hero->object().position() - hero->starValue).length() < 0.25f;
+        if (!hero || !hero->permission || hero->back || hero->gameOver || hero->shootValue <= 0 || !resting) {
             readySince_ = -1;
+            coveredFrames_ = 0;
             return;
         }
         const double now = e.gameClock();
         if (readySince_ < 0) readySince_ = now;
+        if (coveredFrames_ > 0) {
+            // The planned shot waits for the hero to be uncovered, a few frames at most.
+            --coveredFrames_;
+            if (startDrag(e, *hero, covered_)) coveredFrames_ = 0;
+            return;
+        }
         // Planning a shot is the bot's costliest thought: not every frame.
         if (++shotLook_ % 4 != 0) return;
         if (waiting_ && shotLook_ % 16 != 0) return;
@@ -412,6 +429,13 @@ private:
         f.maxDistance = hero->maxDistance;
         f.shootValue = hero->shootValue;
         f.backTime = hero->backTime;
+        // An earlier shot's end of turn still to come (nothing calls it off)
+        // ends the lock-on of this one when it lands.
+        f.lockUntil = f.backTime;
+        for (double r : releases_) {
+            const double end = r + kTurn - now - kAhead;
+            if (end > 0) f.lockUntil = std::min(f.lockUntil, static_cast<float>(end));
+        }
         f.returnSpeed = hero->goBackSpeed;
         f.lockSpeed = hero->enamyLockSpeed;
         obstacles(f);
@@ -427,13 +451,14 @@ private:
                     danger = danger || s.toLine < 2;
                     break;
                 case aim::Kind::Boss:
-                    t.worth = 2 * total / (100.0f * static_cast<float>(blade));  // a hundred steps inside: 2
+                    // A hundred steps inside are worth 2; its last blows no less than that.
+                    t.worth = std::max(3.0f, 2 * total / (100.0f * static_cast<float>(blade)));
                     break;
                 case aim::Kind::Launcher:
                     t.worth = 4 * std::max(1.0f, total / (100.0f * static_cast<float>(blade)));
                     break;
                 case aim::Kind::Block:
-                    t.worth = 0.4f * std::ceil(total / static_cast<float>(blade));
+                    t.worth = std::max(1.0f, 0.4f * std::ceil(total / static_cast<float>(blade)));
                     break;
                 case aim::Kind::Star: break;
             }
@@ -456,11 +481,31 @@ private:
         }
         if (f.targets.empty()) return;
 
+        // Did the last shot do any harm? Beaten targets count in full.
+        std::vector<std::pair<ObjectId, int>> points;
+        for (const Seen& s : seen) points.emplace_back(s.id, s.target.health + s.target.shield);
+        if (!pointsAtShot_.empty()) {
+            long dealt = 0;
+            for (auto [id, before] : pointsAtShot_) {
+                auto now = std::find_if(points.begin(), points.end(), [id = id](const auto& p) { return p.first == id; });
+                dealt += now == points.end() ? before : std::max(0, before - now->second);
+            }
+            if (dealt > 0) fruitless_.clear();
+            else if (fruitless_.size() < 8) fruitless_.push_back(lastPull_);
+        }
+        f.fruitless = fruitless_;
+
         aim::Shot shot = aim::bestShot(f, screenBox(e));
         // Nothing worth a shot yet: wait a little for the field to fill.
         waiting_ = shot.value < 0.3f && now - readySince_ < 1.5;
-        if (waiting_ || shot.value <= 0.01f) return;
-        startDrag(e, *hero, shot.pull);
+        // A shot the model expects nothing of still beats standing by for good.
+        if (waiting_ || (shot.value <= 0.01f && now - readySince_ < 4)) return;
+        pointsAtShot_ = std::move(points);
+        lastPull_ = shot.pull;
+        if (!startDrag(e, *hero, shot.pull)) {
+            covered_ = shot.pull;
+            coveredFrames_ = 12;
+        }
     }
 
     void obstacles(aim::Field& f) {
@@ -495,16 +540,29 @@ private:
         return {{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}, {std::abs(hi.x - lo.x) / 2, std::abs(hi.y - lo.y) / 2}};
     }
 
-    void startDrag(Engine& e, playerContoller& hero, aim::P2 pull) {
+    // Presses the hero where nothing lies over it (a boss's bullet, an enemy
+    // sinking past it) and starts the pull; false when it is covered all over.
+    bool startDrag(Engine& e, playerContoller& hero, aim::P2 pull) {
+        auto* world = e.module<PhysicsWorld>();
         const Vec3 h = hero.object().position();
-        from_ = toScreen(h);
-        to_ = toScreen({h.x + pull.x, h.y + pull.y, h.z});
-        e.input().move(from_);
-        e.input().press(from_);
-        drag_ = Drag::Pressed;
-        step_ = 0;
-        readySince_ = -1;
-        waiting_ = false;
+        const float reach = 0.3f;  // well inside the hero's body
+        const aim::P2 offsets[] = {{0, 0}, {0, -reach}, {reach, 0}, {-reach, 0}, {0, reach},
+                                   {0.7f * reach, -0.7f * reach}, {-0.7f * reach, -0.7f * reach}};
+        for (aim::P2 o : offsets) {
+            const Vec2 screen = toScreen({h.x + o.x, h.y + o.y, h.z});
+            if (world && world->pick(screen) != &hero.object()) continue;
+            from_ = screen;
+            // The pull is measured from the hero's centre, wherever it was pressed.
+            to_ = toScreen({h.x + pull.x, h.y + pull.y, h.z});
+            e.input().move(from_);
+            e.input().press(from_);
+            drag_ = Drag::Pressed;
+            step_ = 0;
+            readySince_ = -1;
+            waiting_ = false;
+            return true;
+        }
+        return false;
     }
 
     void continueDrag(Engine& e) {
@@ -529,6 +587,10 @@ private:
                 // follows the pointer a frame late: hold still before letting go.
                 if (step_ >= kHoldFrames) {
                     e.input().release(to_);
+                    // Its end of turn comes this long after the release.
+                    const double now = e.gameClock();
+                    std::erase_if(releases_, [&](double r) { return r + kTurn < now; });
+                    releases_.push_back(now);
                     drag_ = Drag::None;
                     wait_ = 5;
                 }
@@ -551,6 +613,12 @@ private:
     double winSeenAt_ = -1;
     double readySince_ = -1;
     bool waiting_ = false;
+    std::vector<std::pair<ObjectId, int>> pointsAtShot_;  // what the targets had left at the last shot
+    aim::P2 lastPull_;
+    std::vector<aim::P2> fruitless_;  // the pulls since the last that did some harm
+    std::vector<double> releases_;  // game clock of the releases whose end of turn is still to come
+    aim::P2 covered_;  // a planned pull waiting for the hero to be uncovered
+    int coveredFrames_ = 0;
     bool shopping_ = false;
     std::array<int, kUpgrades> prices_{250, 250, 250, 250};  // what the shop asked last time
     int wait_ = 0;

@@ -63,13 +63,48 @@ void bounceOffObstacles(const Field& f, P2& p, P2& v) {
 }
 
 struct Probe {
-    P2 at;
-    float decay = 1;
     bool inside = false;
-    bool gone = false;
     int entries = 0;
     int steps = 0;
 };
+
+// Where every target is after each physics step of a shot; the same for every
+// pull, so it is worked out once for all the pulls tried.
+struct Forecast {
+    std::size_t count = 0;     // targets
+    int steps = 0;
+    std::vector<P2> at;        // [step * count + target]
+    std::vector<char> there;   // 0 once a bomb has gone off at the line
+    std::vector<std::size_t> lockable;  // the targets the lock-on looks for
+};
+
+Forecast forecast(const Field& f, int steps) {
+    Forecast fc;
+    fc.count = f.targets.size();
+    fc.steps = steps;
+    fc.at.resize(fc.count * static_cast<std::size_t>(steps));
+    fc.there.assign(fc.at.size(), 1);
+    for (std::size_t i = 0; i < fc.count; ++i) {
+        const Target& t = f.targets[i];
+        if (t.lockable) fc.lockable.push_back(i);
+        const float decay = std::exp(-t.speed * kStep);
+        P2 at = t.pos;
+        bool there = true;
+        for (int s = 0; s < steps; ++s) {
+            at = kDescentTarget + (at - kDescentTarget) * decay;
+            if (at.y < t.floorY) {
+                if (t.kind == Kind::Bomb) there = false;  // it has gone off at the line
+                at.y = t.floorY;
+            }
+            const std::size_t k = static_cast<std::size_t>(s) * fc.count + i;
+            fc.at[k] = at;
+            fc.there[k] = there;
+        }
+    }
+    return fc;
+}
+
+int stepsOf(const Field& f) { return static_cast<int>(std::lround(f.backTime / kStep)) + kReturnSteps; }
 
 int hitsToBeat(int health, int shield, int blade) {
     // The blow that breaks a shield goes no further.
@@ -78,21 +113,20 @@ int hitsToBeat(int health, int shield, int blade) {
 
 // Flies the shot through the model: what it touches goes into `probes`, and
 // the hero's centre after every physics step into `path` when asked for.
-void fly(const Field& f, P2 pull, std::vector<Probe>& probes, std::vector<P2>* path) {
+void fly(const Field& f, const Forecast& fc, P2 pull, std::vector<Probe>& probes, std::vector<P2>* path) {
     const float length = pull.length();
     P2 v = length > 1e-6f ? pull * (-impulseOf(f, length) / (length * f.mass)) : P2{};
     P2 p = f.hero;
-    probes.assign(f.targets.size(), Probe{});
-    for (std::size_t i = 0; i < f.targets.size(); ++i) {
-        probes[i].at = f.targets[i].pos;
-        probes[i].decay = std::exp(-f.targets[i].speed * kStep);
-    }
+    probes.assign(fc.count, Probe{});
 
     const float damp = 1 / (1 + kStep * f.damping);
-    const int flight = static_cast<int>(std::lround(f.backTime / kStep));
+    const int flight = fc.steps - kReturnSteps;
     const float pullBack = 1 - (1 - f.returnSpeed * kStep) * (1 - f.holdSpeed * kStep);
     const int lockFrom = static_cast<int>(std::lround(f.lockDelay / kStep));
-    for (int s = 0; s < flight + kReturnSteps; ++s) {
+    const int lockTo = static_cast<int>(std::lround(std::min(f.lockUntil, f.backTime) / kStep));
+    for (int s = 0; s < fc.steps; ++s) {
+        const P2* at = &fc.at[static_cast<std::size_t>(s) * fc.count];
+        const char* there = &fc.there[static_cast<std::size_t>(s) * fc.count];
         if (s < flight) {
             v = v * damp;
             for (int half = 0; half < 2; ++half) {
@@ -100,34 +134,24 @@ void fly(const Field& f, P2 pull, std::vector<Probe>& probes, std::vector<P2>* p
                 bounceOffWalls(f, p, v);
                 bounceOffObstacles(f, p, v);
             }
-            if (s >= lockFrom) {
+            if (s >= lockFrom && s < lockTo) {
                 // The lock-on drifts the hero toward the nearest enemy.
-                const Probe* nearest = nullptr;
+                const P2* nearest = nullptr;
                 float best = 1e30f;
-                for (std::size_t i = 0; i < probes.size(); ++i) {
-                    if (probes[i].gone || !f.targets[i].lockable) continue;
-                    const P2 d = probes[i].at - p;
+                for (std::size_t i : fc.lockable) {
+                    if (!there[i]) continue;
+                    const P2 d = at[i] - p;
                     const float d2 = d.x * d.x + d.y * d.y;
-                    if (d2 < best) best = d2, nearest = &probes[i];
+                    if (d2 < best) best = d2, nearest = &at[i];
                 }
-                if (nearest) p = p + (nearest->at - p) * (f.lockSpeed * kStep);
+                if (nearest) p = p + (*nearest - p) * (f.lockSpeed * kStep);
             }
         } else {
             p = p + (f.rest - p) * pullBack;
         }
-        for (std::size_t i = 0; i < probes.size(); ++i) {
+        for (std::size_t i = 0; i < fc.count; ++i) {
             Probe& pr = probes[i];
-            if (pr.gone) continue;
-            const Target& t = f.targets[i];
-            pr.at = kDescentTarget + (pr.at - kDescentTarget) * pr.decay;
-            if (pr.at.y < t.floorY) {
-                if (t.kind == Kind::Bomb) {  // it has gone off at the line
-                    pr.gone = true;
-                    continue;
-                }
-                pr.at.y = t.floorY;
-            }
-            const bool in = overlaps(t, pr.at, p, f.bladeRadius);
+            const bool in = there[i] && overlaps(f.targets[i], at[i], p, f.bladeRadius);
             if (in && !pr.inside) ++pr.entries;
             if (in) ++pr.steps;
             pr.inside = in;
@@ -136,26 +160,7 @@ void fly(const Field& f, P2 pull, std::vector<Probe>& probes, std::vector<P2>* p
     }
 }
 
-}  // namespace
-
-std::vector<P2> trace(const Field& f, P2 pull) {
-    std::vector<Probe> probes;
-    std::vector<P2> path;
-    fly(f, pull, probes, &path);
-    return path;
-}
-
-P2 predict(const Target& t, float seconds) {
-    const float k = std::exp(-t.speed * seconds);
-    P2 p = kDescentTarget + (t.pos - kDescentTarget) * k;
-    p.y = std::max(p.y, t.floorY);
-    return p;
-}
-
-float evaluate(const Field& f, P2 pull) {
-    if (pull.length() < 1e-3f) return 0;
-    thread_local std::vector<Probe> probes;
-    fly(f, pull, probes, nullptr);
+float score(const Field& f, const std::vector<Probe>& probes) {
     float value = 0;
     const int blade = std::max(1, f.blade);
     for (std::size_t i = 0; i < probes.size(); ++i) {
@@ -183,6 +188,29 @@ float evaluate(const Field& f, P2 pull) {
     return value;
 }
 
+}  // namespace
+
+std::vector<P2> trace(const Field& f, P2 pull) {
+    std::vector<Probe> probes;
+    std::vector<P2> path;
+    fly(f, forecast(f, stepsOf(f)), pull, probes, &path);
+    return path;
+}
+
+P2 predict(const Target& t, float seconds) {
+    const float k = std::exp(-t.speed * seconds);
+    P2 p = kDescentTarget + (t.pos - kDescentTarget) * k;
+    p.y = std::max(p.y, t.floorY);
+    return p;
+}
+
+float evaluate(const Field& f, P2 pull) {
+    if (pull.length() < 1e-3f) return 0;
+    std::vector<Probe> probes;
+    fly(f, forecast(f, stepsOf(f)), pull, probes, nullptr);
+    return score(f, probes);
+}
+
 Shot bestShot(const Field& f, const Box& screen) {
     // The longest pull along a direction whose end stays on the screen.
     auto reach = [&](P2 dir) {
@@ -201,12 +229,19 @@ Shot bestShot(const Field& f, const Box& screen) {
     struct Candidate {
         float angle, length, value;
     };
+    const Forecast fc = forecast(f, stepsOf(f));
+    std::vector<Probe> probes;
     std::vector<Candidate> tried;
     auto tryPull = [&](float angle, float length) {
         const P2 dir{std::cos(angle), std::sin(angle)};
         const float most = reach(dir);
         if (length > most) return;
-        tried.push_back({angle, length, evaluate(f, dir * length)});
+        const P2 pull = dir * length;
+        fly(f, fc, pull, probes, nullptr);
+        float value = score(f, probes);
+        for (P2 before : f.fruitless)
+            if ((before - pull).length() < 0.2f) value *= 0.25f;
+        tried.push_back({angle, length, value});
     };
     constexpr float kDeg = 3.14159265f / 180;
     for (int a = 0; a < 360; a += 4) {
@@ -214,8 +249,8 @@ Shot bestShot(const Field& f, const Box& screen) {
         const float longest = std::min(2.15f, reach(dir));
         if (longest > full) tryPull(a * kDeg, longest);
     }
-    for (float length = 0.3f; length < full - 0.05f; length += 0.15f)
-        for (int a = 0; a < 360; a += 8) tryPull(a * kDeg, length);
+    for (float length = 0.3f; length < full - 0.05f; length += 0.25f)
+        for (int a = 0; a < 360; a += 12) tryPull(a * kDeg, length);
     if (tried.empty()) return {};
 
     // Look closer round the best few.
@@ -223,10 +258,12 @@ Shot bestShot(const Field& f, const Box& screen) {
     const std::size_t keep = std::min<std::size_t>(4, tried.size());
     std::vector<Candidate> best(tried.begin(), tried.begin() + static_cast<std::ptrdiff_t>(keep));
     for (const Candidate& c : best) {
-        for (float da : {-3.0f, -1.5f, 1.5f, 3.0f}) tryPull(c.angle + da * kDeg, c.length);
-        if (c.length < full) {
-            for (float dl : {-0.07f, 0.07f}) tryPull(c.angle, std::clamp(c.length + dl, 0.2f, full - 0.05f));
+        if (c.length >= full) {
+            for (float da : {-2.0f, 2.0f}) tryPull(c.angle + da * kDeg, c.length);
+            continue;
         }
+        for (float da : {-6.0f, -3.0f, 3.0f, 6.0f}) tryPull(c.angle + da * kDeg, c.length);
+        for (float dl : {-0.12f, -0.06f, 0.06f, 0.12f}) tryPull(c.angle, std::clamp(c.length + dl, 0.2f, full - 0.05f));
     }
     const Candidate& top = *std::max_element(tried.begin(), tried.end(),
                                              [](const Candidate& a, const Candidate& b) { return a.value < b.value; });

@@ -59,6 +59,11 @@ struct Field {
     // gives `maxDistance` times `shootValue`, a shorter one its length times it.
     float pointerDepth = 0.8f, fullPull = 2.0f, maxDistance = 3, shootValue = 15;
     float backTime = 3, lockDelay = 0.5f, lockSpeed = 0.2f, returnSpeed = 5, holdSpeed = 3;
+    // When the lock-on ends, in seconds after the release: at the return, or
+    // sooner when an earlier shot's end of turn is still to come in the flight.
+    float lockUntil = 3;
+    // Pulls that lately did no harm at all: the bot tries something else.
+    std::vector<P2> fruitless;
 };
 
 struct Shot {
