@@ -20,8 +20,8 @@ namespace {
 void CrowdedLevelFrame(benchmark::State& state) {
     constexpr std::size_t kCrowd = 100;
     constexpr int kMaxWarmUpFrames = 180 * 60;
-    engine::random::seed(3);
     engine::HeadlessRuntime rt;
+    rt->random().seed(3);
     rt->store().setInt("level", 110);
     rt->store().setInt("levelfirst", 1);
     content::registerScenes(rt.engine());

@@ -2,6 +2,7 @@
 
 #include "kit.hpp"
 #include "layout.hpp"
+#include "shapes.hpp"
 #include "widgets.hpp"
 
 #include "common/tags.hpp"
@@ -18,22 +19,6 @@ namespace content {
 using namespace engine;
 
 namespace {
-
-// The flat arrow pointing along -x: the launch sets the arrow's turn so that
-// this side faces away from the pull.
-MeshRef arrowMesh() {
-    static MeshRef mesh = [] {
-        const Mesh& m = *meshes::arrow();
-        std::vector<Vertex> v = m.vertices();
-        Quat turn = Quat::euler(0, 0, 90);
-        for (auto& vert : v) {
-            vert.position = turn.rotate(vert.position);
-            vert.normal = turn.rotate(vert.normal);
-        }
-        return Mesh::create(std::move(v), m.indices());
-    }();
-    return mesh;
-}
 
 AnimatorDefRef heroAnimation() {
     auto def = std::make_shared<AnimatorDef>();
@@ -103,7 +88,7 @@ Hero buildHero(Engine& e, const Field& f) {
     pointer.add<mouseFallow>();
     auto& aim = e.createObject("mousePointB");
     aim.setTag(tags::mousePointB);
-    auto& arrow = worldObject(e, "arrow", arrowMesh(), flatMaterial(Color{1, 0.85f, 0.3f, 0.95f}, true),
+    auto& arrow = worldObject(e, "arrow", shapes::aimArrow(), flatMaterial(Color{1, 0.85f, 0.3f, 0.95f}, true),
                               {0, layout::heroRest.y + 1.5f, -4}, {1, 0.8f, 0.0001f});
     arrow.setTag(tags::arrow);
     arrow.get<MeshRenderer>()->visible = false;

@@ -3,7 +3,7 @@
 #include "autoplay.hpp"
 #include "scenes.hpp"
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 #include "level/levelManager.hpp"
 #include "level/levelTable.hpp"
 #include "level/playerLife.hpp"
@@ -13,7 +13,6 @@
 #include <engine/local_ads.hpp>
 #include <engine/log.hpp>
 #include <engine/platform.hpp>
-#include <engine/random.hpp>
 #include <engine/ref.hpp>
 
 #include <array>
@@ -109,7 +108,7 @@ struct LevelRecord {
 class Watch {
 public:
     Watch(engine::Engine& e, const SeedLimits& limits, const SeedEvents& events)
-        : e_(e), limits_(limits), events_(events), held_(Holdings::read(e.store())) {}
+        : e_(e), limits_(limits), events_(events), log_(e.log()), held_(Holdings::read(e.store())) {}
 
     // One frame's worth of watching; false once the run is over (`result_` says why).
     bool afterFrame() {
@@ -286,16 +285,16 @@ private:
 }  // namespace
 
 json playSeed(std::uint64_t seed, const SeedLimits& limits, const SeedEvents& events) {
-    // The daily chest asks a network clock in the menu; a campaign stays off
-    // the network and asks a port on this machine that answers nothing.
-    GameSettings::current().timeEndpoint = "http://127.0.0.1:9/";
-    engine::random::seed(seed);
-
+    engine::Engine engine;
+    engine.random().seed(seed);
     engine::PlatformOptions options;
     options.headless = true;
-    options.http.timeEndpoint = GameSettings::current().timeEndpoint;
-    engine::Engine engine;
     engine::installModules(engine, options);
+    // The daily chest asks a network clock in the menu; a campaign stays off
+    // the network and asks a port on this machine that answers nothing.
+    GameSettings settings;
+    settings.timeEndpoint = "http://127.0.0.1:9/";
+    GameSettings::install(engine, settings);
     content::registerScenes(engine);
     content::addAutoplay(engine);
     engine.loadScene(0);

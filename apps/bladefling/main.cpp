@@ -1,18 +1,19 @@
 // bladefling: the desktop game, and its headless form for tests, bots and
 // automation. See README.md for the command line.
 #include "campaign.hpp"
-#include "dump.hpp"
+#include "session.hpp"
 #include "settings_file.hpp"
 
 #include "autoplay.hpp"
 #include "scenes.hpp"
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
 #include <engine/platform.hpp>
 #include <engine/random.hpp>
+#include <engine/state_dump.hpp>
 #include <engine/window.hpp>
 
 #include <CLI/CLI.hpp>
@@ -62,6 +63,12 @@ int writePrefs(engine::KeyValueStore& store, const std::vector<std::string>& int
 
 int main(int argc, char** argv) {
     if (campaign::requested(argc, argv)) return campaign::run(argc, argv);
+    Tools tools;
+    std::vector<std::string> args(argv, argv + argc);
+    if (int rc = tools.expandReplay(args)) return rc;
+    std::vector<const char*> argp;
+    for (auto& a : args) argp.push_back(a.c_str());
+
     CLI::App app{"bladefling: drag back from the hero, let go, cut the enemies"};
     bool headless = false, autoplay = false, echoLog = false;
     std::string scene, storePath, dumpPath, screenshot, timeEndpoint, adsMode = "ready", settingsPath;
@@ -89,25 +96,32 @@ int main(int argc, char** argv) {
     app.add_option("--time-endpoint", timeEndpoint, "address of the network clock");
     app.add_option("--ads", adsMode, "ad provider mode")->check(CLI::IsMember({"ready", "never", "finish", "skip", "fail"}));
     app.add_option("--settings", settingsPath, "settings file (TOML)");
-    CLI11_PARSE(app, argc, argv);
+    tools.addOptions(app);
+    CLI11_PARSE(app, static_cast<int>(argp.size()), argp.data());
 
-    engine::log::setEcho(echoLog);
-    GameSettings& settings = GameSettings::current();
-    readSettingsFile(settingsPath.empty() ? defaultSettingsPath() : settingsPath, settings);
+    engine::Engine engine;
+    engine.log().setEcho(echoLog);
+    if (int rc = tools.openLog(engine)) return rc;
+    GameSettings settings;
+    readSettingsFile(settingsPath.empty() ? defaultSettingsPath() : settingsPath, settings, engine.log());
     if (!timeEndpoint.empty()) settings.timeEndpoint = timeEndpoint;
     if (!storePath.empty()) settings.storePath = storePath;
     else if (!headless && settings.storePath.empty()) settings.storePath = defaultStorePath();
+    // A replay starts from the store its recording wrote down, in memory:
+    // nobody's progress is touched, whatever the settings file says.
+    if (tools.replaying()) settings.storePath.clear();
 
-    engine::random::seed(seedGiven ? seed
-                                   : static_cast<std::uint64_t>(
-                                         std::chrono::steady_clock::now().time_since_epoch().count()));
+    const auto clockSeed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::uint64_t runSeed = seedGiven ? seed : clockSeed;
+    engine.random().seed(runSeed);
 
     engine::PlatformOptions options;
     options.headless = headless;
     options.storePath = settings.storePath;
     options.ads.mode = engine::parseAdMode(adsMode).value_or(engine::AdMode::Ready);
-    engine::Engine engine;
+    options.shakeCamera = tools.shakeCamera();
     engine::installModules(engine, options);
+    GameSettings::install(engine, settings);
     if (int rc = writePrefs(engine.store(), prefInts, prefFloats, prefTexts)) return rc;
 
     content::registerScenes(engine);
@@ -122,31 +136,22 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    engine.loadScene(sceneIndex);
-
     engine::Window* window = headless ? nullptr : engine::Window::of(engine);
     if (!headless && !window) {
         std::cerr << "bladefling: no window could be opened (no display?); try --headless\n";
         return 1;
     }
 
-    if (window) {
-        engine::RunLimits limits;
-        limits.frames = frames;
-        limits.seconds = seconds;
-        limits.fixedFrameTime = frameTime;
-        window->run(limits);
-        if (!screenshot.empty() && !window->saveScreenshot(screenshot)) return 1;
-    } else {
-        const float dt = frameTime > 0 ? frameTime : 1.0f / 60.0f;
-        long total = frames >= 0 ? frames : seconds >= 0 ? static_cast<long>(std::ceil(seconds / dt - 1e-6)) : -1;
-        if (total < 0) total = 60 * 60;  // without a limit a headless run plays one minute
-        for (long i = 0; i < total && !engine.quitRequested(); ++i) engine.frame(dt);
-        if (!screenshot.empty()) std::cerr << "--screenshot needs a window; nothing was rendered headless\n";
-    }
+    Session session(tools, engine, window);
+    if (int rc = session.prepare({scene, runSeed, autoplay, adsMode, settings.timeEndpoint})) return rc;
+    engine.loadScene(sceneIndex);
+    int status = session.run({frames, seconds, frameTime});
+    if (window && !screenshot.empty() && !window->saveScreenshot(screenshot)) status = 1;
+    if (!window && !screenshot.empty()) std::cerr << "--screenshot needs a window; nothing was rendered headless\n";
+    if (int rc = session.finish()) status = rc;
 
     if (!dumpPath.empty()) {
-        auto json = dumpState(engine).dump(2);
+        auto json = engine::stateDump(engine);
         if (dumpPath == "-") {
             std::cout << json << "\n";
         } else {
@@ -155,5 +160,5 @@ int main(int argc, char** argv) {
             if (!out) return std::cerr << "cannot write " << dumpPath << "\n", 1;
         }
     }
-    return 0;
+    return status;
 }

@@ -12,7 +12,6 @@
 #include <engine/camera.hpp>
 #include <engine/headless.hpp>
 #include <engine/local_ads.hpp>
-#include <engine/random.hpp>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +32,8 @@ protected:
     // so only what the test does to the life happens.
     void SetUp() override { begin(); }
     void begin() {
-        random::seed(3);
         runtime_ = std::make_unique<HeadlessRuntime>();
+        runtime_->engine().random().seed(3);
         e().store().setInt("level", 172);
         e().store().setInt("levelfirst", 1);
         content::registerScenes(e());

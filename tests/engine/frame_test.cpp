@@ -175,7 +175,7 @@ TEST_F(FrameTest, CopiesOfATemplateAreIndependentTrees) {
 }
 
 TEST_F(FrameTest, EmptyTemplateLogsAndCreatesNothing) {
-    LogCapture log;
+    LogCapture log(rt->log());
     rt.load([](Engine&) {});
     EXPECT_EQ(rt->copy(Template{}, {}), nullptr);
     EXPECT_EQ(log.texts(LogLevel::Error).size(), 1u);
@@ -202,7 +202,7 @@ TEST_F(FrameTest, SceneLoadHappensAtTheEndOfTheFrameAndKeepsMarkedObjects) {
     EXPECT_NE(rt->findByName("keeper"), nullptr);
     EXPECT_NE(rt->findByName("second-only"), nullptr);
     EXPECT_EQ(rt->findByName("first-only"), nullptr);
-    LogCapture log;
+    LogCapture log(rt->log());
     rt->loadScene("Nowhere");
     EXPECT_EQ(log.texts(LogLevel::Error).size(), 1u);
     EXPECT_EQ(rt->activeSceneIndex(), 1);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cctype>
+#include <ostream>
+#include <string>
 
 using namespace engine;
 
@@ -20,6 +22,8 @@ struct TimingCase {
     int steps;
     double carryAfter;
 };
+
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.what; }
 
 class GameTimeTable : public ::testing::TestWithParam<TimingCase> {};
 

@@ -144,7 +144,7 @@ TEST_F(ScheduleTest, DelayedRemovalRepeatedEveryFrameKeepsOneTaskAndTheFirstTime
 }
 
 TEST_F(ScheduleTest, UnknownNameIsAnErrorAndSchedulesNothing) {
-    LogCapture log;
+    LogCapture log(rt->log());
     clock->schedule("pnig", 0.1f);
     EXPECT_EQ(log.texts(LogLevel::Error).size(), 1u);
     EXPECT_NE(log.texts(LogLevel::Error)[0].find("pnig"), std::string::npos);

@@ -28,7 +28,7 @@ TEST_F(GameScene, LifeBarEasesTowardTheLifeAndShowsTheGold) {
 
 TEST_F(GameScene, GameOverOnTheFifthFrameAtOrBelowZero) {
     start(3);
-    engine::LogCapture log;
+    engine::LogCapture log(e().log());
     life->health = 0;
     for (int frame = 1; frame <= 4; ++frame) {
         step();
@@ -51,7 +51,7 @@ TEST_F(GameScene, GameOverOnTheFifthFrameAtOrBelowZero) {
 
 TEST_F(GameScene, AWinBeforeTheGameOverGivesTheHeroBackItsControl) {
     start(3);
-    engine::LogCapture log;
+    engine::LogCapture log(e().log());
     hero->backAtive();  // a shot's return under way, as the last enemy dies
     life->health = 0;
     step(3);

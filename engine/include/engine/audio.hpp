@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@
 #include <vector>
 
 namespace engine {
+
+class Log;
 
 // Shared, immutable sample data: mono or stereo, 16-bit, interleaved.
 class AudioClip {
@@ -91,8 +94,9 @@ public:
 
     // Exposes `name`, driving `group`'s gain through `mapping`, at `initial`.
     void exposeParameter(std::string name, std::shared_ptr<AudioMixerGroup> group, Mapping mapping, float initial);
-    // An unknown name is an error in the log; false then.
-    bool setFloat(std::string_view name, float value);
+    // An unknown name is an error in `log` (the caller's engine's: a mixer is
+    // an asset, shared by whoever holds it); false then.
+    bool setFloat(std::string_view name, float value, Log& log);
     std::optional<float> getFloat(std::string_view name) const;
 
 private:
@@ -147,11 +151,13 @@ private:
 
 // Hears the sources. While no listener is live (none in the scene, or the one
 // there disabled), nothing is heard. The global volume scales everything; it
-// belongs to the program, not to a scene, and survives scene loads.
+// belongs to the engine's audio system, not to a scene, and survives scene
+// loads. Without an audio system there is nothing to hear: setting it does
+// nothing and it reads as 1.
 class AudioListener : public Component {
 public:
-    static void setVolume(float volume);  // 0 to 1
-    static float volume();
+    static void setVolume(Engine& engine, float volume);  // 0 to 1
+    static float volume(const Engine& engine);
 
 protected:
     void onAttach() override;
@@ -179,7 +185,11 @@ public:
     int voiceCount() const;
     // The gain the listener applies now: 0 while no listener is live.
     float listenerGain() const;
+    // How many times each clip was started (plays and one-shots), by clip
+    // name, since the system began: the state dump's count of sounds played.
+    const std::map<std::string, int, std::less<>>& playCounts() const;
 
+    void installed() override;
     void update() override;
 
 private:

@@ -17,7 +17,9 @@
 
 #include <engine/behaviour.hpp>
 #include <engine/input.hpp>
+#include <engine/log.hpp>
 #include <engine/module.hpp>
+#include <engine/random.hpp>
 #include <engine/scene_object.hpp>
 #include <engine/store.hpp>
 #include <engine/template.hpp>
@@ -111,6 +113,7 @@ public:
         suspended_ = on ? (suspended_ | static_cast<unsigned>(reason)) : (suspended_ & ~static_cast<unsigned>(reason));
     }
     bool suspended() const { return suspended_ != 0; }
+    bool suspended(Suspension reason) const { return (suspended_ & static_cast<unsigned>(reason)) != 0; }
     // The real time of this frame, before the time scale and suspension (overlays, UI).
     float unscaledFrameTime() const { return unscaledFrameTime_; }
     // Asks the front end to end the program after this frame.
@@ -124,7 +127,13 @@ public:
     void startRoutine(Behaviour& owner, Routine routine);
     std::size_t pendingScheduledCount() const;
 
-    // ---- Input, store, screen, modules --------------------------------------
+    // ---- Log, random source, input, store, screen, modules ------------------
+    // This engine's debug log and random source: the game and every module of
+    // this engine write and draw here, and no other engine sees them.
+    Log& log() { return log_; }
+    const Log& log() const { return log_; }
+    Random& random() { return random_; }
+
     Input& input() { return input_; }
     const Input& input() const { return input_; }
     KeyValueStore& store() { return *store_; }
@@ -140,6 +149,7 @@ public:
         M& ref = *module;
         module->engine_ = this;
         modules_.push_back(std::move(module));
+        ref.installed();
         return ref;
     }
     template <class M>
@@ -204,6 +214,10 @@ private:
     void resumeRoutine(std::uint64_t id);
     void push(Task task);
 
+    // First, so that it outlives everything that may still log at teardown.
+    Log log_;
+    Random random_;
+
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::unordered_map<ObjectId, SceneObject*> byId_;
     std::vector<Component*> components_;  // creation order; null when removed
@@ -213,6 +227,7 @@ private:
     int batchDepth_ = 0;
     ObjectId nextId_ = 1;
     std::uint64_t nextCreation_ = 1;
+    std::uint64_t transformClock_ = 0;  // SceneObject's transform versions
 
     std::vector<SceneEntry> scenes_;
     int activeScene_ = -1;

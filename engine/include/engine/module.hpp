@@ -14,6 +14,10 @@ class Module {
 public:
     virtual ~Module() = default;
 
+    // Once, when the module joins its engine (Engine::addModule): set-up that
+    // needs the engine, such as telling its log what the constructor found.
+    virtual void installed() {}
+
     // Frame step 2: step the world by `dt` and deliver its contact notifications.
     virtual void physicsStep(float /*dt*/) {}
     // Frame step 3: a pointer press at a screen position (pixels, origin bottom

@@ -17,9 +17,11 @@
 // left alone.
 #pragma once
 
+#include <engine/input.hpp>
 #include <engine/module.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +72,18 @@ public:
     // Writes the last rendered frame as a PNG. False (and an error in the log)
     // when nothing was rendered yet or the file cannot be written.
     bool saveScreenshot(const std::string& path) const;
+
+    // Recordings and replays. Each pointer or key event the player makes goes
+    // to `filter` before it is queued: the filter may change it, and it is
+    // queued only when the filter returns true. The close button always works.
+    void setInputFilter(std::function<bool(Input::Event&)> filter);
+    // Off: losing focus or minimising no longer suspends the game (a replay
+    // plays the suspensions it recorded).
+    void setFocusSuspends(bool on);
+    // Holds the engine's screen at `size` pixels whatever the window's size:
+    // the picture is drawn at that size and stretched to the window, and the
+    // pointer is mapped into it. A zero size follows the framebuffer again.
+    void lockScreenSize(Vec2 size);
 
     struct Impl;
 

@@ -16,7 +16,6 @@
 namespace engine {
 
 namespace {
-float globalVolume = 1.0f;
 // More would rarely be heard apart; OpenAL Soft's default limit is 256.
 constexpr std::size_t kMaxAlSources = 64;
 }  // namespace
@@ -42,9 +41,12 @@ struct AudioSystem::Impl {
     std::vector<Buffer> buffers;
     std::vector<ALuint> freeSources;
     std::size_t sourcesMade = 0;
+    float globalVolume = 1.0f;  // the listener's volume: the program's, not a scene's
+    bool deviceFailed = false;
     bool warnedNoSources = false;
     int liveListeners = 0;
     bool held = false;  // the game is suspended: every voice holds still
+    std::map<std::string, int, std::less<>> playCounts;
     std::uint64_t frames = 0;
 
     explicit Impl(const AudioOptions& options) {
@@ -60,7 +62,7 @@ struct AudioSystem::Impl {
             }
         }
         if (!device) {
-            log::warning("Audio: no audio device could be opened; the game runs without sound");
+            deviceFailed = true;  // told once the system has its engine's log
             return;
         }
         alListenerf(AL_GAIN, 0.0f);
@@ -111,7 +113,7 @@ struct AudioSystem::Impl {
         });
     }
 
-    ALuint takeSource() {
+    ALuint takeSource(Log& log) {
         if (!freeSources.empty()) {
             ALuint s = freeSources.back();
             freeSources.pop_back();
@@ -131,7 +133,7 @@ struct AudioSystem::Impl {
         }
         if (!warnedNoSources) {
             warnedNoSources = true;
-            log::warning("Audio: too many sounds at once; the newest ones are not heard");
+            log.warning("Audio: too many sounds at once; the newest ones are not heard");
         }
         return 0;
     }
@@ -164,10 +166,11 @@ struct AudioSystem::Impl {
     }
 
     void start(AudioSource& source, ClipPtr clip, bool oneShot, float volumeScale) {
+        ++playCounts[clip->name()];
         Voice v{&source, std::move(clip), oneShot, volumeScale};
         if (context) {
             if (ALuint buffer = bufferFor(v.clip)) {
-                v.al = takeSource();
+                v.al = takeSource(source.engine().log());
                 if (v.al) {
                     alSourcei(v.al, AL_BUFFER, static_cast<ALint>(buffer));
                     apply(v);
@@ -232,8 +235,13 @@ AudioSystem::~AudioSystem() = default;
 bool AudioSystem::hasDevice() const { return impl_->context != nullptr; }
 int AudioSystem::voiceCount() const { return static_cast<int>(impl_->voices.size()); }
 float AudioSystem::listenerGain() const { return impl_->listenerGain(); }
+const std::map<std::string, int, std::less<>>& AudioSystem::playCounts() const { return impl_->playCounts; }
 // A full-screen video or a minimised window suspends the game; its sounds wait
 // for it, as they would on a phone.
+void AudioSystem::installed() {
+    if (impl_->deviceFailed) engine_->log().warning("Audio: no audio device could be opened; the game runs without sound");
+}
+
 void AudioSystem::update() { impl_->update(engine_->unscaledFrameTime(), engine_->suspended()); }
 
 // ---- AudioSource ------------------------------------------------------------------
@@ -252,7 +260,7 @@ void AudioSource::onLiveChanged(bool live) {
 
 void AudioSource::play() {
     if (!isActiveAndEnabled()) {
-        log::warning("AudioSource: cannot play on '" + object().name() + "', which is inactive");
+        engine().log().warning("AudioSource: cannot play on '" + object().name() + "', which is inactive");
         return;
     }
     if (!clip) return;
@@ -264,7 +272,7 @@ void AudioSource::play() {
 
 void AudioSource::playOneShot(ClipPtr oneShot, float volumeScale) {
     if (!isActiveAndEnabled()) {
-        log::warning("AudioSource: cannot play on '" + object().name() + "', which is inactive");
+        engine().log().warning("AudioSource: cannot play on '" + object().name() + "', which is inactive");
         return;
     }
     ClipPtr c = oneShot ? std::move(oneShot) : clip;
@@ -292,8 +300,14 @@ int AudioSource::oneShotsPlaying() const {
 
 // ---- AudioListener ------------------------------------------------------------------
 
-void AudioListener::setVolume(float volume) { globalVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
-float AudioListener::volume() { return globalVolume; }
+void AudioListener::setVolume(Engine& engine, float volume) {
+    if (auto* system = engine.module<AudioSystem>())
+        system->impl_->globalVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
+float AudioListener::volume(const Engine& engine) {
+    auto* system = engine.module<AudioSystem>();
+    return system ? system->impl_->globalVolume : 1.0f;
+}
 
 void AudioListener::onAttach() { system_ = engine().module<AudioSystem>(); }
 

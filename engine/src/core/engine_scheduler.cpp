@@ -18,7 +18,7 @@ void Engine::push(Task task) {
 void Engine::schedule(Behaviour& owner, std::string_view method, float delay, float interval) {
     const MethodTable::Call* call = owner.methods().find(method);
     if (!call) {
-        log::error("Trying to schedule the method '" + std::string(method) + "', which the behaviour does not have");
+        log_.error("Trying to schedule the method '" + std::string(method) + "', which the behaviour does not have");
         return;
     }
     Task t{};
@@ -125,9 +125,9 @@ void Routine::promise_type::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& e) {
-        log::error(std::string("A routine ended with an exception: ") + e.what());
+        engine->log().error(std::string("A routine ended with an exception: ") + e.what());
     } catch (...) {
-        log::error("A routine ended with an unknown exception");
+        engine->log().error("A routine ended with an unknown exception");
     }
 }
 

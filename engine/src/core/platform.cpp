@@ -13,7 +13,7 @@
 namespace engine {
 
 void installModules(Engine& engine, const PlatformOptions& options) {
-    engine.setStore(options.storePath.empty() ? KeyValueStore::inMemory() : KeyValueStore::openFile(options.storePath));
+    engine.setStore(options.storePath.empty() ? KeyValueStore::inMemory() : KeyValueStore::openFile(options.storePath, engine.log()));
 
     // The order of installation is the order in which the frame calls the
     // modules at each of its points, so it is fixed here, once:
@@ -38,7 +38,7 @@ void installModules(Engine& engine, const PlatformOptions& options) {
     engine.addModule(std::make_unique<Http>(options.http));
     engine.addModule(std::make_unique<LocalAdProvider>(options.ads));
     engine.addModule(std::make_unique<AdPresentation>());
-    engine.addModule(std::make_unique<Vibration>(VibrationOptions{.shakeCamera = window}));
+    engine.addModule(std::make_unique<Vibration>(VibrationOptions{.shakeCamera = options.shakeCamera.value_or(window)}));
     engine.addModule(std::make_unique<Application>(ApplicationOptions{.launchBrowser = window}));
     engine.addModule(std::make_unique<Localisation>(options.localisation));
     if (window) {

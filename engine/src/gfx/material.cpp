@@ -29,9 +29,10 @@ MaterialRef Material::create(Def def) {
     m->name = std::move(def.name);
     m->color = def.color;
     m->glowColor = def.glowColor;
+    m->glowFloat = std::move(def.glowFloat);
     m->transparent = def.transparent;
     m->lit = def.lit;
-    if (def.glow != 0.0f) m->setFloat(kGlow, def.glow);
+    if (def.glow != 0.0f && !m->glowFloat.empty()) m->setFloat(m->glowFloat, def.glow);
     if (def.mainTexture) m->setTexture(kMainTexture, std::move(def.mainTexture));
     return m;
 }
@@ -77,6 +78,11 @@ void Material::setTextureScale(std::string_view n, Vec2 scale) {
     auto it = textures_.find(n);
     if (it == textures_.end()) it = textures_.emplace(std::string(n), TextureSlot{}).first;
     it->second.scale = scale;
+}
+std::vector<std::string> Material::textureNames() const {
+    std::vector<std::string> names;
+    for (auto& [name, slot] : textures_) names.push_back(name);
+    return names;
 }
 
 // ---- MeshRenderer ---------------------------------------------------------------

@@ -33,10 +33,34 @@ struct Window::Impl {
     bool focused = false;
     bool everFocused = false;
     bool closed = false;
+    std::function<bool(Input::Event&)> filter;
+    bool focusSuspends = true;
+    Vec2 lockedScreen{};
 
     GLFWwindow* glfw() const { return context->window; }
 
+    void queue(Input::Event e) {
+        if (filter && !filter(e)) return;
+        Input& in = engine->input();
+        switch (e.kind) {
+            case Input::EventKind::Press: in.press(e.position); break;
+            case Input::EventKind::Move: in.move(e.position); break;
+            case Input::EventKind::Release: in.release(e.position); break;
+            case Input::EventKind::Back: in.back(); break;
+            case Input::EventKind::Close: in.close(); break;
+        }
+    }
+
+    // The engine's screen: the framebuffer, unless a size is locked.
+    Vec2 screen() const {
+        if (lockedScreen.x > 0 && lockedScreen.y > 0) return lockedScreen;
+        int fw = 0, fh = 0;
+        glfwGetFramebufferSize(glfw(), &fw, &fh);
+        return {static_cast<float>(fw), static_cast<float>(fh)};
+    }
+
     void updateSuspension() {
+        if (!focusSuspends) return;
         // A window that never had focus (a virtual display without a window
         // manager) keeps running; losing focus once had, or minimising, suspends.
         bool suspend = iconified || (everFocused && !focused);
@@ -44,12 +68,12 @@ struct Window::Impl {
     }
 
     Vec2 toScreen(double x, double y) const {
-        int ww = 0, wh = 0, fw = 0, fh = 0;
+        int ww = 0, wh = 0;
         glfwGetWindowSize(glfw(), &ww, &wh);
-        glfwGetFramebufferSize(glfw(), &fw, &fh);
-        double sx = ww > 0 ? static_cast<double>(fw) / ww : 1.0, sy = wh > 0 ? static_cast<double>(fh) / wh : 1.0;
+        Vec2 s = screen();
+        double sx = ww > 0 ? s.x / ww : 1.0, sy = wh > 0 ? s.y / wh : 1.0;
         // GLFW counts from the top left; the engine from the bottom left.
-        return {static_cast<float>(x * sx), static_cast<float>(fh - y * sy)};
+        return {static_cast<float>(x * sx), static_cast<float>(s.y - y * sy)};
     }
 };
 
@@ -63,18 +87,18 @@ void onMouseButton(GLFWwindow* w, int button, int action, int) {
     glfwGetCursorPos(w, &x, &y);
     Vec2 p = impl->toScreen(x, y);
     if (action == GLFW_PRESS)
-        impl->engine->input().press(p);
+        impl->queue({Input::EventKind::Press, p});
     else if (action == GLFW_RELEASE)
-        impl->engine->input().release(p);
+        impl->queue({Input::EventKind::Release, p});
 }
 
 void onCursor(GLFWwindow* w, double x, double y) {
-    if (auto* impl = implOf(w)) impl->engine->input().move(impl->toScreen(x, y));
+    if (auto* impl = implOf(w)) impl->queue({Input::EventKind::Move, impl->toScreen(x, y)});
 }
 
 void onKey(GLFWwindow* w, int key, int, int action, int) {
     auto* impl = implOf(w);
-    if (impl && key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) impl->engine->input().back();
+    if (impl && key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) impl->queue({Input::EventKind::Back});
 }
 
 void onClose(GLFWwindow* w) {
@@ -100,9 +124,17 @@ void onFocus(GLFWwindow* w, int focused) {
     impl->updateSuspension();
 }
 
+// GLFW reports errors through one callback for the whole process, so the
+// error goes to the log of the engine whose window is current, or else of the
+// engine opening a window just now.
 bool quietGlfwErrors = false;
+Log* openingLog = nullptr;
 void onGlfwError(int code, const char* text) {
-    if (!quietGlfwErrors) log::error("Window: GLFW error " + std::to_string(code) + ": " + text);
+    if (quietGlfwErrors) return;
+    GLFWwindow* current = glfwGetCurrentContext();
+    Window::Impl* impl = current ? implOf(current) : nullptr;
+    Log* log = impl ? &impl->engine->log() : openingLog;
+    if (log) log->error("Window: GLFW error " + std::to_string(code) + ": " + text);
 }
 
 // GLFW stays initialised until the program ends, so that one display
@@ -125,9 +157,13 @@ bool startGlfw() {
 }  // namespace
 
 void openWindow(Engine& engine, const WindowOptions& options) {
+    struct Opening {
+        explicit Opening(Log& log) { openingLog = &log; }
+        ~Opening() { openingLog = nullptr; }
+    } opening(engine.log());
     glfwSetErrorCallback(onGlfwError);
     if (!startGlfw()) {
-        log::error("Window: cannot start GLFW (no display?)");
+        engine.log().error("Window: cannot start GLFW (no display?)");
         return;
     }
     glfwDefaultWindowHints();
@@ -154,14 +190,14 @@ void openWindow(Engine& engine, const WindowOptions& options) {
         }
     GLFWwindow* w = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
     if (!w) {
-        log::error("Window: cannot open an OpenGL 3.3 window");
+        engine.log().error("Window: cannot open an OpenGL 3.3 window");
         return;
     }
     auto context = std::make_shared<gfx::GlContext>();
     context->window = w;
     glfwMakeContextCurrent(w);
     glfwSwapInterval(options.vsync ? 1 : 0);
-    if (!gfx::loadGl()) return;  // the context goes with `context`
+    if (!gfx::loadGl(engine.log())) return;  // the context goes with `context`
 
     auto impl = std::make_unique<Window::Impl>();
     impl->engine = &engine;
@@ -180,9 +216,9 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     glfwGetFramebufferSize(w, &fw, &fh);
     engine.setScreenSize({static_cast<float>(fw), static_cast<float>(fh)});
 
-    auto renderer = std::make_unique<gfx::GlRenderer>(context, options.samples);
+    auto renderer = std::make_unique<gfx::GlRenderer>(context, options.samples, engine.log());
     if (!renderer->ready()) {
-        log::error("Window: the renderer cannot start; no window");
+        engine.log().error("Window: the renderer cannot start; no window");
         return;
     }
     Window::Impl* raw = impl.get();
@@ -231,7 +267,7 @@ bool Window::step(float frameTime) {
     }
     int fw = 0, fh = 0;
     glfwGetFramebufferSize(impl_->glfw(), &fw, &fh);
-    if (fw > 0 && fh > 0) impl_->engine->setScreenSize({static_cast<float>(fw), static_cast<float>(fh)});
+    if (fw > 0 && fh > 0) impl_->engine->setScreenSize(impl_->screen());
     impl_->engine->frame(frameTime);
     if (impl_->iconified || fw <= 0 || fh <= 0) {
         // Nothing to show; do not spin while minimised.
@@ -256,6 +292,18 @@ long Window::run(const RunLimits& limits) {
     return frames;
 }
 
+void Window::setInputFilter(std::function<bool(Input::Event&)> filter) { impl_->filter = std::move(filter); }
+
+void Window::setFocusSuspends(bool on) {
+    impl_->focusSuspends = on;
+    if (on) impl_->updateSuspension();
+}
+
+void Window::lockScreenSize(Vec2 size) {
+    impl_->lockedScreen = size;
+    impl_->engine->setScreenSize(impl_->screen());
+}
+
 std::vector<std::uint8_t> Window::lastFrame(int& width, int& height) const {
     if (!impl_->renderer) {
         width = height = 0;
@@ -268,13 +316,13 @@ bool Window::saveScreenshot(const std::string& path) const {
     int w = 0, h = 0;
     auto pixels = lastFrame(w, h);
     if (pixels.empty()) {
-        log::error("Screenshot: no frame has been rendered yet");
+        impl_->engine->log().error("Screenshot: no frame has been rendered yet");
         return false;
     }
     // The frame is opaque; the alpha left by blending is not part of the picture.
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
-        log::error("Screenshot: cannot write " + path);
+        impl_->engine->log().error("Screenshot: cannot write " + path);
         return false;
     }
     return true;
