@@ -125,8 +125,8 @@ void fly(const Field& f, const Forecast& fc, P2 pull, std::vector<Probe>& probes
     const int lockFrom = static_cast<int>(std::lround(f.lockDelay / kStep));
     const int lockTo = static_cast<int>(std::lround(std::min(f.lockUntil, f.backTime) / kStep));
     for (int s = 0; s < fc.steps; ++s) {
-        const P2* at = &fc.at[static_cast<std::size_t>(s) * fc.count];
-        const char* there = &fc.there[static_cast<std::size_t>(s) * fc.count];
+        const P2* at = fc.at.data() + static_cast<std::size_t>(s) * fc.count;
+        const char* there = fc.there.data() + static_cast<std::size_t>(s) * fc.count;
         if (s < flight) {
             v = v * damp;
             for (int half = 0; half < 2; ++half) {

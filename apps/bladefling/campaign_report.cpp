@@ -359,21 +359,35 @@ std::string reportMarkdown(const json& runs) {
     for (const Hard& h : hard) {
         md << "- **Level " << h.level << "**: ";
         const Ladder ladder = ladderAt(h.level);
+        const double seconds = h.seconds / std::max(1, h.seen);
         if (isBossLevel(h.level)) {
             const int hp = h.bossHp ? h.bossHp : 10000;
+            const int shield = rowValue(h.level, LevelKey::X3)   ? content::enemies::bossShield(2)
+                               : rowValue(h.level, LevelKey::X2) ? content::enemies::bossShield(1)
+                                                                 : 0;
             const int b = std::max(1, h.bladeMin);
-            md << "a boss of " << hp << " hp takes B = " << b << " per physics step of contact, so about "
-               << (hp + b - 1) / b << " steps (" << fixed((hp + b - 1) / b / 50.0, 0)
-               << " s) with the blade inside it, which a shot gives for a second or two every 6.5 s";
+            const int steps = (hp + shield + b - 1) / b;
+            md << "the boss comes with " << hp << " hp";
+            if (auto row = rowValue(h.level, LevelKey::hp); row && *row != hp)
+                md << " (a boss made just after the scene starts gets 10000, whatever the row says; the row's " << *row
+                   << " applies when the level is played on from the one before)";
+            if (shield) md << " behind a " << shield << "-point shield";
+            md << " and takes B = " << b << " for every physics step the blade spends inside it: " << steps << " steps, "
+               << fixed(steps / 50.0, 0) << " s of contact, which the shots gave in " << fixed(seconds, 0) << " s (the blade inside "
+               << fixed(100 * steps / 50.0 / std::max(1.0, seconds), 0) << "% of the time; a shot is ready every 6.5 s)";
         } else {
-            const int count = levels::levelRow(h.level).count;
-            md << count << " enemies released one per kind every " << ladder.spawnTime << " s, coming down at " << ladder.speed
-               << " of the way a second; each one at the line takes " << ladder.damage << " life per physics step ("
-               << fixed(ladder.damage * 50, 1) << " a second) while the hero has one shot every 6.5 s";
+            const levels::LevelRow& row = levels::levelRow(h.level);
+            int longest = 0;
+            for (const levels::LevelEntry& e : row.entries)
+                if (e.key != LevelKey::block && e.key != LevelKey::obstacle) longest = std::max(longest, e.value);
+            md << row.count << " enemies, one of each kind every " << ladder.spawnTime << " s (" << fixed(longest * ladder.spawnTime, 0)
+               << " s of releases), coming down at " << ladder.speed << " of the way a second; each one at the line takes "
+               << ladder.damage << " life per physics step (" << fixed(ladder.damage * 50, 1)
+               << " a second) while the hero has a shot every 6.5 s";
         }
         if (rowValue(h.level, LevelKey::D)) md << "; the life area block heals what stands in it and must be cut down too";
         if (rowValue(h.level, LevelKey::S) || rowValue(h.level, LevelKey::T)) md << "; shielded enemies need two hits";
-        if (h.gameOvers) md << "; " << h.gameOvers << " game overs over the seeds";
+        if (h.gameOvers) md << "; " << h.gameOvers << (h.gameOvers == 1 ? " game over" : " game overs") << " over the seeds";
         md << ".\n";
     }
 

@@ -10,6 +10,7 @@
 #include "powerups/gameControl.hpp"
 
 #include <engine/engine.hpp>
+#include <engine/http.hpp>
 #include <engine/local_ads.hpp>
 #include <engine/log.hpp>
 #include <engine/platform.hpp>
@@ -18,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace campaign {
@@ -290,11 +292,16 @@ json playSeed(std::uint64_t seed, const SeedLimits& limits, const SeedEvents& ev
     engine::PlatformOptions options;
     options.headless = true;
     engine::installModules(engine, options);
+    GameSettings::install(engine, GameSettings{});
     // The daily chest asks a network clock in the menu; a campaign stays off
-    // the network and asks a port on this machine that answers nothing.
-    GameSettings settings;
-    settings.timeEndpoint = "http://127.0.0.1:9/";
-    GameSettings::install(engine, settings);
+    // the network: every request is answered at once as a failure, so that a
+    // seed plays the same game on any machine.
+    if (auto* http = engine.module<engine::Http>())
+        http->setStandIn([](const std::string&) -> std::optional<engine::HttpResponse> {
+            engine::HttpResponse offline;
+            offline.error = "the campaign plays off the network";
+            return offline;
+        });
     content::registerScenes(engine);
     content::addAutoplay(engine);
     engine.loadScene(0);

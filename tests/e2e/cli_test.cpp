@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -79,8 +80,14 @@ TEST(Autoplay, FromAFreshStoreTheBotWinsLevelOne) {
 
 TEST(Autoplay, ASeededRunRepeatsExactly) {
     // The bot watches the reward video after its first win, and game time
-    // stands still behind it: a minute of frames holds the 45 s of play.
-    const std::string args = "--scene Game --autoplay --seed 11 --seconds 60";
+    // stands still behind it: a minute of frames holds the 45 s of play. It
+    // also goes to the shop, where the daily chest asks the network clock: a
+    // script answers for the network, so that nothing depends on it.
+    const testsupport::TempDir dir("bladefling-e2e");
+    const std::string script = (dir / "clock.txt").string();
+    std::ofstream(script) << "2 http https://example.com/ 200 Mon, 01 Jan 2024 05:30:00 GMT\n";
+    const std::string args =
+        "--scene Game --autoplay --seed 11 --seconds 60 --time-endpoint https://example.com/ --input " + script;
     auto a = dump(args);
     auto b = dump(args);
     EXPECT_EQ(a.dump(), b.dump());
