@@ -189,7 +189,10 @@ public:
                                  : std::clamp((s.level - 1.0) / last_, 0.0, 1.0);
             sum += f;
             per += "  s" + std::to_string(s.seed) + " ";
-            per += s.done ? s.summary.value("result", std::string("?")) : s.pid < 0 ? "waiting" : "L" + std::to_string(s.level);
+            per += s.done        ? s.summary.value("result", std::string("?"))
+                   : s.pid < 0     ? "waiting"
+                   : s.level < 1   ? "starting"
+                                   : "L" + std::to_string(s.level);
         }
         const double fraction = seeds.empty() ? 1.0 : sum / static_cast<double>(seeds.size());
         const double elapsed = std::chrono::duration<double>(now - started_).count();
