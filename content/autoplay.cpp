@@ -487,8 +487,8 @@ private:
         if (!pointsAtShot_.empty()) {
             long dealt = 0;
             for (auto [id, before] : pointsAtShot_) {
-                auto now = std::find_if(points.begin(), points.end(), [id = id](const auto& p) { return p.first == id; });
-                dealt += now == points.end() ? before : std::max(0, before - now->second);
+                auto left = std::find_if(points.begin(), points.end(), [id = id](const auto& p) { return p.first == id; });
+                dealt += left == points.end() ? before : std::max(0, before - left->second);
             }
             if (dealt > 0) fruitless_.clear();
             else if (fruitless_.size() < 8) fruitless_.push_back(lastPull_);

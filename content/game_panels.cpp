@@ -82,12 +82,12 @@ Hud buildHud(Engine& e) {
     // The power-up buttons show while a power-up is granted, with its seconds;
     // a ring flashes round a button when its power-up arrives.
     // They stand in a column on the left, clear of the hero and the pull below it.
-    auto power = [&](const char* name, const char* caption, float y, Color c, TextLabel*& time, SceneObject*& effect) {
+    auto power = [&](const char* name, const char* label, float y, Color c, TextLabel*& time, SceneObject*& effect) {
         const float x = -206;
         auto& b = uiButton(e, name, &hud, "", Anchor::Bottom, {100, 78}, {x, y}, c, palette::ink, 22);
         clickable(b);
         b.object().get<Image>()->cornerRadius = 22;
-        uiLabel(e, "caption", &b.object(), caption, 22, Anchor::Top, {100, 36}, {0, -6}, palette::ink, true);
+        uiLabel(e, "caption", &b.object(), label, 22, Anchor::Top, {100, 36}, {0, -6}, palette::ink, true);
         time = &uiLabel(e, "time", &b.object(), "0.0", 26, Anchor::Bottom, {100, 36}, {0, 6}, palette::ink, true);
         auto& ring = uiImage(e, "effect", &hud, Anchor::Bottom, {112, 88}, {x, y}, Color{c.r, c.g, c.b, 0.45f}, 30);
         ring.raycastTarget = false;

@@ -185,7 +185,8 @@ int Session::prepare(const RecordedOptions& recorded) {
         recorder_->option("--seed", std::to_string(recorded.seed));
         if (recorded.autoplay) recorder_->option("--autoplay");
         recorder_->option("--ads", recorded.ads);
-        recorder_->option("--time-endpoint", recorded.timeEndpoint);
+        // A headless run without a clock asks none, and its replay asks none either.
+        if (!recorded.timeEndpoint.empty()) recorder_->option("--time-endpoint", recorded.timeEndpoint);
         recorder_->storeContent();
         if (window_) {
             // The screen stays the size it opened at, so that every position

@@ -80,6 +80,7 @@ void playerLife::frameStep() {
 
 void playerLife::gameOverSteps() {
     engine().log().message("Game Over");
+    over_ = true;
     rev = true;
     if (myLevelManagar) myLevelManagar->play = false;
     if (gameCtrl) {
@@ -128,6 +129,7 @@ void playerLife::stop() {
 }
 
 void playerLife::reviveButton() {
+    over_ = false;
     reviveTime = 3;
     health = 115;
     if (pCtrl) pCtrl->permission = true;

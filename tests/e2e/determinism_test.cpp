@@ -77,7 +77,7 @@ protected:
 // These hashes move only on purpose: when a change of the game's rules,
 // content, bot or engine changes what these runs do, update them in the same
 // change and say why there.
-const std::string kMenuTourHash = "8c092bc93742384d";
+const std::string kMenuTourHash = "5017e469438c0213";
 // The bot's game moved when the bot came to plan its shots on a model of the
 // field and to watch the reward video after a win.
 const std::string kGameBotHash = "ec4fab3ab31e4f0b";

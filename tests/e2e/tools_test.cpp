@@ -205,6 +205,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"", "0 option --dump out.json\n", "line 2: a recording cannot carry --dump with a value"},
         Refusal{"", "0 option --autoplay yes\n", "line 2: a recording cannot carry --autoplay with a value"},
         Refusal{"", "0 option --seed\n", "line 2: a recording cannot carry --seed"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& test) { return "case" + std::to_string(test.index); });
 
 }  // namespace

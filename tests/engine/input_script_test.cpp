@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{"0 screen 0 960", "line 2: screen wants a width and a height in pixels, from 1 to 65535"},
                       Bad{"3 hash 12", "line 2: hash wants 16 hexadecimal digits, got '12'"},
                       Bad{"3 jump", "line 2: unknown verb 'jump'"}),
-    [](const auto& info) { return "line" + std::to_string(info.index); });
+    [](const auto& test) { return "line" + std::to_string(test.index); });
 
 TEST(ScriptFormat, AFormattedLineReadsBackAsTheSameEvent) {
     auto event = [](std::uint64_t frame, Verb verb) {
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Each, ScriptClickFaults,
                                            Refused{"panel/nothing", "click panel/nothing: is not in the scene"},
                                            Refused{"away", "click away: is off the screen"},
                                            Refused{"behind", "click behind: is behind the camera"}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& test) { return "case" + std::to_string(test.index); });
 
 TEST(ScriptFocus, LostFocusStopsGameTimeUntilItComesBack) {
     HeadlessRuntime rt;

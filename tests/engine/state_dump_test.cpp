@@ -274,8 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"stored value", [](Engine& e, Scene&) { e.store().setInt("level", 5); }},
         Change{"stored key", [](Engine& e, Scene&) { e.store().setFloat("level2", 0); }},
         Change{"an object more", [](Engine& e, Scene&) { e.createObject("more"); }}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& test) {
+        std::string n = test.param.what;
         for (char& c : n)
             if (c == ' ') c = '_';
         return n;

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"bottom right at double size", {1080, 1920}, Anchor::BottomRight, {100, 50}, {}, {880, 0, 200, 100}},
                       LayoutCase{"top on a wide window scales by height", {1080, 960}, Anchor::Top, {540, 90}, {}, {270, 870, 540, 90}},
                       LayoutCase{"right on a tall window scales by width", {540, 1920}, Anchor::Right, {100, 100}, {-10, 0}, {430, 910, 100, 100}}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test) { return std::to_string(test.index); });
 
 TEST_F(Ui, ChildRectsLayOutInTheirParentAndStretch) {
     auto& panel = rt->createObject("Panel");

@@ -164,4 +164,51 @@ TEST_F(GameScene, ReviveThroughAVideoRefillsToOneFifteenBehindAThreeSecondBarrie
     EXPECT_TRUE(life->rev);
 }
 
+// Enemies that die after the game over (bombs reaching the line) finish the
+// count, but a lost level is not won: no win panel over the lose panel, no
+// next level stored, no win payment. A revive brings the held win back.
+TEST_F(GameScene, ALevelWhoseLifeRanOutIsWonOnlyAfterARevive) {
+    for (const bool revive : {false, true}) {
+        SCOPED_TRACE(revive ? "revived" : "not revived");
+        start(3);
+        inv->levelGold = 30;
+        life->health = 0;
+        step(5);
+        ASSERT_TRUE(life->gameIsOver());
+        winLevel();
+        run(2.0f);
+        EXPECT_FALSE(gc->winPanel->activeSelf());
+        EXPECT_EQ(lm->levelCont, 3);
+        EXPECT_EQ(e().store().getInt("level"), 3);
+        EXPECT_EQ(e().store().getInt("goldsave"), 0);
+        if (!revive) {
+            run(4.0f);
+            EXPECT_TRUE(life->losePanel->activeSelf());
+            EXPECT_FALSE(gc->winPanel->activeSelf());
+            EXPECT_EQ(e().store().getInt("level"), 3);
+            EXPECT_EQ(e().store().getInt("goldsave"), 15);  // the loss pays half, and nothing else
+            continue;
+        }
+        life->reviveButton();
+        step();
+        EXPECT_TRUE(gc->winPanel->activeSelf());
+        EXPECT_EQ(e().store().getInt("level"), 4);
+        run(1.6f);
+        EXPECT_EQ(e().store().getInt("goldsave"), 30);
+    }
+}
+
+// While the life is gone but the game-over steps have not run yet, a win
+// still comes, and its full life keeps the game going.
+TEST_F(GameScene, AWinInTheFramesBeforeTheGameOverStillCounts) {
+    start(3);
+    life->health = 0;
+    step(2);
+    winLevel();
+    EXPECT_TRUE(gc->winPanel->activeSelf());
+    EXPECT_EQ(e().store().getInt("level"), 4);
+    step(5);
+    EXPECT_FALSE(life->gameIsOver());
+}
+
 }  // namespace

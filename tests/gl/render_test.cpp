@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Render, CubeRender,
                          ::testing::Values(CubeCase{"red cube", {1, 0, 0, 1}, true, false, 255, 0, 0, 2},
                                            CubeCase{"hidden renderer shows the background", {1, 0, 0, 1}, false, false, 0, 0, 255, 2},
                                            CubeCase{"half transparent red over blue", {1, 0, 0, 0.5f}, true, true, 128, 0, 128, 3}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& test) { return std::to_string(test.index); });
 
 TEST_F(GlFixture, LitRedCubeIsRedAtTheCentre) {
     addCamera();

@@ -92,7 +92,7 @@ using AnimatorDefRef = std::shared_ptr<const AnimatorDef>;
 class Animator : public Component {
 public:
     Animator() = default;
-    explicit Animator(AnimatorDefRef def) : def(std::move(def)) {}
+    explicit Animator(AnimatorDefRef definition) : def(std::move(definition)) {}
 
     AnimatorDefRef def;
     bool unscaledTime = false;

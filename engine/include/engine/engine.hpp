@@ -196,7 +196,6 @@ private:
         std::shared_ptr<const std::atomic<bool>> done;
     };
 
-    void registerObject(SceneObject& object);
     void registerComponent(SceneObject& object, Component& component);
     void activateBatchObjects(std::vector<SceneObject*> created);
     void refreshLive(SceneObject& object, bool tree);
@@ -220,8 +219,8 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::unordered_map<ObjectId, SceneObject*> byId_;
-    std::vector<Component*> components_;  // creation order; null when removed
-    std::vector<Behaviour*> startQueue_;
+    std::vector<Component*> components_;  // creation order; a removal erases its entries
+    std::vector<Behaviour*> startQueue_;  // null once its behaviour is removed
     std::vector<ObjectId> removalQueue_;
     std::vector<SceneObject*> batchCreated_;
     int batchDepth_ = 0;
@@ -240,7 +239,7 @@ private:
     std::vector<Waiter> waiters_;
     std::vector<std::uint64_t> nextFrameResumes_;
     std::vector<std::uint64_t> thisFrameResumes_;
-    std::vector<Behaviour*> behaviours_;  // creation order; null when removed
+    std::vector<Behaviour*> behaviours_;  // creation order; a removal erases its entries
 
     float frameTime_ = 0;
     double gameClockPrecise_ = 0;

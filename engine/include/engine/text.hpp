@@ -23,7 +23,7 @@ enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, 
 class TextLabel : public Component {
 public:
     TextLabel() = default;
-    explicit TextLabel(std::string text, float fontSize = 32.0f) : text(std::move(text)), fontSize(fontSize) {}
+    explicit TextLabel(std::string shown, float size = 32.0f) : text(std::move(shown)), fontSize(size) {}
 
     std::string text;  // UTF-8
     Color color{1, 1, 1, 1};

@@ -42,9 +42,9 @@ public:
     static constexpr float kReferenceHeight = 960.0f;
 
     UiRect() = default;
-    // Anchored at a point of the parent, `size` reference pixels, the pivot at
-    // the same point of this rect, moved by `offset`.
-    UiRect(Anchor anchor, Vec2 size, Vec2 offset = {}) { this->anchor(anchor, size, offset); }
+    // Anchored at a point `to` of the parent, `extent` reference pixels, the
+    // pivot at the same point of this rect, moved by `shift`.
+    UiRect(Anchor to, Vec2 extent, Vec2 shift = {}) { anchor(to, extent, shift); }
 
     // Fractions of the parent rect (0,0 bottom left; 1,1 top right). Equal
     // min and max anchor a point; different ones stretch between them.
@@ -79,7 +79,7 @@ SpriteRef makeSprite(TextureRef texture);
 class Image : public Component {
 public:
     Image() = default;
-    explicit Image(Color color, SpriteRef sprite = nullptr) : color(color), sprite(std::move(sprite)) {}
+    explicit Image(Color tint, SpriteRef picture = nullptr) : color(tint), sprite(std::move(picture)) {}
 
     Color color{1, 1, 1, 1};
     SpriteRef sprite;

@@ -59,7 +59,7 @@ void Engine::activateBatchObjects(std::vector<SceneObject*> created) {
 
 SceneObject* Engine::copy(const Template& recipe, const Vec3& position, const Quat& rotation) {
     if (!recipe) {
-        log_.error("copy: the template is empty");
+        log_.error("Engine: cannot copy an empty template");
         return nullptr;
     }
     SceneObject* root = nullptr;

@@ -81,7 +81,7 @@ void Material::setTextureScale(std::string_view n, Vec2 scale) {
 }
 std::vector<std::string> Material::textureNames() const {
     std::vector<std::string> names;
-    for (auto& [name, slot] : textures_) names.push_back(name);
+    for (auto& [key, slot] : textures_) names.push_back(key);
     return names;
 }
 
