@@ -120,7 +120,7 @@ std::string describeLevel(int level) {
     const LevelKey bossKeys[] = {LevelKey::X1, LevelKey::X2, LevelKey::X3};
     for (int b = 0; b < 3; ++b) {
         if (auto n = rowValue(level, bossKeys[b])) {
-            out << sep << *n << " " << bossNames[b];
+            out << sep << *n << " " << bossNames[b] << (*n > 1 ? "es" : "");
             if (b > 0) out << " (shield " << content::enemies::bossShield(b) << ")";
             sep = ", ";
         }
@@ -367,7 +367,12 @@ std::string reportMarkdown(const json& runs) {
                                                                  : 0;
             const int b = std::max(1, h.bladeMin);
             const int steps = (hp + shield + b - 1) / b;
-            md << "the boss comes with " << hp << " hp";
+            int bosses = 0;
+            for (LevelKey k : {LevelKey::X1, LevelKey::X2, LevelKey::X3}) bosses += rowValue(h.level, k).value_or(0);
+            // Bosses stop where the first stopped, one over the other: the blade wears them down together.
+            md << (bosses > 1 ? "each of the " + std::to_string(bosses) + " bosses, stacked where they stop, comes with "
+                              : std::string("the boss comes with "))
+               << hp << " hp";
             if (auto row = rowValue(h.level, LevelKey::hp); row && *row != hp)
                 md << " (a boss made just after the scene starts gets 10000, whatever the row says; the row's " << *row
                    << " applies when the level is played on from the one before)";
