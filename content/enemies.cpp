@@ -115,19 +115,29 @@ Template ordinary(const Kind& kind) {
     });
 }
 
+namespace {
+
+// Three bomb styles: a small quick fuse, a mid one, a big one that hits hard.
+struct BombStyle {
+    const char* name;
+    int health;
+    float damage;
+    float size;
+    Color shell;
+};
+const BombStyle& bombStyle(int style) {
+    static const BombStyle styles[] = {{"bombStilOne", 2, 8, 0.55f, Color::rgb(0x30323f)},
+                                       {"bombStilTwo", 3, 10, 0.65f, Color::rgb(0x3d2a2a)},
+                                       {"bombStilThree", 5, 14, 0.78f, Color::rgb(0x2a3a2e)}};
+    return styles[std::clamp(style, 1, 3) - 1];
+}
+
+}  // namespace
+
+int bombHealth(int style) { return bombStyle(style).health; }
+
 Template bomb(int style) {
-    // Three styles: a small quick fuse, a mid one, a big one that hits hard.
-    struct Style {
-        const char* name;
-        int health;
-        float damage;
-        float size;
-        Color shell;
-    };
-    static const Style styles[] = {{"bombStilOne", 2, 8, 0.55f, Color::rgb(0x30323f)},
-                                   {"bombStilTwo", 3, 10, 0.65f, Color::rgb(0x3d2a2a)},
-                                   {"bombStilThree", 5, 14, 0.78f, Color::rgb(0x2a3a2e)}};
-    const Style& st = styles[std::clamp(style, 1, 3) - 1];
+    const BombStyle& st = bombStyle(style);
     return Template(st.name, [st](Engine& e) -> SceneObject& {
         auto& root = e.createObject(st.name);
         root.setTag(tags::enamy);
@@ -187,6 +197,8 @@ Template bossBullet(const char* name, Color color, float size, float speed) {
 
 }  // namespace
 
+int bossShield(int which) { return which == 1 ? 1500 : 3000; }
+
 Template boss(int which) {
     static const char* names[] = {"BossOne", "BossShilded", "BossShildedLevelTwo"};
     const int kind = which < 0 || which > 2 ? 0 : which;
@@ -225,7 +237,7 @@ Template boss(int which) {
         boss.healthText = &worldLabel(e, root, "healthText", "10000", 0.08f, {0, -0.2f, -0.6f});
         boss.healthText->object().setLocalScale({6, 6, 6});
         boss.shiledEnamy = kind > 0;
-        boss.ShildHealth = kind == 1 ? 1500 : 3000;
+        boss.ShildHealth = bossShield(kind);
         auto& shield = worldObject(e, "shiled", meshes::sphere(), flatMaterial(Color{0.3f, 0.85f, 1.0f, 0.3f}, true),
                                    {0, 0, -0.2f}, {3.6f, 2.4f, 0.9f}, &root);
         boss.shiled = &shield;

@@ -1,5 +1,6 @@
 // bladefling: the desktop game, and its headless form for tests, bots and
 // automation. See README.md for the command line.
+#include "campaign.hpp"
 #include "cli_values.hpp"
 #include "session.hpp"
 #include "settings_file.hpp"
@@ -81,6 +82,7 @@ void writePrefs(engine::KeyValueStore& store, const std::vector<std::string>& in
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (campaign::requested(argc, argv)) return campaign::run(argc, argv);
     Tools tools;
     std::vector<std::string> args(argv, argv + argc);
     if (int rc = tools.expandReplay(args)) return rc;

@@ -54,8 +54,8 @@ const std::string kMenuTour = kClock +
                               "1090 click resetPanel/plate/yes\n";
 
 const std::string kMenuPrefs = " --pref-int goldsave=5000 --pref-text \"oldtime=Mon, 01 Jan 2024 00:00:00 GMT\"";
-// Level 116 has every kind of enemy; in three minutes the bot loses, revives
-// and wins it.
+// Level 116 has every kind of enemy; in four minutes the bot loses, revives
+// and wins it (it plays it from a fresh store, with no upgrades).
 const std::string kGameArgs = " --scene Game --autoplay --pref-int level=116 --pref-int levelfirst=1";
 
 class Determinism : public ::testing::Test {
@@ -79,7 +79,12 @@ protected:
 // content, bot or engine changes what these runs do, update them in the same
 // change and say why there.
 const std::string kMenuTourHash = "65a783c44d8089db";
-const std::string kGameBotHash = "f97f4aa0013b5016";
+// The bot's game moved when the bot came to plan its shots on a model of the
+// field and to watch the reward video after a win, and when panels came to
+// hold back presses in their first half second (the bot waits them out) and
+// the play scene gained its feedback pieces. The menu tour moved when Reset
+// progress came to ask first.
+const std::string kGameBotHash = "632ad125502d1a1a";
 
 TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {
     auto r = run("--frames 1120" + kMenuPrefs, kMenuTour);
@@ -95,7 +100,7 @@ TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {
 }
 
 TEST_F(Determinism, TheBotsGameThroughALossARevivalAndAWinEndsInItsPinnedState) {
-    auto r = run("--seconds 180" + kGameArgs, kClock);
+    auto r = run("--seconds 240" + kGameArgs, kClock);
     ASSERT_EQ(r.status, 0) << r.err;
     auto d = r.dump();
     EXPECT_EQ(d["hash"].get<std::string>(), kGameBotHash) << "the bot's game now ends in " << d["hash"];

@@ -49,6 +49,26 @@ TEST_F(GameScene, GameOverOnTheFifthFrameAtOrBelowZero) {
     EXPECT_TRUE(life->revivePanel->activeSelf());
 }
 
+TEST_F(GameScene, AWinBeforeTheGameOverGivesTheHeroBackItsControl) {
+    start(3);
+    engine::LogCapture log(e().log());
+    hero->backAtive();  // a shot's return under way, as the last enemy dies
+    life->health = 0;
+    step(3);
+    ASSERT_TRUE(hero->gameOver);
+    winLevel();  // the life is full again, two frames before the game over would have come
+    lm->collect();
+    lm->tobToPlay();
+    run(2);
+    EXPECT_FALSE(log.contains("Game Over"));
+    EXPECT_FALSE(hero->gameOver);
+    EXPECT_FALSE(hero->back) << "the return ends";
+    EXPECT_TRUE(hero->permission) << "the next shot can be taken";
+    life->health = 0;
+    step(5);
+    EXPECT_EQ(log.count("Game Over"), 1u) << "a later loss still comes on its fifth frame";
+}
+
 TEST_F(GameScene, NoReviveOpensTheLosePanelAfterTheCountdownAndPaysHalf) {
     start(3);
     run(0.1f);
