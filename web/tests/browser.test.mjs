@@ -131,10 +131,22 @@ function colours(page, png) {
   }, png.toString('base64'));
 }
 
-// Where the play scene's hero rests and its first-level help button sit, as
-// parts of the canvas (the game's layout scales with the canvas).
+// Where the play scene's hero rests, as parts of the canvas (the game's
+// layout scales with the canvas).
 const HERO = [0.5, 0.832];
-const HELP_BUTTON = [0.5, 0.714];
+
+// The centre of an interface object on screen, as parts of the canvas, once it
+// has been shown for a moment (panels open with a short animation and take
+// no press in their first half second): the dump gives its rectangle in the
+// 540 x 960 reference screen from the top left.
+async function shown(page, path) {
+  await waitFor(page, (s) => s.objects.some((o) => o.path === path && o.activeInHierarchy && o.screenRect),
+                `${path} on screen`);
+  await page.waitForTimeout(800);
+  const o = (await dump(page)).objects.find((x) => x.path === path && x.activeInHierarchy && x.screenRect);
+  const [x, y, w, h] = o.screenRect;
+  return [(x + w / 2) / 540, (y + h / 2) / 960];
+}
 
 test('everything the page downloads is at most 1.2 MB compressed', () => {
   const sizes = Object.fromEntries(readdirSync(bundle).map((name) =>
@@ -213,12 +225,10 @@ test('the studio\'s page opens in a new tab, and the game stays', async () => {
   const { page } = await open();
   await waitFor(page, (s) => s.scene === 'Menu' && s.frames > 5, 'menu frames');
   const touch = await touchscreen(page);
-  await touch.tap(touch.at(0.935, 0.0365));  // the studio's "i"
-  await waitFor(page, (s) => s.zendaLogoCTRL && s.zendaLogoCTRL.ZendalogoPanel && s.zendaLogoCTRL.ZendalogoPanel.active,
-                'the studio panel');
-  await page.waitForTimeout(300);  // its opening animation
+  await touch.tap(touch.at(...await shown(page, 'menu/info')));  // the studio's "i"
+  const instagram = await shown(page, 'ZendalogoPanel/plate/instagram');
   const tab = context.waitForEvent('page');
-  await touch.tap(touch.at(0.5, 0.456));  // Instagram
+  await touch.tap(touch.at(...instagram));
   const opened = await tab;
   await opened.waitForLoadState();
   assert.match(opened.url(), /^https:\/\/www\.instagram\.com\//);
@@ -233,8 +243,9 @@ test('a finger dragged back from the hero launches it; a second finger changes n
   const { page, errors } = await open('?scene=Game');
   await waitFor(page, (s) => s.scene === 'Game' && s.frames > 5, 'play scene frames');
   const touch = await touchscreen(page);
-  await touch.tap(touch.at(...HELP_BUTTON));
-  await page.waitForTimeout(500);
+  await touch.tap(touch.at(...await shown(page, 'tutorialPanel/card/button')));
+  await waitFor(page, (s) => !s.objects.some((o) => o.path === 'tutorialPanel' && o.activeInHierarchy), 'the help closed');
+  await page.waitForTimeout(300);
   const before = await dump(page);
   assert.equal(before.playerContoller.permission, true, 'a shot is ready');
 
@@ -268,9 +279,13 @@ test('on a wide desktop window the mouse drags the hero the same way', async () 
   const rect = await canvasRect(page);
   assert.ok(rect.x > 100, 'letterboxed at the sides');
   const at = (fx, fy) => ({ x: rect.x + fx * rect.w, y: rect.y + fy * rect.h });
-  const help = at(...HELP_BUTTON);
-  await page.mouse.click(help.x, help.y);
-  await page.waitForTimeout(500);
+  // The first level's help shows until it has been seen once in this profile.
+  if ((await dump(page)).objects.some((o) => o.path === 'tutorialPanel' && o.activeInHierarchy)) {
+    const help = at(...await shown(page, 'tutorialPanel/card/button'));
+    await page.mouse.click(help.x, help.y);
+    await waitFor(page, (s) => !s.objects.some((o) => o.path === 'tutorialPanel' && o.activeInHierarchy), 'the help closed');
+  }
+  await page.waitForTimeout(300);
   const hero = at(...HERO);
   await page.mouse.move(hero.x, hero.y);
   await page.mouse.down();
