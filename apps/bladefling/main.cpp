@@ -21,7 +21,9 @@
 
 #include <cfloat>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -89,7 +91,7 @@ int main(int argc, char** argv) {
 
     CLI::App app{"bladefling: drag back from the hero, let go, cut the enemies"};
     bool headless = false, autoplay = false, echoLog = false;
-    std::string scene, storePath, dumpPath, screenshot, timeEndpoint, adsMode = "ready", settingsPath;
+    std::string scene, storePath, dumpPath, screenshot, timeEndpoint, adsMode = "ready", settingsPath, windowSize;
     std::string seedText, framesText, secondsText, frameTimeText;
     std::vector<std::string> prefInts, prefFloats, prefTexts;
 
@@ -123,6 +125,14 @@ int main(int argc, char** argv) {
     app.add_option("--time-endpoint", timeEndpoint, "address of the network clock");
     app.add_option("--ads", adsMode, "ad provider mode")->check(CLI::IsMember({"ready", "never", "finish", "skip", "fail"}));
     app.add_option("--settings", settingsPath, "settings file (TOML)");
+    app.add_option("--window", windowSize, "open the window at WIDTHxHEIGHT instead of where it was last closed")
+        ->check([](const std::string& v) {
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            bool ok = std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) == 3 && x == 'x' && w >= 120 && h >= 120 &&
+                      w <= 16384 && h <= 16384;
+            return ok ? std::string() : std::string("wants WIDTHxHEIGHT, each 120 to 16384");
+        });
     tools.addOptions(app);
     CLI11_PARSE(app, static_cast<int>(argp.size()), argp.data());
 
@@ -161,6 +171,10 @@ int main(int argc, char** argv) {
     options.headless = headless;
     options.storePath = settings.storePath;
     options.ads.mode = engine::parseAdMode(adsMode).value_or(engine::AdMode::Ready);
+    if (!windowSize.empty())
+        std::sscanf(windowSize.c_str(), "%dx%d", &options.windowWidth, &options.windowHeight);
+    else if (!headless)
+        options.windowPlaceFile = defaultWindowPlacePath();
     options.shakeCamera = tools.shakeCamera();
     engine::installModules(engine, options);
     GameSettings::install(engine, settings);

@@ -176,6 +176,7 @@ private:
 
 std::string defaultSettingsPath() { return homeDir("XDG_CONFIG_HOME", ".config") + "/bladefling/settings.toml"; }
 std::string defaultStorePath() { return homeDir("XDG_DATA_HOME", ".local/share") + "/bladefling/progress.db"; }
+std::string defaultWindowPlacePath() { return homeDir("XDG_STATE_HOME", ".local/state") + "/bladefling/window.txt"; }
 
 bool parseSettings(std::string_view text, GameSettings& settings, std::string& why) {
     for (std::size_t i = 0; i < text.size();) {

@@ -17,6 +17,8 @@ std::string defaultSettingsPath();
 std::string defaultStorePath();
 // Reads `text` over `settings`, all of it or (false, with `why`) none of it.
 bool parseSettings(std::string_view text, GameSettings& settings, std::string& why);
+// Where the window's size and place are kept: $XDG_STATE_HOME/bladefling/window.txt.
+std::string defaultWindowPlacePath();
 // Reads `path` over `settings`; a missing file changes nothing, a bad one is
 // logged to `log` and changes nothing.
 void readSettingsFile(const std::string& path, GameSettings& settings, engine::Log& log);

@@ -20,10 +20,10 @@ const std::string kClock = "2 http https://example.com/ 200 Mon, 01 Jan 2024 05:
 // The menu, every panel: the upgrades and a skin, the chest with its video,
 // the settings' switches, a slider and the mute toggle, the studio's panel,
 // the exit question, the language (which reloads the menu) and, last, Reset
-// progress.
+// progress, answered yes when it asks.
 const std::string kMenuTour = kClock +
                               "30 click menu/upgrades\n"
-                              "60 click upgradePanel/card/plate/row0/buy\n"
+                              "62 click upgradePanel/card/plate/row0/buy\n"
                               "80 click upgradePanel/card/plate/row1/buy\n"
                               "100 click upgradePanel/card/plate/row2/buy\n"
                               "120 click upgradePanel/card/plate/row3/buy\n"
@@ -50,7 +50,8 @@ const std::string kMenuTour = kClock +
                               "980 press 365 686\n"
                               "980 release 365 686\n"
                               "1010 click menu/settingsButton\n"
-                              "1050 click settingsPanel/card/plate/resetProgress\n";
+                              "1050 click settingsPanel/card/plate/resetProgress\n"
+                              "1090 click resetPanel/plate/yes\n";
 
 const std::string kMenuPrefs = " --pref-int goldsave=5000 --pref-text \"oldtime=Mon, 01 Jan 2024 00:00:00 GMT\"";
 // Level 116 has every kind of enemy; in four minutes the bot loses, revives
@@ -77,13 +78,13 @@ protected:
 // These hashes move only on purpose: when a change of the game's rules,
 // content, bot or engine changes what these runs do, update them in the same
 // change and say why there.
-const std::string kMenuTourHash = "5017e469438c0213";
+const std::string kMenuTourHash = "65a783c44d8089db";
 // The bot's game moved when the bot came to plan its shots on a model of the
 // field and to watch the reward video after a win.
-const std::string kGameBotHash = "ec4fab3ab31e4f0b";
+const std::string kGameBotHash = "632ad125502d1a1a";
 
 TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {
-    auto r = run("--frames 1100" + kMenuPrefs, kMenuTour);
+    auto r = run("--frames 1120" + kMenuPrefs, kMenuTour);
     ASSERT_EQ(r.status, 0) << r.err;
     auto d = r.dump();
     EXPECT_EQ(d["hash"].get<std::string>(), kMenuTourHash) << "the menu tour now ends in " << d["hash"];

@@ -125,6 +125,42 @@ TEST_F(GlFixture, WorldLabelIsDrawnAtItsObjectAndHiddenBehindACube) {
     EXPECT_EQ(hidden.inside, 0);
 }
 
+// Enemies piled on one spot: their labels overlap. The nearest is drawn last,
+// whatever the order the labels were made in, and an outline rims each one.
+TEST_F(GlFixture, CrowdedWorldLabelsShowTheNearestOnTopEachWithItsOutline) {
+    addCamera(Color::rgb(0x808080));
+    auto label = [&](const char* name, float z, Color c) -> TextLabel& {
+        auto& o = engine.createObject(name);
+        o.setPosition({0, 0, z});
+        auto& l = o.add<TextLabel>("8", 1.0f);
+        l.color = c;
+        l.bold = true;
+        return l;
+    };
+    TextLabel& nearLabel = label("Near", -0.1f, {1, 0, 0, 1});
+    label("Far", 0.1f, {0, 0, 1, 1});
+    renderFrame();
+    Vec3 s = engine.findFirst<Camera>()->worldToScreen({0, 0, 0});
+    const std::uint8_t* centre = at(static_cast<int>(s.x), static_cast<int>(s.y));
+    EXPECT_GT(centre[0], 200);
+    EXPECT_LT(centre[2], 60);
+
+    // Dark pixels appear round the glyph only with an outline.
+    auto darkAround = [&] {
+        int n = 0;
+        for (int y = static_cast<int>(s.y) - 80; y < static_cast<int>(s.y) + 80; ++y)
+            for (int x = static_cast<int>(s.x) - 80; x < static_cast<int>(s.x) + 80; ++x)
+                if (at(x, y)[0] < 40 && at(x, y)[1] < 40 && at(x, y)[2] < 40) ++n;
+        return n;
+    };
+    engine.findByName("Far")->setActive(false);
+    renderFrame();
+    EXPECT_EQ(darkAround(), 0);
+    nearLabel.outline = Color{0, 0, 0, 1};
+    renderFrame();
+    EXPECT_GT(darkAround(), 100);
+}
+
 TEST_F(GlFixture, ScreenshotSavesTheLastFrameAsPng) {
     addCamera(Color::rgb(0x00ff00));
     auto& cube = engine.createObject("Cube");

@@ -11,8 +11,10 @@
 //
 // Each loop pass polls window events into engine.input() (left button =
 // pointer, Escape = back key, the close button = Input close plus a quit
-// request), runs engine.frame(real elapsed time) and engine.render(), and
-// shows the frame. While the window is minimised or has lost focus the game is
+// request; F11 switches full screen), runs engine.frame(real elapsed time)
+// and engine.render(), and shows the frame. With a place file the window
+// opens where it was last closed, at that size (or full screen), and writes
+// its place there when it closes. While the window is minimised or has lost focus the game is
 // suspended (Engine::Suspension::Window): game time stops, the time scale is
 // left alone.
 #pragma once
@@ -40,6 +42,9 @@ struct WindowOptions {
     bool visible = true;   // hidden windows still render (tests, benchmarks)
     bool vsync = true;
     int samples = 4;       // multisampling of the scene; 0 = none
+    // Where the window's size and place are kept between runs; empty: not kept.
+    // One line, "x y width height fullscreen"; an unreadable file is ignored.
+    std::string placeFile;
 };
 
 struct RunLimits {
@@ -66,6 +71,12 @@ public:
     // Framebuffer size in pixels (what the engine's screen size follows).
     int framebufferWidth() const;
     int framebufferHeight() const;
+
+    // Full screen on the monitor the window is on, or back to the window it was.
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    // Writes the window's place to the place file (closing does this too).
+    void savePlace() const;
 
     // The last rendered frame as RGBA8, top row first; empty before the first frame.
     std::vector<std::uint8_t> lastFrame(int& width, int& height) const;

@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,6 +27,70 @@ namespace engine {
 gfx::GlContext::~GlContext() {
     if (window) glfwDestroyWindow(window);
 }
+
+namespace {
+// Where a window was: its windowed rect (screen units) and whether it was full screen.
+struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool fullscreen = false;
+};
+
+// The kept place, if the file holds a sound one. No file is the first run.
+std::optional<Place> readPlace(const std::string& path, Log& log) {
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    Place p;
+    int full = -1;
+    std::string rest;
+    bool ok = static_cast<bool>(in >> p.x >> p.y >> p.width >> p.height >> full) && !(in >> rest);
+    constexpr int kMaxCoordinate = 1 << 16;
+    ok = ok && p.width >= 120 && p.height >= 120 && p.width <= kMaxCoordinate && p.height <= kMaxCoordinate &&
+         std::abs(p.x) <= kMaxCoordinate && std::abs(p.y) <= kMaxCoordinate && (full == 0 || full == 1);
+    if (!ok) {
+        log.warning("Window: ignoring the window place in " + path + "; it is not \"x y width height fullscreen\"");
+        return std::nullopt;
+    }
+    p.fullscreen = full == 1;
+    return p;
+}
+
+void writePlace(const std::string& path, const Place& p, Log& log) {
+    std::error_code ec;
+    std::filesystem::path file(path);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // Written aside and renamed over, so a crash mid-write leaves the old place.
+    const std::string temp = path + ".new";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << p.x << ' ' << p.y << ' ' << p.width << ' ' << p.height << ' ' << (p.fullscreen ? 1 : 0) << '\n';
+        if (!out) {
+            log.warning("Window: cannot keep the window place in " + path);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) log.warning("Window: cannot keep the window place in " + path + ": " + ec.message());
+}
+
+// The monitor holding most of a rect (screen units), or null.
+GLFWmonitor* monitorUnder(int x, int y, int w, int h) {
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    GLFWmonitor* best = nullptr;
+    long bestArea = 0;
+    for (int i = 0; i < count; ++i) {
+        int mx = 0, my = 0, mw = 0, mh = 0;
+        glfwGetMonitorWorkarea(monitors[i], &mx, &my, &mw, &mh);
+        long ow = std::min(x + w, mx + mw) - std::max(x, mx), oh = std::min(y + h, my + mh) - std::max(y, my);
+        if (ow > 0 && oh > 0 && ow * oh > bestArea) {
+            bestArea = ow * oh;
+            best = monitors[i];
+        }
+    }
+    return best;
+}
+}  // namespace
 
 struct Window::Impl {
     Engine* engine = nullptr;
@@ -33,11 +101,44 @@ struct Window::Impl {
     bool focused = false;
     bool everFocused = false;
     bool closed = false;
+    std::string placeFile;
+    bool fullscreen = false;
+    Place windowed;  // the rect to come back to from full screen
+
+    GLFWwindow* glfw() const { return context->window; }
+
+    void rememberWindowed() {
+        if (fullscreen) return;
+        glfwGetWindowPos(glfw(), &windowed.x, &windowed.y);
+        glfwGetWindowSize(glfw(), &windowed.width, &windowed.height);
+    }
+
+    void setFullscreen(bool on) {
+        if (on == fullscreen) return;
+        if (on) {
+            rememberWindowed();
+            GLFWmonitor* monitor = monitorUnder(windowed.x, windowed.y, windowed.width, windowed.height);
+            if (!monitor) monitor = glfwGetPrimaryMonitor();
+            const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+            if (!mode) return;
+            glfwSetWindowMonitor(glfw(), monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+        } else {
+            glfwSetWindowMonitor(glfw(), nullptr, windowed.x, windowed.y, windowed.width, windowed.height, GLFW_DONT_CARE);
+        }
+        fullscreen = on;
+    }
+
+    void savePlace() {
+        if (placeFile.empty()) return;
+        rememberWindowed();
+        Place p = windowed;
+        p.fullscreen = fullscreen;
+        writePlace(placeFile, p, engine->log());
+    }
+
     std::function<bool(Input::Event&)> filter;
     bool focusSuspends = true;
     Vec2 lockedScreen{};
-
-    GLFWwindow* glfw() const { return context->window; }
 
     void queue(Input::Event e) {
         if (filter && !filter(e)) return;
@@ -98,7 +199,9 @@ void onCursor(GLFWwindow* w, double x, double y) {
 
 void onKey(GLFWwindow* w, int key, int, int action, int) {
     auto* impl = implOf(w);
-    if (impl && key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) impl->queue({Input::EventKind::Back});
+    if (!impl || action != GLFW_PRESS) return;
+    if (key == GLFW_KEY_ESCAPE) impl->queue({Input::EventKind::Back});
+    if (key == GLFW_KEY_F11) impl->setFullscreen(!impl->fullscreen);
 }
 
 void onClose(GLFWwindow* w) {
@@ -177,7 +280,8 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 0);  // the scene draws offscreen
     glfwWindowHint(GLFW_SAMPLES, 0);
-    int width = options.width, height = options.height;
+    std::optional<Place> kept = readPlace(options.placeFile, engine.log());
+    int width = kept ? kept->width : options.width, height = kept ? kept->height : options.height;
     if (options.visible)
         if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
             // A tall portrait window must fit a laptop's screen: shrink it,
@@ -202,6 +306,11 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     auto impl = std::make_unique<Window::Impl>();
     impl->engine = &engine;
     impl->context = context;
+    impl->placeFile = options.placeFile;
+    // Back where it was, if that is still on a screen.
+    if (kept && options.visible && monitorUnder(kept->x, kept->y, width, height)) glfwSetWindowPos(w, kept->x, kept->y);
+    impl->rememberWindowed();
+    if (kept && kept->fullscreen) impl->setFullscreen(true);
     impl->focused = glfwGetWindowAttrib(w, GLFW_FOCUSED) != 0;
     impl->everFocused = impl->focused;
     glfwSetWindowUserPointer(w, impl.get());
@@ -229,8 +338,15 @@ void openWindow(Engine& engine, const WindowOptions& options) {
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Window::~Window() {
-    if (impl_ && impl_->context && impl_->context->window) glfwSetWindowUserPointer(impl_->context->window, nullptr);
+    if (impl_ && impl_->context && impl_->context->window) {
+        impl_->savePlace();
+        glfwSetWindowUserPointer(impl_->context->window, nullptr);
+    }
 }
+
+void Window::setFullscreen(bool on) { impl_->setFullscreen(on); }
+bool Window::fullscreen() const { return impl_->fullscreen; }
+void Window::savePlace() const { impl_->savePlace(); }
 
 Window* Window::of(Engine& engine) { return engine.module<Window>(); }
 
