@@ -80,7 +80,10 @@ protected:
 // change and say why there.
 const std::string kMenuTourHash = "65a783c44d8089db";
 // The bot's game moved when the bot came to plan its shots on a model of the
-// field and to watch the reward video after a win.
+// field and to watch the reward video after a win, and when panels came to
+// hold back presses in their first half second (the bot waits them out) and
+// the play scene gained its feedback pieces. The menu tour moved when Reset
+// progress came to ask first.
 const std::string kGameBotHash = "632ad125502d1a1a";
 
 TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {
