@@ -160,9 +160,6 @@ WinPanel buildWinPanel(Engine& e) {
     auto& glow2x = uiImage(e, "effect2x", &winCard, Anchor::Center, {340, 110}, {0, -10}, Color{1, 0.8f, 0.2f, 0.25f}, 55);
     glow2x.raycastTarget = false;
     p.effect2x = &glow2x.object();
-    auto& glow5x = uiImage(e, "effec5x", &winCard, Anchor::Center, {360, 120}, {0, -10}, Color{1, 0.3f, 0.9f, 0.35f}, 60);
-    glow5x.raycastTarget = false;
-    p.effect5x = &glow5x.object();
 
     auto& reward = uiButton(e, "adButton", &winCard, "", Anchor::Center, {310, 90}, {0, -10}, palette::gold);
     clickable(reward);
@@ -182,10 +179,14 @@ WinPanel buildWinPanel(Engine& e) {
                                    {0, -78}, Color::rgb(0xff8af0), true),
                            "watch5x")
                     .object();
+    // In five-times mode a button of its own lies over the reward button, so
+    // its glow and button come after it: drawn above it and pressed first.
+    auto& glow5x = uiImage(e, "effec5x", &winCard, Anchor::Center, {360, 120}, {0, -10}, Color{1, 0.3f, 0.9f, 0.35f}, 60);
+    glow5x.raycastTarget = false;
+    p.effect5x = &glow5x.object();
     // Two-times mode until a bonus star is beaten.
     p.effect5x->setActive(false);
     p.text5x->setActive(false);
-    // In five-times mode a button of its own lies over the reward button.
     auto& five = uiButton(e, "adButtonFiveXX", &glow5x.object(), "CLAIM x5", Anchor::Center, {310, 90}, {0, 0},
                           Color::rgb(0xff8af0), palette::ink, 34);
     translated(clickable(five), "claim5x");

@@ -165,7 +165,11 @@ std::string chartSvg(const json& runs) {
     const double topY = 104, topH = 380;      // game minutes per level, log scale
     const double goldY = topY + topH + 90, goldH = 200;  // gold over the campaign
     const double H = goldY + goldH + 70;
-    const double minMin = 0.05, maxMin = 200;  // 3 s to 200 min
+    // From 3 s up to the decade above the slowest level, at least 10 min.
+    double slowest = 0;
+    for (const json& seed : runs["seeds"])
+        for (const json& l : seed["levels"]) slowest = std::max(slowest, l.value("seconds", 0.0) / 60);
+    const double minMin = 0.05, maxMin = std::max(10.0, std::pow(10, std::ceil(std::log10(std::max(slowest, 1.0)))));
     const char* colours[] = {"#2b7bd9", "#e0702b", "#2f9e4f", "#a04bc8", "#c83c5a", "#6b7280"};
 
     auto x = [&](double level) { return left + plotW * (level - 0.5) / last; };
@@ -176,10 +180,10 @@ std::string chartSvg(const json& runs) {
     long long maxGold = 1;
     for (const json& seed : runs["seeds"])
         for (const json& l : seed["levels"]) maxGold = std::max(maxGold, l["entry"].value("gold", 0LL));
-    // A round top for the gold axis: 1, 2 or 5 times a power of ten.
+    // A round top for the gold axis, in quarters that read well.
     const double decade = std::pow(10, std::floor(std::log10(static_cast<double>(maxGold))));
     double goldTop = decade * 10;
-    for (double m : {1.0, 2.0, 5.0})
+    for (double m : {1.0, 1.2, 1.6, 2.0, 2.4, 3.0, 4.0, 5.0, 6.0, 8.0})
         if (decade * m >= static_cast<double>(maxGold)) {
             goldTop = decade * m;
             break;
@@ -210,7 +214,7 @@ std::string chartSvg(const json& runs) {
     // Axes of the time panel.
     s << "<rect x=\"" << left << "\" y=\"" << topY << "\" width=\"" << plotW << "\" height=\"" << topH
       << "\" fill=\"none\" stroke=\"#333\"/>\n";
-    for (double m : {0.1, 1.0, 10.0, 100.0}) {
+    for (double m = 0.1; m <= maxMin * 1.01; m *= 10) {
         double yy = yMin(m);
         s << "<line x1=\"" << left << "\" y1=\"" << yy << "\" x2=\"" << left + plotW << "\" y2=\"" << yy
           << "\" stroke=\"#ccc\"/>\n";

@@ -73,6 +73,32 @@ TEST(CommandLine, BadArgumentsAreRefused) {
     EXPECT_NE(runGame("--headless --ads sometimes").status, 0);
 }
 
+TEST(Autoplay, FromAFreshStoreTheBotWinsLevelOne) {
+    auto d = dump("--scene Game --autoplay --seed 7 --seconds 90");
+    // The tutorial's button starts level 1; its win stores level 2 and pays its gold.
+    EXPECT_GE(d["store"]["level"].get<int>(), 2);
+    EXPECT_GE(d["store"]["goldsave"].get<int>(), 20);
+}
+
+TEST(Autoplay, ASeededRunRepeatsExactly) {
+    const std::string args = "--scene Game --autoplay --seed 11 --seconds 45";
+    auto a = dump(args);
+    auto b = dump(args);
+    EXPECT_EQ(a.dump(), b.dump());
+    // Game time stands still while the bot watches a video, so a little less
+    // than 45 s of play.
+    EXPECT_GT(a["physicsSteps"].get<int>(), 1500);
+}
+
+TEST(Store, ProgressIsKeptBetweenRuns) {
+    const testsupport::TempDir dir("bladefling-e2e");
+    std::string store = (dir / "progress.db").string();
+    auto first = dump("--scene Game --store " + store + " --pref-int level=12 --pref-int levelfirst=1 --frames 1");
+    EXPECT_EQ(first["store"]["level"], 12);
+    auto second = dump("--scene Game --store " + store + " --frames 1");
+    EXPECT_EQ(second["levelManager"]["levelCont"], 12);
+}
+
 // Every value is read whole and in range, or the run is refused with a
 // message that names the option; nothing starts.
 TEST(CommandLine, ValuesAreReadStrictly) {
