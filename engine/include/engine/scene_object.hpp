@@ -35,7 +35,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag);
+    void setTag(std::string_view tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     // The object's own flag, and whether it and every parent are active.

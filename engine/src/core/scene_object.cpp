@@ -22,7 +22,7 @@ SceneObject::SceneObject(Engine& engine, ObjectId id, std::uint64_t creationInde
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::setTag(std::string tag) { tag_ = std::move(tag); }
+void SceneObject::setTag(std::string_view tag) { tag_ = tag; }
 
 bool SceneObject::activeInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)
@@ -132,7 +132,5 @@ void Component::setEnabled(bool on) {
     enabled_ = on;
     object_->engine().refreshLive(*object_, false);
 }
-
-bool Component::isActiveAndEnabled() const { return live_; }
 
 }  // namespace engine

@@ -91,6 +91,7 @@ WorldState::WorldState() : world_(b2Vec2(0.0f, -9.81f)) {
     // collider switched to solid) to wake the bodies around it; the game keeps
     // few bodies and moves many of them by hand, so they all stay awake.
     world_.SetAllowSleeping(false);
+    world_.SetContactFilter(&tracker_);
 }
 
 WorldState::~WorldState() {
@@ -150,6 +151,7 @@ void WorldState::colliderLive(Collider& c) {
     ColliderState& s = PhysicsAccess::state(c);
     if (s.world) return;
     s.world = this;
+    s.object = &c.object();
     s.slot = colliders_.size();
     colliders_.push_back(&c);
     if (s.serial == 0) s.serial = ++nextSerial_;
@@ -401,7 +403,10 @@ void WorldState::syncCollider(Collider& c) {
     if (!s.fixture || owner != s.owner || shapeChanged || !(p == s.placed)) {
         build(c, owner, p);
     } else {
-        if (c.isTrigger != s.trigger) s.fixture->SetSensor(c.isTrigger);
+        if (c.isTrigger != s.trigger) {
+            s.fixture->SetSensor(c.isTrigger);
+            tracker_.triggerSwitched(*s.fixture, world_);
+        }
         if (c.friction != s.friction || c.restitution != s.restitution) {
             s.fixture->SetFriction(c.friction);
             s.fixture->SetRestitution(c.restitution);
@@ -440,7 +445,7 @@ void WorldState::step(float dt) {
     sync(dt);
     world_.Step(dt, kVelocityIterations, kPositionIterations);
     writeBack();
-    tracker_.update(world_);
+    tracker_.update(world_, colliders_);
     deliver();
 }
 
@@ -466,16 +471,17 @@ void WorldState::writeBack() {
 }
 
 bool WorldState::stillValid(const ContactEvent& e) const {
-    const ColliderState& a = PhysicsAccess::state(*e.a);
-    const ColliderState& b = PhysicsAccess::state(*e.b);
+    const ColliderState& a = *e.a;
+    const ColliderState& b = *e.b;
     return a.generation == e.generationA && b.generation == e.generationB && a.world && b.world &&
-           !e.a->object().removalRequested() && !e.b->object().removalRequested();
+           !a.object->removalRequested() && !b.object->removalRequested();
 }
 
 void WorldState::deliver() {
     // Colliders named here cannot be destroyed before the frame ends (removal
     // waits for it); those switched off meanwhile fail stillValid(). Nothing
     // game code does here touches the events (only a step does), so no copy.
+    ++deliveries_;
     for (const ContactEvent& e : tracker_.events()) {
         if (!stillValid(e)) continue;
         deliverSide(e, *e.a, *e.b);
@@ -484,8 +490,10 @@ void WorldState::deliver() {
     }
 }
 
-void WorldState::deliverSide(const ContactEvent& e, Collider& self, Collider& other) {
-    ColliderState& s = PhysicsAccess::state(self);
+const std::vector<Behaviour*>& WorldState::targetsOf(ColliderState& s) {
+    if (s.targetsChecked == deliveries_) return s.targets;
+    s.targetsChecked = deliveries_;
+    const Collider& self = *s.self;
     RigidBody* body = s.fixture ? s.owner : self.attachedBody();
     const SceneObject& own = self.object();
     const SceneObject* bodyObject = body && &body->object() != &own ? &body->object() : nullptr;
@@ -504,13 +512,18 @@ void WorldState::deliverSide(const ContactEvent& e, Collider& self, Collider& ot
         s.bodyComponents = bodyComponents;
         s.targetsKnown = true;
     }
-    if (s.targets.empty()) return;
+    return s.targets;
+}
 
-    const Contact contact{&other.object(), &other};
-    // A behaviour that adds components only changes the list at this
-    // collider's next contact.
-    for (Behaviour* b : s.targets) {
-        if (!stillValid(e)) break;
+void WorldState::deliverSide(const ContactEvent& e, ColliderState& self, ColliderState& other) {
+    // The caller checked the pair just before; a behaviour may switch it off
+    // for the ones after it.
+    const std::vector<Behaviour*>& targets = targetsOf(self);
+    const Contact contact{&other.self->object(), other.self};
+    bool first = true;
+    for (Behaviour* b : targets) {
+        if (!first && !stillValid(e)) break;
+        first = false;
         if (!b->isActiveAndEnabled() || !b->started()) continue;
         switch (e.kind) {
             case ContactKind::Enter: b->onTriggerEnter(contact); break;

@@ -67,11 +67,25 @@ struct Placement {
 };
 
 struct ColliderState {
+    // What each contact delivery reads comes first, in one cache line.
     Collider* self = nullptr;     // fixtures point here, one step closer than the collider
     WorldState* world = nullptr;  // while live
-    std::size_t slot = 0;
+    const SceneObject* object = nullptr;  // the collider's object, while live
     std::uint32_t serial = 0;      // order of first going live: fixes the order of delivery
     std::uint32_t generation = 0;  // bumped each time the collider stops being live
+    std::size_t slot = 0;
+    // The behaviours told of this collider's contacts: on its object and, if
+    // different, on its body's object. Objects only ever gain components, so
+    // the list holds while their component counts and the body stay the same;
+    // checked once per delivery, since the behaviours added meanwhile have not
+    // started and get nothing yet.
+    std::vector<Behaviour*> targets;
+    std::uint64_t targetsChecked = 0;  // the delivery that last checked the list
+    const SceneObject* targetsBody = nullptr;
+    std::size_t ownComponents = 0, bodyComponents = 0;
+    bool targetsKnown = false;
+    std::uint32_t trackedPairs = 0;  // trigger pairs the contact tracker follows with this collider
+
     b2Fixture* fixture = nullptr;
     b2Body* staticBody = nullptr;  // its own static body when no rigid body carries it
     RigidBody* owner = nullptr;    // the body `fixture` hangs on, if not static
@@ -86,13 +100,6 @@ struct ColliderState {
     bool trigger = false;
     float friction = 0, restitution = 0;
     bool warnedSize = false;
-    // The behaviours told of this collider's contacts: on its object and, if
-    // different, on its body's object. Objects only ever gain components, so
-    // the list holds while their component counts and the body stay the same.
-    std::vector<Behaviour*> targets;
-    const SceneObject* targetsBody = nullptr;
-    std::size_t ownComponents = 0, bodyComponents = 0;
-    bool targetsKnown = false;
 };
 
 inline ColliderState& stateOf(b2Fixture& f) { return *reinterpret_cast<ColliderState*>(f.GetUserData().pointer); }
@@ -143,6 +150,9 @@ public:
     SceneObject* pick(Engine& engine, Vec2 screen);
 
     const ContactTracker& contacts() const { return tracker_; }
+    // Benchmarks and tests compare the tracker's trigger pass with Box2D's own;
+    // chosen before the world holds any fixture.
+    void setTriggerPass(ContactTracker::TriggerPass pass) { tracker_.setTriggerPass(pass); }
 
 private:
     void compact();
@@ -159,16 +169,18 @@ private:
     void writeBack();
     void deliver();
     bool stillValid(const ContactEvent& e) const;
-    void deliverSide(const ContactEvent& e, Collider& self, Collider& other);
+    void deliverSide(const ContactEvent& e, ColliderState& self, ColliderState& other);
+    const std::vector<Behaviour*>& targetsOf(ColliderState& s);
     const std::vector<b2Fixture*>& query(const b2AABB& box);
 
+    ContactTracker tracker_;  // Box2D's contact filter: made before the world, gone after it
     b2World world_;
     std::vector<RigidBody*> bodies_;  // live bodies; null where one left
     std::vector<Collider*> colliders_;
     std::size_t bodyHoles_ = 0;
     std::size_t colliderHoles_ = 0;
     std::uint32_t nextSerial_ = 0;
-    ContactTracker tracker_;
+    std::uint64_t deliveries_ = 0;
     std::vector<b2Fixture*> found_;
 };
 
