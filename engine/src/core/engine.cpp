@@ -19,11 +19,6 @@ const std::string& Template::name() const {
     return recipe_ ? recipe_->name : empty;
 }
 
-const std::string& Contact::tag() const {
-    static const std::string none;
-    return other ? other->tag() : none;
-}
-
 Engine::Engine() : store_(KeyValueStore::inMemory()) {}
 
 Engine::~Engine() {

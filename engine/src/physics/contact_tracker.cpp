@@ -77,11 +77,11 @@ void ContactTracker::note(b2Fixture& fa, b2Fixture& fb, bool hasContact) {
     ColliderState* a = &stateOf(fa);
     ColliderState* b = &stateOf(fb);
     if (a->serial > b->serial) std::swap(a, b);
-    seen_.push_back({keyOf(*a, *b), a, b, false, hasContact});
+    seen_.push_back({keyOf(*a, *b), a, b, 0, 0, false, hasContact});
 }
 
-void ContactTracker::update(b2World& world, const std::vector<Collider*>& colliders) {
-    events_.clear();
+void ContactTracker::update(b2World& world, const std::vector<Collider*>& colliders, std::uint64_t slotsVersion) {
+    enters_.clear();
     stays_.clear();
     leaves_.clear();
     collisions_.clear();
@@ -105,7 +105,7 @@ void ContactTracker::update(b2World& world, const std::vector<Collider*>& collid
 
     takeShapes(colliders);
     foldSeen();
-    evaluateTriggers(world);
+    evaluateTriggers(world, slotsVersion);
 
     auto byKey = [](const SolidPair& x, const SolidPair& y) { return x.key < y.key; };
     std::sort(solidsNow_.begin(), solidsNow_.end(), byKey);
@@ -115,10 +115,6 @@ void ContactTracker::update(b2World& world, const std::vector<Collider*>& collid
         if (before == solids_.end() || before->key != p.key) emit(ContactKind::Collision, p.a, p.b);
     }
     std::swap(solids_, solidsNow_);
-
-    events_.insert(events_.end(), stays_.begin(), stays_.end());
-    events_.insert(events_.end(), leaves_.begin(), leaves_.end());
-    events_.insert(events_.end(), collisions_.begin(), collisions_.end());
 }
 
 void ContactTracker::takeShapes(const std::vector<Collider*>& colliders) {
@@ -177,6 +173,8 @@ void ContactTracker::foldSeen() {
             next_.back().hasContact = next_.back().hasContact || s.hasContact;
         } else {
             next_.push_back(s);
+            next_.back().slotA = static_cast<std::uint32_t>(s.a->slot);
+            next_.back().slotB = static_cast<std::uint32_t>(s.b->slot);
             ++s.a->trackedPairs;
             ++s.b->trackedPairs;
         }
@@ -186,19 +184,23 @@ void ContactTracker::foldSeen() {
     seen_.clear();
 }
 
-void ContactTracker::evaluateTriggers(const b2World& world) {
+void ContactTracker::evaluateTriggers(const b2World& world, std::uint64_t slotsVersion) {
+    if (slotsVersion != slots_) {
+        slots_ = slotsVersion;
+        for (TriggerPair& p : triggers_) {
+            p.slotA = static_cast<std::uint32_t>(p.a->slot);
+            p.slotB = static_cast<std::uint32_t>(p.b->slot);
+        }
+    }
     const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
     const bool own = pass_ == TriggerPass::Own;
-    static const Shape kNone;
-    auto shapeOf = [&](const ColliderState& s) -> const Shape& {
-        return s.world && s.slot < shapes_.size() ? shapes_[s.slot] : kNone;
-    };
     touching_ = 0;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < triggers_.size(); ++i) {
         TriggerPair& p = triggers_[i];
-        const Shape& a = shapeOf(*p.a);
-        const Shape& b = shapeOf(*p.b);
+        // Pairs of gone colliders were forgotten, so both slots are in use.
+        const Shape& a = shapes_[p.slotA];
+        const Shape& b = shapes_[p.slotB];
         bool now = false, keep;
         if (!a.fixture || !b.fixture || !(a.sensor || b.sensor)) {
             keep = false;  // gone, or a solid pair now: the solver's contacts tell of it
@@ -232,29 +234,33 @@ void ContactTracker::evaluateTriggers(const b2World& world) {
 }
 
 bool ContactTracker::overlapping(const Shape& a, const Shape& b) const {
-    if (!b2TestOverlap(a.swept, b.swept)) return false;
-    if (a.kind == Shape::Circle && b.kind == Shape::Circle) {
-        float reach = a.radius + b.radius;
-        return b2DistanceSquared(a.centre, b.centre) <= reach * reach;
-    }
     if (a.kind == Shape::AlignedBox && b.kind == Shape::AlignedBox) {
+        // Clearly inside each other, their bounds over the step meet too.
         float gapX = std::fabs(a.centre.x - b.centre.x) - (a.half.x + b.half.x);
         float gapY = std::fabs(a.centre.y - b.centre.y) - (a.half.y + b.half.y);
         float skins = a.radius + b.radius;
         if (gapX < -kClear && gapY < -kClear) return true;
         if (gapX > skins + kClear || gapY > skins + kClear) return false;
-    } else if ((a.kind == Shape::AlignedBox && b.kind == Shape::Circle) ||
-               (a.kind == Shape::Circle && b.kind == Shape::AlignedBox)) {
-        const Shape& box = a.kind == Shape::AlignedBox ? a : b;
-        const Shape& circle = a.kind == Shape::Circle ? a : b;
-        float gapX = std::fabs(circle.centre.x - box.centre.x) - box.half.x;
-        float gapY = std::fabs(circle.centre.y - box.centre.y) - box.half.y;
-        float reach = box.radius + circle.radius;
-        if (gapX > reach + kClear || gapY > reach + kClear) return false;
-        float outX = std::max(gapX, 0.0f), outY = std::max(gapY, 0.0f);
-        float d2 = outX * outX + outY * outY;
-        if (reach > kClear && d2 < (reach - kClear) * (reach - kClear)) return true;
-        if (d2 > (reach + kClear) * (reach + kClear)) return false;
+        if (!b2TestOverlap(a.swept, b.swept)) return false;
+    } else {
+        if (!b2TestOverlap(a.swept, b.swept)) return false;
+        if (a.kind == Shape::Circle && b.kind == Shape::Circle) {
+            float reach = a.radius + b.radius;
+            return b2DistanceSquared(a.centre, b.centre) <= reach * reach;
+        }
+        if ((a.kind == Shape::AlignedBox && b.kind == Shape::Circle) ||
+            (a.kind == Shape::Circle && b.kind == Shape::AlignedBox)) {
+            const Shape& box = a.kind == Shape::AlignedBox ? a : b;
+            const Shape& circle = a.kind == Shape::Circle ? a : b;
+            float gapX = std::fabs(circle.centre.x - box.centre.x) - box.half.x;
+            float gapY = std::fabs(circle.centre.y - box.centre.y) - box.half.y;
+            float reach = box.radius + circle.radius;
+            if (gapX > reach + kClear || gapY > reach + kClear) return false;
+            float outX = std::max(gapX, 0.0f), outY = std::max(gapY, 0.0f);
+            float d2 = outX * outX + outY * outY;
+            if (reach > kClear && d2 < (reach - kClear) * (reach - kClear)) return true;
+            if (d2 > (reach + kClear) * (reach + kClear)) return false;
+        }
     }
     const bool lowerFirst = a.proxy < b.proxy;
     return box2DOverlap(lowerFirst ? *a.fixture : *b.fixture, lowerFirst ? *b.fixture : *a.fixture);
@@ -263,7 +269,7 @@ bool ContactTracker::overlapping(const Shape& a, const Shape& b) const {
 void ContactTracker::emit(ContactKind kind, ColliderState* a, ColliderState* b) {
     ContactEvent e{kind, a, b, a->generation, b->generation};
     switch (kind) {
-        case ContactKind::Enter: events_.push_back(e); break;
+        case ContactKind::Enter: enters_.push_back(e); break;
         case ContactKind::Stay: stays_.push_back(e); break;
         case ContactKind::Leave: leaves_.push_back(e); break;
         case ContactKind::Collision: collisions_.push_back(e); break;

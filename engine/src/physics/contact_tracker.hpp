@@ -50,14 +50,18 @@ public:
     // every trigger pair and keeps Box2D out of those of two triggers.
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 
-    // Reads the world after a step and fills events(): all enters, then stays,
-    // then leaves, then collisions, each list in key order. Trigger pairs are
-    // tested for overlap at the bodies' final positions, the way Box2D tests
-    // solid shapes (touching within their skins); solid pairs use the
-    // solver's touching state. `colliders` are the world's live colliders,
-    // each at its slot.
-    void update(b2World& world, const std::vector<Collider*>& colliders);
-    const std::vector<ContactEvent>& events() const { return events_; }
+    // Reads the world after a step and fills the event lists: enters, stays,
+    // leaves and collisions, each in key order, delivered in that order.
+    // Trigger pairs are tested for overlap at the bodies' final positions, the
+    // way Box2D tests solid shapes (touching within their skins); solid pairs
+    // use the solver's touching state. `colliders` are the world's live
+    // colliders, each at its slot; `slotsVersion` changes whenever slots do.
+    void update(b2World& world, const std::vector<Collider*>& colliders, std::uint64_t slotsVersion);
+    const std::vector<ContactEvent>& enters() const { return enters_; }
+    const std::vector<ContactEvent>& stays() const { return stays_; }
+    const std::vector<ContactEvent>& leaves() const { return leaves_; }
+    const std::vector<ContactEvent>& collisions() const { return collisions_; }
+    std::size_t eventCount() const { return enters_.size() + stays_.size() + leaves_.size() + collisions_.size(); }
 
     // The fixture's trigger flag was just switched. A pair of two triggers
     // that both become solid needs the Box2D contact it never had, before the
@@ -77,6 +81,7 @@ private:
         std::uint64_t key;  // serial of a << 32 | serial of b
         ColliderState* a;
         ColliderState* b;
+        std::uint32_t slotA = 0, slotB = 0;  // the sides' slots, as of slots_
         bool touching = false;    // after the last update
         bool hasContact = false;  // Box2D keeps a contact for it (this update)
     };
@@ -85,25 +90,26 @@ private:
         ColliderState* a;
         ColliderState* b;
     };
-    // Where a collider's shape lies after the step, worked out once per update.
-    struct Shape {
+    // Where a collider's shape lies after the step, worked out once per update;
+    // what the pair test reads first comes first, in one cache line.
+    struct alignas(64) Shape {
         enum Kind : std::uint8_t { None, Circle, AlignedBox, Polygon };
-        const b2Fixture* fixture = nullptr;
-        const b2Body* body = nullptr;
-        b2AABB swept;     // the fixture's bounds over the step
-        b2Vec2 centre;    // world centre of the circle or the box
-        b2Vec2 half;      // box half extents (axis-aligned boxes only)
-        float radius = 0; // circle radius, or the polygon's skin
+        b2AABB swept;      // the fixture's bounds over the step
+        b2Vec2 centre;     // world centre of the circle or the box
+        b2Vec2 half;       // box half extents (axis-aligned boxes only)
+        float radius = 0;  // circle radius, or the polygon's skin
         int proxy = -1;
         Kind kind = None;
         bool sensor = false;
         bool moves = false;  // on a dynamic body
+        const b2Fixture* fixture = nullptr;
+        const b2Body* body = nullptr;
     };
 
     void note(b2Fixture& a, b2Fixture& b, bool hasContact);
     void takeShapes(const std::vector<Collider*>& colliders);
     void foldSeen();
-    void evaluateTriggers(const b2World& world);
+    void evaluateTriggers(const b2World& world, std::uint64_t slotsVersion);
     bool overlapping(const Shape& a, const Shape& b) const;
     void emit(ContactKind kind, ColliderState* a, ColliderState* b);
 
@@ -115,8 +121,8 @@ private:
     std::size_t touching_ = 0;
     std::vector<SolidPair> solids_;      // touching after the last step, sorted
     std::vector<SolidPair> solidsNow_;
-    std::vector<ContactEvent> events_;
-    std::vector<ContactEvent> stays_, leaves_, collisions_;
+    std::uint64_t slots_ = 0;  // the slots version the pairs' slots are from
+    std::vector<ContactEvent> enters_, stays_, leaves_, collisions_;
     b2Body* nudge_ = nullptr;  // a bare static body whose moves make Box2D look for pairs
 };
 

@@ -178,13 +178,14 @@ void WorldState::markCollidersBelow(SceneObject& object) {
 
 void WorldState::compact() {
     auto squeeze = [](auto& list, std::size_t& holes) {
-        if (holes == 0) return;
+        if (holes == 0) return false;
         std::erase(list, nullptr);
         for (std::size_t i = 0; i < list.size(); ++i) PhysicsAccess::state(*list[i]).slot = i;
         holes = 0;
+        return true;
     };
     squeeze(bodies_, bodyHoles_);
-    squeeze(colliders_, colliderHoles_);
+    if (squeeze(colliders_, colliderHoles_)) ++colliderSlots_;
 }
 
 // ---- Bodies -----------------------------------------------------------------------
@@ -445,7 +446,7 @@ void WorldState::step(float dt) {
     sync(dt);
     world_.Step(dt, kVelocityIterations, kPositionIterations);
     writeBack();
-    tracker_.update(world_, colliders_);
+    tracker_.update(world_, colliders_, colliderSlots_);
     deliver();
 }
 
@@ -482,48 +483,72 @@ void WorldState::deliver() {
     // waits for it); those switched off meanwhile fail stillValid(). Nothing
     // game code does here touches the events (only a step does), so no copy.
     ++deliveries_;
-    for (const ContactEvent& e : tracker_.events()) {
-        if (!stillValid(e)) continue;
-        deliverSide(e, *e.a, *e.b);
-        if (!stillValid(e)) continue;
-        deliverSide(e, *e.b, *e.a);
+    for (const auto* list : {&tracker_.enters(), &tracker_.stays(), &tracker_.leaves(), &tracker_.collisions()}) {
+        const std::size_t n = list->size();
+        const ContactEvent* events = list->data();
+        for (std::size_t i = 0; i < n; ++i) {
+            // A crowd's events run through many colliders and objects: ask for
+            // those of the events a little ahead before they are needed.
+            if (i + 12 < n) {
+                __builtin_prefetch(events[i + 12].a);
+                __builtin_prefetch(events[i + 12].b);
+            }
+            if (i + 6 < n) {
+                const ContactEvent& soon = events[i + 6];
+                __builtin_prefetch(soon.a->object);
+                __builtin_prefetch(soon.b->object);
+                __builtin_prefetch(soon.a->targets[0]);
+                __builtin_prefetch(soon.b->targets[0]);
+            }
+            const ContactEvent& e = events[i];
+            if (!stillValid(e)) continue;
+            deliverSide(e, *e.a, *e.b);
+            if (!stillValid(e)) continue;
+            deliverSide(e, *e.b, *e.a);
+        }
     }
 }
 
-const std::vector<Behaviour*>& WorldState::targetsOf(ColliderState& s) {
-    if (s.targetsChecked == deliveries_) return s.targets;
+void WorldState::findTargets(ColliderState& s) {
     s.targetsChecked = deliveries_;
     const Collider& self = *s.self;
     RigidBody* body = s.fixture ? s.owner : self.attachedBody();
     const SceneObject& own = self.object();
     const SceneObject* bodyObject = body && &body->object() != &own ? &body->object() : nullptr;
     std::size_t bodyComponents = bodyObject ? bodyObject->components().size() : 0;
-    if (!s.targetsKnown || s.ownComponents != own.components().size() || s.targetsBody != bodyObject ||
-        s.bodyComponents != bodyComponents) {
-        s.targets.clear();
-        auto collect = [&](const SceneObject& o) {
-            for (auto& comp : o.components())
-                if (auto* b = dynamic_cast<Behaviour*>(comp.get())) s.targets.push_back(b);
-        };
-        collect(own);
-        if (bodyObject) collect(*bodyObject);
-        s.ownComponents = own.components().size();
-        s.targetsBody = bodyObject;
-        s.bodyComponents = bodyComponents;
-        s.targetsKnown = true;
-    }
-    return s.targets;
+    if (s.targetsKnown && s.ownComponents == own.components().size() && s.targetsBody == bodyObject &&
+        s.bodyComponents == bodyComponents)
+        return;
+    s.targetCount = 0;
+    s.moreTargets.clear();
+    auto collect = [&](const SceneObject& o) {
+        for (auto& comp : o.components())
+            if (auto* b = dynamic_cast<Behaviour*>(comp.get())) {
+                if (s.targetCount < s.targets.size())
+                    s.targets[s.targetCount] = b;
+                else
+                    s.moreTargets.push_back(b);
+                ++s.targetCount;
+            }
+    };
+    collect(own);
+    if (bodyObject) collect(*bodyObject);
+    s.ownComponents = own.components().size();
+    s.targetsBody = bodyObject;
+    s.bodyComponents = bodyComponents;
+    s.targetsKnown = true;
 }
 
 void WorldState::deliverSide(const ContactEvent& e, ColliderState& self, ColliderState& other) {
-    // The caller checked the pair just before; a behaviour may switch it off
-    // for the ones after it.
-    const std::vector<Behaviour*>& targets = targetsOf(self);
+    if (self.targetsChecked != deliveries_) findTargets(self);
+    const std::uint32_t n = self.targetCount;
+    if (n == 0) return;
     const Contact contact{&other.self->object(), other.self};
-    bool first = true;
-    for (Behaviour* b : targets) {
-        if (!first && !stillValid(e)) break;
-        first = false;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        // The caller checked the pair just before; a behaviour may switch it
+        // off for the ones after it.
+        if (i > 0 && !stillValid(e)) break;
+        Behaviour* b = i < self.targets.size() ? self.targets[i] : self.moreTargets[i - self.targets.size()];
         if (!b->isActiveAndEnabled() || !b->started()) continue;
         switch (e.kind) {
             case ContactKind::Enter: b->onTriggerEnter(contact); break;

@@ -16,6 +16,7 @@
 
 #include <box2d/box2d.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -79,8 +80,11 @@ struct ColliderState {
     // the list holds while their component counts and the body stay the same;
     // checked once per delivery, since the behaviours added meanwhile have not
     // started and get nothing yet.
-    std::vector<Behaviour*> targets;
+    // Most colliders have one or two; those live here, the rest in `moreTargets`.
+    std::array<Behaviour*, 2> targets{};
+    std::uint32_t targetCount = 0;
     std::uint64_t targetsChecked = 0;  // the delivery that last checked the list
+    std::vector<Behaviour*> moreTargets;
     const SceneObject* targetsBody = nullptr;
     std::size_t ownComponents = 0, bodyComponents = 0;
     bool targetsKnown = false;
@@ -170,7 +174,7 @@ private:
     void deliver();
     bool stillValid(const ContactEvent& e) const;
     void deliverSide(const ContactEvent& e, ColliderState& self, ColliderState& other);
-    const std::vector<Behaviour*>& targetsOf(ColliderState& s);
+    void findTargets(ColliderState& s);
     const std::vector<b2Fixture*>& query(const b2AABB& box);
 
     ContactTracker tracker_;  // Box2D's contact filter: made before the world, gone after it
@@ -181,6 +185,7 @@ private:
     std::size_t colliderHoles_ = 0;
     std::uint32_t nextSerial_ = 0;
     std::uint64_t deliveries_ = 0;
+    std::uint64_t colliderSlots_ = 0;  // bumped whenever colliders change slots
     std::vector<b2Fixture*> found_;
 };
 
