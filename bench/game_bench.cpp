@@ -24,8 +24,8 @@ namespace {
 void CrowdedLevelFrame(benchmark::State& state) {
     constexpr std::size_t kCrowd = 100;
     constexpr int kMaxWarmUpFrames = 180 * 60;
-    engine::random::seed(3);
     engine::HeadlessRuntime rt;
+    rt->random().seed(3);
     rt->store().setInt("level", 110);
     rt->store().setInt("levelfirst", 1);
     content::registerScenes(rt.engine());
@@ -73,8 +73,8 @@ void CrowdedLevel116(benchmark::State& state) {
     const int crowd = static_cast<int>(state.range(0));
     constexpr int kBombs = 10;
     constexpr int kMaxWarmUpFrames = 120 * 60;
-    engine::random::seed(3);
     engine::HeadlessRuntime rt;
+    rt->random().seed(3);
     rt->store().setInt("level", 116);
     rt->store().setInt("levelfirst", 1);
     content::registerScenes(rt.engine());

@@ -55,7 +55,7 @@ void BM_RenderedFrame300LabelledCubes(benchmark::State& state) {
     engine::installModules(e, o);
     auto* window = engine::Window::of(e);
     if (!window) {
-        for (auto& line : engine::log::recent()) std::fprintf(stderr, "%s\n", line.text.c_str());
+        for (auto& line : e.log().recent()) std::fprintf(stderr, "%s\n", line.text.c_str());
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }

@@ -25,10 +25,12 @@ using namespace engine;
 namespace {
 
 // Plays like a person: it looks at what is on the screen (panels, the hero,
-// the enemies), and answers with pointer presses, drags and releases.
+// the enemies), and answers with pointer presses, drags and releases. It looks
+// late in the frame, before the frame's removals: an object whose removal is
+// asked for is gone from the screen a person would see, so it is passed over.
 class Autoplay final : public Module {
 public:
-    void frameEnded() override {
+    void update() override {
         Engine& e = *engine_;
         if (wait_ > 0) {
             --wait_;
@@ -109,7 +111,8 @@ private:
     // A granted power-up is fired once the enemies come close to the line.
     bool firePowerUp(Engine& e) {
         float lowest = 1e9f;
-        for (SceneObject* o : e.findWithTag(tags::enamy)) lowest = std::min(lowest, o->position().y);
+        for (SceneObject* o : e.findWithTag(tags::enamy))
+            if (!o->removalRequested()) lowest = std::min(lowest, o->position().y);
         if (lowest > 0.5f) return false;
         for (const char* name : {"laserButton", "lightningButton", "timeButton"})
             if (click(e, "hud", name)) return true;
@@ -161,6 +164,7 @@ private:
         SceneObject* launcher = nullptr;
         SceneObject* block = nullptr;
         for (SceneObject* o : e.findWithTag(tags::enamy)) {
+            if (o->removalRequested()) continue;
             if (o->get<rocketEnemy>()) {
                 launcher = o;
                 continue;
@@ -176,7 +180,7 @@ private:
             if (!target || o->position().y < target->position().y) target = o;
         }
         SceneObject* star = nullptr;
-        if (auto* s = e.findFirst<fıceXgold>()) star = &s->object();
+        if (auto* s = e.findFirst<fıceXgold>(); s && !s->object().removalRequested()) star = &s->object();
         if (!target || target->position().y > 0.5f) {
             if (launcher)
                 target = launcher;

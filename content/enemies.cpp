@@ -2,6 +2,7 @@
 
 #include "effects.hpp"
 #include "kit.hpp"
+#include "shapes.hpp"
 
 #include "common/tags.hpp"
 #include "enemies/Enamy.hpp"
@@ -281,7 +282,7 @@ Template lifeAreaBlock() {
 Template bonusStar() {
     return Template("star", [](Engine& e) -> SceneObject& {
         auto& root = e.createObject("star");
-        auto& s = worldObject(e, "shape", meshes::star(5), glowMaterial(palette::gold, palette::gold, 0.8f), {0, 0, 0},
+        auto& s = worldObject(e, "shape", shapes::star(5), glowMaterial(palette::gold, palette::gold, 0.8f), {0, 0, 0},
                               {0.8f, 0.8f, 0.3f}, &root);
         s.add<Spin>().degreesPerSecond = 90;
         // Solid until it passes the bullet line: the hero bounces off it up there.

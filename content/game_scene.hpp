@@ -1,4 +1,6 @@
-// The play scene: the field, the hero, the managers, the HUD and the panels.
+// The two scenes' builders: the play scene (the field, the hero, the managers,
+// the HUD and the panels) and the main menu (its hero, its controllers and
+// its panels). Each is the wiring of the builders of its parts.
 #pragma once
 
 namespace engine {

@@ -1,5 +1,7 @@
 #include "kit.hpp"
 
+#include "common/looks.hpp"
+
 #include <cmath>
 
 namespace content {
@@ -11,8 +13,7 @@ MaterialRef flatMaterial(Color color, bool transparent) {
 }
 
 MaterialRef glowMaterial(Color color, Color glow, float amount) {
-    auto m = Material::create({.color = color, .glowColor = glow, .glow = amount});
-    return m;
+    return Material::create({.color = color, .glowColor = glow, .glowFloat = looks::glow, .glow = amount});
 }
 
 SceneObject& worldObject(Engine& e, const std::string& name, MeshRef mesh, MaterialRef material, Vec3 position,

@@ -32,7 +32,7 @@ inline const engine::Color muted = engine::Color::rgb(0x9aa4d6);
 
 // A flat, unlit material of one colour (effects, glows).
 engine::MaterialRef flatMaterial(engine::Color color, bool transparent = false);
-// A lit material with a glow colour that the "Vector1_FEFF47F1" float drives.
+// A lit material with a glow colour that the game's glow float (looks::glow) drives.
 engine::MaterialRef glowMaterial(engine::Color color, engine::Color glow, float amount = 0.0f);
 
 // A world object drawing `mesh` with `material`.

@@ -5,6 +5,7 @@
 #include "sounds.hpp"
 
 #include "economy/inventory.hpp"
+#include "level/ufoSpawner.hpp"
 #include "menus/AudioManager.hpp"
 #include "menus/LocalisationLoader.hpp"
 
@@ -141,6 +142,17 @@ Template saucer(int style) {
         root.add<destroyInTime>().destroyTime = 12.0f;
         return root;
     });
+}
+
+void addSaucers(Engine& e) {
+    auto& ufos = e.createObject("ufoSpawner");
+    ufos.setLocalPosition({0, 3.8f, 6});
+    auto& saucers = ufos.add<ufoSpawner>();
+    saucers.ufo = {saucer(0), saucer(1)};
+    saucers.spawnValues = {2.5f, 0, 1.5f};
+    saucers.spawnLeansWait = 3.0f;
+    saucers.spawnMostWait = 6.0f;
+    saucers.starWait = 1;
 }
 
 }  // namespace content

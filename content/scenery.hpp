@@ -33,5 +33,7 @@ public:
 
 // A flying saucer crossing the sky and leaving.
 engine::Template saucer(int style);
+// Saucers of both styles wandering across the sky behind the menu's title.
+void addSaucers(engine::Engine& e);
 
 }  // namespace content

@@ -96,7 +96,7 @@ nlohmann::ordered_json dumpState(const engine::Engine& engine) {
     out["tags"] = tags;
 
     nlohmann::ordered_json log = nlohmann::ordered_json::array();
-    for (auto& line : engine::log::recent()) log.push_back({{"level", engine::logLevelName(line.level)}, {"text", line.text}});
+    for (auto& line : engine.log().recent()) log.push_back({{"level", engine::logLevelName(line.level)}, {"text", line.text}});
     out["log"] = std::move(log);
     return out;
 }

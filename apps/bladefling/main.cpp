@@ -6,7 +6,7 @@
 #include "autoplay.hpp"
 #include "scenes.hpp"
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
@@ -89,23 +89,23 @@ int main(int argc, char** argv) {
     app.add_option("--settings", settingsPath, "settings file (TOML)");
     CLI11_PARSE(app, argc, argv);
 
-    engine::log::setEcho(echoLog);
-    GameSettings& settings = GameSettings::current();
-    readSettingsFile(settingsPath.empty() ? defaultSettingsPath() : settingsPath, settings);
+    engine::Engine engine;
+    engine.log().setEcho(echoLog);
+    GameSettings settings;
+    readSettingsFile(settingsPath.empty() ? defaultSettingsPath() : settingsPath, settings, engine.log());
     if (!timeEndpoint.empty()) settings.timeEndpoint = timeEndpoint;
     if (!storePath.empty()) settings.storePath = storePath;
     else if (!headless && settings.storePath.empty()) settings.storePath = defaultStorePath();
 
-    engine::random::seed(seedGiven ? seed
-                                   : static_cast<std::uint64_t>(
-                                         std::chrono::steady_clock::now().time_since_epoch().count()));
+    const auto clockSeed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    engine.random().seed(seedGiven ? seed : clockSeed);
 
     engine::PlatformOptions options;
     options.headless = headless;
     options.storePath = settings.storePath;
     options.ads.mode = engine::parseAdMode(adsMode).value_or(engine::AdMode::Ready);
-    engine::Engine engine;
     engine::installModules(engine, options);
+    GameSettings::install(engine, settings);
     if (int rc = writePrefs(engine.store(), prefInts, prefFloats, prefTexts)) return rc;
 
     content::registerScenes(engine);

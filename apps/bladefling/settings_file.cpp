@@ -18,7 +18,7 @@ std::string homeDir(const char* xdgVar, const char* fallback) {
 std::string defaultSettingsPath() { return homeDir("XDG_CONFIG_HOME", ".config") + "/bladefling/settings.toml"; }
 std::string defaultStorePath() { return homeDir("XDG_DATA_HOME", ".local/share") + "/bladefling/progress.db"; }
 
-void readSettingsFile(const std::string& path, GameSettings& settings) {
+void readSettingsFile(const std::string& path, GameSettings& settings, engine::Log& log) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
     try {
@@ -34,6 +34,6 @@ void readSettingsFile(const std::string& path, GameSettings& settings) {
         text("google_play_url", settings.googlePlayUrl);
         text("store_path", settings.storePath);
     } catch (const toml::parse_error& e) {
-        engine::log::error(std::string("settings: cannot read ") + path + ": " + std::string(e.description()));
+        log.error(std::string("settings: cannot read ") + path + ": " + std::string(e.description()));
     }
 }

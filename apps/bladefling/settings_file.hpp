@@ -1,7 +1,9 @@
 // Reads the settings file (TOML) over the defaults in code.
 #pragma once
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
+
+#include <engine/log.hpp>
 
 #include <string>
 
@@ -10,5 +12,5 @@ std::string defaultSettingsPath();
 // The store's usual place: $XDG_DATA_HOME/bladefling/progress.db.
 std::string defaultStorePath();
 // Reads `path` over `settings`; a missing file changes nothing, a bad one is
-// logged and changes nothing.
-void readSettingsFile(const std::string& path, GameSettings& settings);
+// logged to `log` and changes nothing.
+void readSettingsFile(const std::string& path, GameSettings& settings, engine::Log& log);

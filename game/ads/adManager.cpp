@@ -1,12 +1,15 @@
 #include "ads/adManager.hpp"
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 #include "level/levelManager.hpp"
 
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
 
-adManager::adManager() : androidStoreID(GameSettings::current().adsGameId) {}
+// Unless the scene gave one, the game identifier is the one in the settings.
+void adManager::onCreate() {
+    if (androidStoreID.empty()) androidStoreID = GameSettings::current(engine()).adsGameId;
+}
 
 void adManager::onStart() {
     lvlManager = engine().findFirst<levelManager>();
@@ -33,21 +36,21 @@ void adManager::reardedButtonEvent() {
 
 void adManager::adReady(const std::string&) {
     auto* service = engine().module<engine::AdService>();
-    if (service && service->isReady(RewrdedID)) engine::log::message("rekklam hazir");
+    if (service && service->isReady(RewrdedID)) engine().log().message("rekklam hazir");
 }
 
-void adManager::adError(const std::string& message) { engine::log::message("hata" + message); }
+void adManager::adError(const std::string& message) { engine().log().message("hata" + message); }
 
-void adManager::adStarted(const std::string& placement) { engine::log::message("rekklam basladi:" + placement); }
+void adManager::adStarted(const std::string& placement) { engine().log().message("rekklam basladi:" + placement); }
 
 void adManager::adFinished(const std::string& placement, engine::AdResult result) {
     switch (result) {
-        case engine::AdResult::Failed: engine::log::message("gosterim hatasi" + placement); break;
-        case engine::AdResult::Skipped: engine::log::message("reklam erken kapandi"); break;
+        case engine::AdResult::Failed: engine().log().message("gosterim hatasi" + placement); break;
+        case engine::AdResult::Skipped: engine().log().message("reklam erken kapandi"); break;
         case engine::AdResult::Finished:
             // Whatever the placement: every finished video reported here pays.
             if (lvlManager) lvlManager->rewardCollect();
-            engine::log::message("reklam bitti odul");
+            engine().log().message("reklam bitti odul");
             break;
     }
 }

@@ -30,7 +30,7 @@ public:
     void adStarted(const std::string& placement) override;
     void adFinished(const std::string& placement, engine::AdResult result) override;
 
-    adManager();
+    void onCreate() override;
     void onStart() override;
 
 private:

@@ -1,11 +1,14 @@
 #include "ads/adManagerV2.hpp"
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 
 #include <engine/ads.hpp>
 #include <engine/engine.hpp>
 
-adManagerV2::adManagerV2() : androidStoreID(GameSettings::current().adsGameId) {}
+// Unless the scene gave one, the game identifier is the one in the settings.
+void adManagerV2::onCreate() {
+    if (androidStoreID.empty()) androidStoreID = GameSettings::current(engine()).adsGameId;
+}
 
 void adManagerV2::onStart() {
     auto* service = engine().module<engine::AdService>();

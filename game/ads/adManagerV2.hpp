@@ -15,7 +15,7 @@ public:
 
     void hideBenner();
 
-    adManagerV2();
+    void onCreate() override;
     void onStart() override;
 
 private:

@@ -1,12 +1,15 @@
 #include "ads/adsChest.hpp"
 
 #include "ads/rewardedVideo.hpp"
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 #include "economy/DailyReworde.hpp"
 
 #include <engine/engine.hpp>
 
-adsChest::adsChest() : androidStoreID(GameSettings::current().adsGameId) {}
+// Unless the scene gave one, the game identifier is the one in the settings.
+void adsChest::onCreate() {
+    if (androidStoreID.empty()) androidStoreID = GameSettings::current(engine()).adsGameId;
+}
 
 void adsChest::onStart() {
     ads::initialise(engine(), androidStoreID);
@@ -19,5 +22,5 @@ void adsChest::ShowAd() {
 }
 
 void adsChest::HandleShowResult(engine::AdResult result) {
-    if (ads::finished(result) && reworde) reworde->GetRewardedGold();
+    if (ads::finished(engine(), result) && reworde) reworde->GetRewardedGold();
 }

@@ -20,6 +20,6 @@ public:
     void ShowAd();
     void HandleShowResult(engine::AdResult result);
 
-    adsChest();
+    void onCreate() override;
     void onStart() override;
 };

@@ -1,12 +1,15 @@
 #include "ads/adsRewarded.hpp"
 
 #include "ads/rewardedVideo.hpp"
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 #include "level/levelManager.hpp"
 
 #include <engine/engine.hpp>
 
-adsRewarded::adsRewarded() : androidStoreID(GameSettings::current().adsGameId) {}
+// Unless the scene gave one, the game identifier is the one in the settings.
+void adsRewarded::onCreate() {
+    if (androidStoreID.empty()) androidStoreID = GameSettings::current(engine()).adsGameId;
+}
 
 void adsRewarded::onStart() {
     ads::initialise(engine(), androidStoreID);
@@ -19,5 +22,5 @@ void adsRewarded::ShowAd() {
 }
 
 void adsRewarded::HandleShowResult(engine::AdResult result) {
-    if (ads::finished(result) && lvlManager) lvlManager->rewardCollect();
+    if (ads::finished(engine(), result) && lvlManager) lvlManager->rewardCollect();
 }

@@ -1,12 +1,15 @@
 #include "ads/adsRewarded5x.hpp"
 
 #include "ads/rewardedVideo.hpp"
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 #include "level/levelManager.hpp"
 
 #include <engine/engine.hpp>
 
-adsRewarded5x::adsRewarded5x() : androidStoreID(GameSettings::current().adsGameId) {}
+// Unless the scene gave one, the game identifier is the one in the settings.
+void adsRewarded5x::onCreate() {
+    if (androidStoreID.empty()) androidStoreID = GameSettings::current(engine()).adsGameId;
+}
 
 void adsRewarded5x::onStart() {
     ads::initialise(engine(), androidStoreID);
@@ -19,5 +22,5 @@ void adsRewarded5x::ShowAd() {
 }
 
 void adsRewarded5x::HandleShowResult(engine::AdResult result) {
-    if (ads::finished(result) && lvlManager) lvlManager->rewardCollect();
+    if (ads::finished(engine(), result) && lvlManager) lvlManager->rewardCollect();
 }

@@ -21,6 +21,6 @@ public:
     void ShowAd();
     void HandleShowResult(engine::AdResult result);
 
-    adsRewarded5x();
+    void onCreate() override;
     void onStart() override;
 };

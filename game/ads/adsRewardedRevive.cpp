@@ -1,12 +1,15 @@
 #include "ads/adsRewardedRevive.hpp"
 
 #include "ads/rewardedVideo.hpp"
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 #include "level/playerLife.hpp"
 
 #include <engine/engine.hpp>
 
-adsRewardedRevive::adsRewardedRevive() : androidStoreID(GameSettings::current().adsGameId) {}
+// Unless the scene gave one, the game identifier is the one in the settings.
+void adsRewardedRevive::onCreate() {
+    if (androidStoreID.empty()) androidStoreID = GameSettings::current(engine()).adsGameId;
+}
 
 void adsRewardedRevive::onStart() {
     ads::initialise(engine(), androidStoreID);
@@ -25,5 +28,5 @@ void adsRewardedRevive::ShowAd() {
 }
 
 void adsRewardedRevive::HandleShowResult(engine::AdResult result) {
-    if (ads::finished(result) && pLife) pLife->reviveButton();
+    if (ads::finished(engine(), result) && pLife) pLife->reviveButton();
 }

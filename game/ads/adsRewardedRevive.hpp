@@ -22,6 +22,6 @@ public:
     void ShowAd();
     void HandleShowResult(engine::AdResult result);
 
-    adsRewardedRevive();
+    void onCreate() override;
     void onStart() override;
 };

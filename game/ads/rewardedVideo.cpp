@@ -16,10 +16,10 @@ void show(engine::Engine& engine, const std::string& placement, const engine::Co
     if (auto content = service->content(placement)) content->show(std::move(onResult), &owner);
 }
 
-bool finished(engine::AdResult result) {
+bool finished(engine::Engine& engine, engine::AdResult result) {
     switch (result) {
-        case engine::AdResult::Failed: engine::log::error("Video failed to show"); return false;
-        case engine::AdResult::Skipped: engine::log::warning("The player skipped the video - DO NOT REWARD!"); return false;
+        case engine::AdResult::Failed: engine.log().error("Video failed to show"); return false;
+        case engine::AdResult::Skipped: engine.log().warning("The player skipped the video - DO NOT REWARD!"); return false;
         case engine::AdResult::Finished: return true;
     }
     return false;

@@ -19,5 +19,5 @@ void initialise(engine::Engine& engine, const std::string& gameId);
 void show(engine::Engine& engine, const std::string& placement, const engine::Component& owner,
           std::function<void(engine::AdResult)> onResult);
 // Logs a skipped or failed result; true when the result was finished.
-bool finished(engine::AdResult result);
+bool finished(engine::Engine& engine, engine::AdResult result);
 }  // namespace ads

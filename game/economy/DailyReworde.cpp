@@ -1,6 +1,6 @@
 #include "economy/DailyReworde.hpp"
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 #include "economy/inventory.hpp"
 #include "economy/storedKeys.hpp"
 
@@ -40,20 +40,20 @@ void DailyReworde::onStart() {
 void DailyReworde::GetInternetTime(float waitTime, bool state) { startRoutine(timeRoutine(waitTime, state)); }
 
 engine::Routine DailyReworde::timeRoutine(float waitTime, bool state) {
-    engine::log::message("istek gönderildi.");
+    engine().log().message("istek gönderildi.");
     co_await engine::waitSeconds(waitTime);
     engine::HttpResponse answer;  // without the module: as a failed request
     if (engine::Http* http = engine().module<engine::Http>())
-        answer = co_await http->get(GameSettings::current().timeEndpoint);
-    engine::log::message("cevap alındı.");
+        answer = co_await http->get(GameSettings::current(engine()).timeEndpoint);
+    engine().log().message("cevap alındı.");
     const std::optional<std::string> date = answer.header("date");
     // A failed request is still an answer; it only has no date to keep.
-    if (!date && answer.status != 0) engine::log::warning("DailyReworde: the time answer has no date header");
+    if (!date && answer.status != 0) engine().log().warning("DailyReworde: the time answer has no date header");
     netTime = date.value_or("");
     if (state) {
         if (date) {
             engine().store().setText(keys::oldtime, netTime);
-            engine::log::message("kaydedildi:  " + netTime);
+            engine().log().message("kaydedildi:  " + netTime);
         }
         timeState = true;
     } else {
@@ -71,7 +71,7 @@ void DailyReworde::Count() {
     const std::optional<engine::DateTime> current = engine::parseHttpDate(now);
     if (!claimed || !current) {
         // Without both dates the chest keeps what it has; no point asking again.
-        engine::log::warning("DailyReworde: cannot read the dates '" + oldtime + "' and '" + now + "'");
+        engine().log().warning("DailyReworde: cannot read the dates '" + oldtime + "' and '" + now + "'");
         return;
     }
     t0 = *claimed;
@@ -81,7 +81,7 @@ void DailyReworde::Count() {
     const int h = elapsed.hours();
     const int m = elapsed.minutes();
     const int s = elapsed.seconds();
-    engine::log::message("gecen zaman " + engine::toText(h) + "h " + engine::toText(m) + "m " + engine::toText(s) +
+    engine().log().message("gecen zaman " + engine::toText(h) + "h " + engine::toText(m) + "m " + engine::toText(s) +
                          "s");
     chestGold = std::min(s + 20 * m + 400 * h, kCap);
 }
@@ -117,7 +117,7 @@ void DailyReworde::cahncegoldAnimControl() {
             chasetAnimCTRL->setBool("close", false);
         }
         show(liltleGolds, true);
-        engine::log::message("500 e geldi");
+        engine().log().message("500 e geldi");
     } else {
         if (chasetAnimCTRL) {
             chasetAnimCTRL->setBool("open", true);
@@ -126,7 +126,7 @@ void DailyReworde::cahncegoldAnimControl() {
         }
         show(liltleGolds, false);
         show(FullGolds, true);
-        engine::log::message("1000 e geldi");
+        engine().log().message("1000 e geldi");
     }
 }
 
@@ -153,9 +153,9 @@ void DailyReworde::cahestPanelOpen() {
 
 // Each claim starts one more of these cycles beside those already running.
 void DailyReworde::SaveInternetTime() {
-    engine::log::message("cevap bekleniyor.");
+    engine().log().message("cevap bekleniyor.");
     if (timeState) {
-        engine::log::message("cevap geldi.");
+        engine().log().message("cevap geldi.");
         timeState = false;
         GetInternetTime(0, true);
         schedule("SaveInternetTime", kRefreshEvery);

@@ -75,7 +75,7 @@ float inventory::GetsoundValue() const { return static_cast<float>(soundValue); 
 
 void inventory::ChanceBladeDamage(int rcnumber) {
     bladeDamage = engine::wrap::add(bladeDamage, rcnumber);
-    engine::log::message("New Blade Damage" + engine::toText(bladeDamage));
+    engine().log().message("New Blade Damage" + engine::toText(bladeDamage));
     engine().store().setInt(keys::bladeDamage, bladeDamage);
 }
 
@@ -83,7 +83,7 @@ int inventory::GetBladeDamage() const { return bladeDamage; }
 
 void inventory::ChanceTimeSlow(float rcnumber) {
     timeSlow += rcnumber;
-    engine::log::message("Add rocket:" + engine::toText(timeSlow));
+    engine().log().message("Add rocket:" + engine::toText(timeSlow));
     engine().store().setFloat(keys::rocketsave, timeSlow);
 }
 
@@ -91,7 +91,7 @@ float inventory::GetTimeSlow() const { return timeSlow; }
 
 void inventory::ChangeLaserC(float lsnumber) {
     inventoryLaserCount += lsnumber;
-    engine::log::message("Add laser:" + engine::toText(inventoryLaserCount));
+    engine().log().message("Add laser:" + engine::toText(inventoryLaserCount));
     engine().store().setFloat(keys::laserCsave, inventoryLaserCount);
 }
 
@@ -106,7 +106,7 @@ float inventory::Getlightning() const { return lightning; }
 
 void inventory::ChangeGold(int sayi) {
     gold = engine::wrap::add(gold, sayi);
-    engine::log::message("Add Gold:" + engine::toText(gold));
+    engine().log().message("Add Gold:" + engine::toText(gold));
     engine().store().setInt(keys::goldsave, gold);
 }
 

@@ -52,7 +52,7 @@ void materialCahnce::colorCahnce() {
     // The hero has 15 blades; a shorter list recolours the blades it has
     // rather than reaching past its end.
     if (slayerBlade.size() < kBladeCount)
-        engine::log::warning("materialCahnce: " + engine::toText(static_cast<int>(slayerBlade.size())) +
+        engine().log().warning("materialCahnce: " + engine::toText(static_cast<int>(slayerBlade.size())) +
                              " blades listed, " + engine::toText(kBladeCount) + " expected");
     const std::size_t blades = std::min<std::size_t>(slayerBlade.size(), kBladeCount);
     for (std::size_t i = 0; i < blades; ++i) assign(slayerBlade[i], skin.blade);

@@ -50,8 +50,8 @@ void shopManager::onStart() {
         store.setInt(keys::timePrice, kStartingPrice);
         store.setInt(keys::lightningPrice, kStartingPrice);
         store.setInt(keys::first, 1);
-        engine::log::message("first open");
-        engine::log::message("Blade:" + engine::toText(bladePrice));
+        engine().log().message("first open");
+        engine().log().message("Blade:" + engine::toText(bladePrice));
     }
 
     bladePrice = store.getInt(keys::bladePrice);
@@ -120,7 +120,7 @@ void shopManager::itemTime() {
         myInventory->ChanceTimeSlow(1.0f);
         myInventory->ChangeGold(engine::wrap::neg(timePrice));
     }
-    engine::log::message("timeUp: " + engine::toText(gold));
+    engine().log().message("timeUp: " + engine::toText(gold));
     goldCont();
     timeCont();
     timePrice = engine::wrap::add(timePrice, kTimeStep);
@@ -135,7 +135,7 @@ void shopManager::itemLaser() {
         myInventory->ChangeLaserC(1.0f);
         myInventory->ChangeGold(engine::wrap::neg(laserPrice));
     }
-    engine::log::message("Gold: " + engine::toText(gold));
+    engine().log().message("Gold: " + engine::toText(gold));
     goldCont();
     laserCont();
     laserPrice = engine::wrap::add(laserPrice, kLaserStep);
@@ -150,7 +150,7 @@ void shopManager::itemlightning() {
         myInventory->Changelightning(1.0f);
         myInventory->ChangeGold(engine::wrap::neg(lightningPrice));
     }
-    engine::log::message("lightning: " + engine::toText(gold));
+    engine().log().message("lightning: " + engine::toText(gold));
     goldCont();
     lightningCont();
     lightningPrice = engine::wrap::add(lightningPrice, kLightningStep);

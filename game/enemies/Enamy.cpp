@@ -72,8 +72,8 @@ void Enamy::frameStep() {
 
 void Enamy::powerUpSytem() {
     // The power-up roll, once per death: 8 in 95 the laser, 5 the lightning, 5 slow time.
-    int r = engine::random::range(0, 95);
-    engine::log::message("Pawer Count:" + engine::toText(r));
+    int r = engine().random().range(0, 95);
+    engine().log().message("Pawer Count:" + engine::toText(r));
     if (!gameCTRL) return;
     if (r >= 1 && r <= 8)
         gameCTRL->laserValu();
@@ -83,25 +83,15 @@ void Enamy::powerUpSytem() {
         gameCTRL->timeValu();
 }
 
-void Enamy::changeHealth(int delta) {
-    health = engine::wrap::add(health, delta);
-    if (healthText) healthText->fontSize = enemyKit::bumpedFont;
-    schedule("fontReset", enemyKit::bumpSeconds);
-}
+void Enamy::changeHealth(int delta) { enemyKit::changePoints(*this, health, healthText, delta, "fontReset"); }
 
 void Enamy::changeShield(int delta) {
-    ShildHealth = engine::wrap::add(ShildHealth, delta);
-    if (ShiledHealthText) ShiledHealthText->fontSize = enemyKit::bumpedFont;
-    schedule("ShildTextfontReset", enemyKit::bumpSeconds);
+    enemyKit::changePoints(*this, ShildHealth, ShiledHealthText, delta, "ShildTextfontReset");
 }
 
-void Enamy::fontReset() {
-    if (healthText) healthText->fontSize = enemyKit::labelFont;
-}
+void Enamy::fontReset() { enemyKit::resetFont(healthText); }
 
-void Enamy::ShildTextfontReset() {
-    if (ShiledHealthText) ShiledHealthText->fontSize = enemyKit::labelFont;
-}
+void Enamy::ShildTextfontReset() { enemyKit::resetFont(ShiledHealthText); }
 
 void Enamy::onTriggerEnter(const engine::Contact& contact) {
     const std::string& tag = contact.tag();
@@ -178,16 +168,7 @@ void Enamy::onTriggerLeave(const engine::Contact& contact) {
     if (tag == tags::laser) down = true;
 }
 
-void Enamy::shiledDeath() {
-    if (ShildHealth > 0) return;
-    shiledEnamy = false;
-    if (shiled) shiled->setActive(false);
-    if (ShiledHealthText) ShiledHealthText->object().setActive(false);
-    enemyKit::buzz(engine(), vibrate);
-    enemyKit::effectAt(engine(), ShildDeadEffect, &object());
-    if (theManager) theManager->PlaySound(sounds::bulletSound);
-    if (healthText) healthText->object().setActive(true);
-}
+void Enamy::shiledDeath() { enemyKit::shiledDeath(*this); }
 
 void Enamy::fields(engine::FieldVisitor& v) const {
     v.field("speed", speed);

@@ -57,7 +57,7 @@ void EnemyBoss::fireAt(const engine::Template& shot, int muzzle) {
 }
 
 void EnemyBoss::volley(const engine::Template& shot) {
-    int k = engine::random::range(0, 3);
+    int k = engine().random().range(0, 3);
     spawnPointCont = k;
     fireAt(shot, k);
     fireAt(shot, k);
@@ -66,7 +66,7 @@ void EnemyBoss::volley(const engine::Template& shot) {
 
 void EnemyBoss::fistFire() {
     if (!firstFire) return;
-    int k = engine::random::range(0, 3);
+    int k = engine().random().range(0, 3);
     spawnPointCont = k;
     fireAt(bullet, k);
 }
@@ -98,30 +98,20 @@ void EnemyBoss::frameStep() {
     if (ShiledHealthText) ShiledHealthText->text = engine::toText(ShildHealth);
 }
 
-void EnemyBoss::changeHealth(int delta) {
-    health = engine::wrap::add(health, delta);
-    if (healthText) healthText->fontSize = enemyKit::bumpedFont;
-    schedule("fontReset", enemyKit::bumpSeconds);
-}
+void EnemyBoss::changeHealth(int delta) { enemyKit::changePoints(*this, health, healthText, delta, "fontReset"); }
 
 void EnemyBoss::changeShield(int delta) {
-    ShildHealth = engine::wrap::add(ShildHealth, delta);
-    if (ShiledHealthText) ShiledHealthText->fontSize = enemyKit::bumpedFont;
-    schedule("ShildTextfontReset", enemyKit::bumpSeconds);
+    enemyKit::changePoints(*this, ShildHealth, ShiledHealthText, delta, "ShildTextfontReset");
 }
 
-void EnemyBoss::fontReset() {
-    if (healthText) healthText->fontSize = enemyKit::labelFont;
-}
+void EnemyBoss::fontReset() { enemyKit::resetFont(healthText); }
 
-void EnemyBoss::ShildTextfontReset() {
-    if (ShiledHealthText) ShiledHealthText->fontSize = enemyKit::labelFont;
-}
+void EnemyBoss::ShildTextfontReset() { enemyKit::resetFont(ShiledHealthText); }
 
 void EnemyBoss::onTriggerEnter(const engine::Contact& contact) {
     if (contact.tag() != tags::bossStop) return;
     down = false;
-    engine::log::message("stop");
+    engine().log().message("stop");
 }
 
 void EnemyBoss::onTriggerStay(const engine::Contact& contact) {
@@ -168,16 +158,7 @@ void EnemyBoss::onTriggerStay(const engine::Contact& contact) {
     }
 }
 
-void EnemyBoss::shiledDeath() {
-    if (ShildHealth > 0) return;
-    shiledEnamy = false;
-    if (shiled) shiled->setActive(false);
-    if (ShiledHealthText) ShiledHealthText->object().setActive(false);
-    enemyKit::buzz(engine(), vibrate);
-    enemyKit::effectAt(engine(), ShildDeadEffect, &object());
-    if (theManager) theManager->PlaySound(sounds::bulletSound);
-    if (healthText) healthText->object().setActive(true);
-}
+void EnemyBoss::shiledDeath() { enemyKit::shiledDeath(*this); }
 
 void EnemyBoss::fields(engine::FieldVisitor& v) const {
     v.field("goldActive", goldActive);

@@ -42,9 +42,7 @@ void destrotControl::frameStep() {
 
 void destrotControl::hit(engine::SceneObject* at) {
     enemyKit::effectAt(engine(), slacedEffect, at);
-    healt = engine::wrap::sub(healt, enemyKit::bladeHit(myInventory));
-    if (healthText) healthText->fontSize = enemyKit::bumpedFont;
-    schedule("fontReset", enemyKit::bumpSeconds);
+    enemyKit::changePoints(*this, healt, healthText, engine::wrap::neg(enemyKit::bladeHit(myInventory)), "fontReset");
 }
 
 void destrotControl::onTriggerEnter(const engine::Contact& contact) {
@@ -53,9 +51,7 @@ void destrotControl::onTriggerEnter(const engine::Contact& contact) {
 
 void destrotControl::cash() { hit(boxone); }
 
-void destrotControl::fontReset() {
-    if (healthText) healthText->fontSize = enemyKit::labelFont;
-}
+void destrotControl::fontReset() { enemyKit::resetFont(healthText); }
 
 void destrotControl::fields(engine::FieldVisitor& v) const {
     v.field("destroyedOBJ", destroyedOBJ);

@@ -47,15 +47,9 @@ void enamyBomb::dead() {
     engine().remove(object());
 }
 
-void enamyBomb::hurt(int delta) {
-    health = engine::wrap::add(health, delta);
-    if (healthText) healthText->fontSize = enemyKit::bumpedFont;
-    schedule("fontReset", enemyKit::bumpSeconds);
-}
+void enamyBomb::hurt(int delta) { enemyKit::changePoints(*this, health, healthText, delta, "fontReset"); }
 
-void enamyBomb::fontReset() {
-    if (healthText) healthText->fontSize = enemyKit::labelFont;
-}
+void enamyBomb::fontReset() { enemyKit::resetFont(healthText); }
 
 void enamyBomb::onTriggerEnter(const engine::Contact& contact) {
     const std::string& tag = contact.tag();

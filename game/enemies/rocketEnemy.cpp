@@ -53,15 +53,9 @@ void rocketEnemy::frameStep() {
     }
 }
 
-void rocketEnemy::hurt(int delta) {
-    health = engine::wrap::add(health, delta);
-    if (healthText) healthText->fontSize = enemyKit::bumpedFont;
-    schedule("fontReset", enemyKit::bumpSeconds);
-}
+void rocketEnemy::hurt(int delta) { enemyKit::changePoints(*this, health, healthText, delta, "fontReset"); }
 
-void rocketEnemy::fontReset() {
-    if (healthText) healthText->fontSize = enemyKit::labelFont;
-}
+void rocketEnemy::fontReset() { enemyKit::resetFont(healthText); }
 
 void rocketEnemy::onTriggerStay(const engine::Contact& contact) {
     const std::string& tag = contact.tag();

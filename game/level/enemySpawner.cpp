@@ -22,8 +22,8 @@ engine::Routine enemySpawner::spawnRoutine() {
         // The interval is read when the wait begins: the first wait uses the
         // scene's value, later ones what the last configured level set.
         co_await engine::waitSeconds(spawnTime);
-        spawnPointCont = engine::random::range(0, 8);
-        ShildedSpawnPointCont = engine::random::range(0, 3);
+        spawnPointCont = engine().random().range(0, 8);
+        ShildedSpawnPointCont = engine().random().range(0, 3);
         luancherSpawn();
         spawn();
     }

@@ -23,7 +23,7 @@ void levelManager::onCreate() {
     engine::SceneObject* caption = engine().findByName(names::levelTXT);
     levelTXT = caption ? caption->get<engine::TextLabel>() : nullptr;
     firstopen = engine().store().getInt(keys::levelfirst);
-    engine::log::message("durum sayisi: " + engine::toText(firstopen));
+    engine().log().message("durum sayisi: " + engine::toText(firstopen));
     firstopensys();
 }
 
@@ -32,7 +32,7 @@ void levelManager::firstopensys() {
     if (tutorialPanel) tutorialPanel->setActive(true);
     firstopen = 1;
     engine().store().setInt(keys::levelfirst, 1);
-    engine::log::message("level ici first open");
+    engine().log().message("level ici first open");
 }
 
 void levelManager::onStart() {
@@ -115,7 +115,7 @@ void levelManager::countSystem() {
 }
 
 void levelManager::starSpawn() {
-    int r = engine::random::range(0, 100);
+    int r = engine().random().range(0, 100);
     if (r <= 35 && enemeyCont) enemeyCont->starCount = 1;
 }
 

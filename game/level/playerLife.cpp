@@ -70,7 +70,7 @@ void playerLife::frameStep() {
 }
 
 void playerLife::gameOverSteps() {
-    engine::log::message("Game Over");
+    engine().log().message("Game Over");
     rev = true;
     if (myLevelManagar) myLevelManagar->play = false;
     if (gameCtrl) {

@@ -53,11 +53,11 @@ void AudioManager::StopSound(std::string_view name) {
 void AudioManager::StopSoundInTime(std::string_view name, float) { StopSound(name); }
 
 void AudioManager::SetSFXVolume(float sfxLvl) {
-    if (audioMixer) audioMixer->setFloat("SFXVolume", sfxLvl);
+    if (audioMixer) audioMixer->setFloat("SFXVolume", sfxLvl, engine().log());
 }
 
 void AudioManager::SetMusicVolume(float musicLvl) {
-    if (audioMixer) audioMixer->setFloat("MusicVolume", musicLvl);
+    if (audioMixer) audioMixer->setFloat("MusicVolume", musicLvl, engine().log());
 }
 
 void AudioManager::fields(engine::FieldVisitor& v) const { v.field("soundPermision", soundPermision); }

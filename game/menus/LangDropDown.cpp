@@ -22,14 +22,14 @@ void LangDropDown::languageChosen() {
     // One name per option is content's promise; an option without one must
     // not index past the list.
     if (index < 0 || static_cast<std::size_t>(index) >= myLangs.size()) {
-        engine::log::error("LangDropDown: no language name for option " + std::to_string(index));
+        engine().log().error("LangDropDown: no language name for option " + std::to_string(index));
         return;
     }
     auto& store = engine().store();
     store.setInt(keys::languageIndex, index);
     const std::string& language = myLangs[static_cast<std::size_t>(index)];
     store.setText(keys::language, language);
-    engine::log::message("language changed to " + language);
+    engine().log().message("language changed to " + language);
     engine().loadScene(0);
 }
 

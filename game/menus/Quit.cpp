@@ -1,6 +1,6 @@
 #include "menus/Quit.hpp"
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 #include "common/sounds.hpp"
 #include "economy/storedKeys.hpp"
 #include "menus/AudioManager.hpp"
@@ -57,7 +57,7 @@ void Quit::upgradePanelClose() {
 }
 
 void Quit::QuessaButton() {
-    if (auto* app = engine().module<engine::Application>()) app->openUrl(GameSettings::current().otherGameUrl);
+    if (auto* app = engine().module<engine::Application>()) app->openUrl(GameSettings::current(engine()).otherGameUrl);
 }
 
 void Quit::DeleteAllPrefs() {

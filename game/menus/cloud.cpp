@@ -4,10 +4,8 @@
 #include <engine/scene_object.hpp>
 
 namespace {
-constexpr const char* kMainTex = "_MainTex";
-
 void scrollShared(engine::MeshRenderer* r, engine::Vec2 offset) {
-    if (r && r->sharedMaterial()) r->sharedMaterial()->setTextureOffset(kMainTex, offset);
+    if (r && r->sharedMaterial()) r->sharedMaterial()->setTextureOffset(engine::Material::kMainTexture, offset);
 }
 }  // namespace
 
@@ -17,14 +15,14 @@ const engine::MethodTable& cloud::methods() const {
 }
 
 void cloud::onCreate() {
-    if (meshOne && meshOne->sharedMaterial()) savedOffsetOne = meshOne->sharedMaterial()->textureOffset(kMainTex);
+    if (meshOne && meshOne->sharedMaterial()) savedOffsetOne = meshOne->sharedMaterial()->textureOffset(engine::Material::kMainTexture);
 }
 
 void cloud::onStart() { rend = object().get<engine::MeshRenderer>(); }
 
 void cloud::frameStep() {
     // The renderer's own copy scrolls; the shared material is left as it is.
-    if (rend) rend->material().setTextureOffset(kMainTex, {gameClock() * speed, 0});
+    if (rend) rend->material().setTextureOffset(engine::Material::kMainTexture, {gameClock() * speed, 0});
 }
 
 void cloud::onDisable() { scrollShared(meshOne, savedOffsetOne); }

@@ -29,11 +29,11 @@ void settings::SetMusicVolume(float musicLvl) {
 void settings::mute() {
     if (muteT && muteT->isOn()) {
         engine().store().setInt(keys::mute, 1);
-        engine::AudioListener::setVolume(0.0f);
+        engine::AudioListener::setVolume(engine(), 0.0f);
         if (backgruound) backgruound->setActive(false);
     } else {
         engine().store().setInt(keys::mute, 0);
-        engine::AudioListener::setVolume(1.0f);
+        engine::AudioListener::setVolume(engine(), 1.0f);
         if (backgruound) backgruound->setActive(true);
     }
 }

@@ -1,6 +1,6 @@
 #include "menus/settings1.hpp"
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 #include "economy/inventory.hpp"
 #include "economy/storedKeys.hpp"
 #include "menus/Quit.hpp"
@@ -84,7 +84,7 @@ void settings1::QuessaPanelClose() {
 }
 
 void settings1::QuessaButton() {
-    if (auto* app = engine().module<engine::Application>()) app->openUrl(GameSettings::current().otherGameUrl);
+    if (auto* app = engine().module<engine::Application>()) app->openUrl(GameSettings::current(engine()).otherGameUrl);
 }
 
 void settings1::fields(engine::FieldVisitor& v) const {

@@ -1,6 +1,6 @@
 #include "menus/zendaLogoCTRL.hpp"
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 
 #include <engine/app.hpp>
 #include <engine/engine.hpp>
@@ -31,11 +31,11 @@ void zendaLogoCTRL::zendalogoC() {
     if (ZendalogoPanel) ZendalogoPanel->setActive(false);
 }
 
-void zendaLogoCTRL::instagram() { open(engine(), GameSettings::current().instagramUrl); }
+void zendaLogoCTRL::instagram() { open(engine(), GameSettings::current(engine()).instagramUrl); }
 
-void zendaLogoCTRL::twitter() { open(engine(), GameSettings::current().twitterUrl); }
+void zendaLogoCTRL::twitter() { open(engine(), GameSettings::current(engine()).twitterUrl); }
 
-void zendaLogoCTRL::googlePlay() { open(engine(), GameSettings::current().googlePlayUrl); }
+void zendaLogoCTRL::googlePlay() { open(engine(), GameSettings::current(engine()).googlePlayUrl); }
 
 void zendaLogoCTRL::LoadScene(std::string_view sceneName) { engine().loadScene(sceneName); }
 

@@ -1,6 +1,7 @@
 #include "player/playerContoller.hpp"
 
 #include "common/tags.hpp"
+#include "player/wallGlow.hpp"
 
 #include <engine/engine.hpp>
 #include <engine/renderer.hpp>
@@ -8,8 +9,10 @@
 #include <cmath>
 
 namespace {
-constexpr const char* kGlow = "Vector1_FEFF47F1";
-}
+// A touch flips the wall's guard this long after it; touches before then switch
+// the glow the same way again.
+constexpr float kWallGuard = 1.5f;
+}  // namespace
 
 const engine::MethodTable& playerContoller::methods() const {
     return engine::methodTable<playerContoller>({
@@ -177,34 +180,10 @@ void playerContoller::permissionBack() {
 
 void playerContoller::onCollision(const engine::Contact& contact) {
     const std::string& tag = contact.tag();
-    if (tag == tags::leftBlock) {
-        if (colControl1) {
-            left = true;
-            schedule("colCTRL1", 1.5f);
-        } else {
-            left = false;
-            schedule("colCTRLL1", 1.5f);
-        }
-    }
-    if (tag == tags::topBlock) {
-        if (colControl2) {
-            top = true;
-            schedule("colCTRL2", 1.5f);
-        } else {
-            top = false;
-            schedule("colCTRLL2", 1.5f);
-        }
-    }
+    if (tag == tags::leftBlock) wallGlow::touch(*this, colControl1, left, true, kWallGuard, "colCTRL1", "colCTRLL1");
+    if (tag == tags::topBlock) wallGlow::touch(*this, colControl2, top, true, kWallGuard, "colCTRL2", "colCTRLL2");
     // The right wall runs the other way round: its first touch leaves it dark.
-    if (tag == tags::rightBlock) {
-        if (colControl3) {
-            right = false;
-            schedule("colCTRL3", 1.5f);
-        } else {
-            right = true;
-            schedule("colCTRLL3", 1.5f);
-        }
-    }
+    if (tag == tags::rightBlock) wallGlow::touch(*this, colControl3, right, false, kWallGuard, "colCTRL3", "colCTRLL3");
 }
 
 void playerContoller::colCTRL1() { colControl1 = false; }
@@ -216,17 +195,9 @@ void playerContoller::colCTRLL3() { colControl3 = true; }
 
 void playerContoller::sahderSystem() {
     const float dt = frameTime();
-    auto glow = [dt](bool lit, float& value, const engine::MaterialRef& material) {
-        if (lit) {
-            if (value <= 1) value += 0.5f * dt;
-        } else {
-            if (value >= 0.1f) value -= 0.5f * dt;
-        }
-        if (material) material->setFloat(kGlow, value);
-    };
-    glow(top, tT, topBlockShader);
-    glow(right, tR, rightBlockShader);
-    glow(left, tL, leftBlockShader);
+    wallGlow::ramp(top, tT, 0.5f, 0.5f, dt, topBlockShader.get());
+    wallGlow::ramp(right, tR, 0.5f, 0.5f, dt, rightBlockShader.get());
+    wallGlow::ramp(left, tL, 0.5f, 0.5f, dt, leftBlockShader.get());
 }
 
 void playerContoller::fields(engine::FieldVisitor& v) const {

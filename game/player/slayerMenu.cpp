@@ -1,6 +1,13 @@
 #include "player/slayerMenu.hpp"
 
 #include "common/tags.hpp"
+#include "player/wallGlow.hpp"
+
+namespace {
+// A touch flips the wall's guard this long after it; touches before then switch
+// the glow the same way again.
+constexpr float kWallGuard = 1.0f;
+}  // namespace
 
 const engine::MethodTable& slayerMenu::methods() const {
     return engine::methodTable<slayerMenu>({
@@ -24,43 +31,11 @@ void slayerMenu::frameStep() { sahderSystem(); }
 
 void slayerMenu::onCollision(const engine::Contact& contact) {
     const std::string& tag = contact.tag();
-    if (tag == tags::leftBlock) {
-        if (colControl1) {
-            left = true;
-            schedule("colCTRL1", 1.0f);
-        } else {
-            left = false;
-            schedule("colCTRLL1", 1.0f);
-        }
-    }
-    if (tag == tags::topBlock) {
-        if (colControl2) {
-            top = true;
-            schedule("colCTRL2", 1.0f);
-        } else {
-            top = false;
-            schedule("colCTRLL2", 1.0f);
-        }
-    }
+    if (tag == tags::leftBlock) wallGlow::touch(*this, colControl1, left, true, kWallGuard, "colCTRL1", "colCTRLL1");
+    if (tag == tags::topBlock) wallGlow::touch(*this, colControl2, top, true, kWallGuard, "colCTRL2", "colCTRLL2");
     // The right and bottom walls run the other way round: a first touch leaves them dark.
-    if (tag == tags::rightBlock) {
-        if (colControl3) {
-            right = false;
-            schedule("colCTRL3", 1.0f);
-        } else {
-            right = true;
-            schedule("colCTRLL3", 1.0f);
-        }
-    }
-    if (tag == tags::downBlock) {
-        if (colControl4) {
-            down = false;
-            schedule("colCTRL4", 1.0f);
-        } else {
-            down = true;
-            schedule("colCTRLL4", 1.0f);
-        }
-    }
+    if (tag == tags::rightBlock) wallGlow::touch(*this, colControl3, right, false, kWallGuard, "colCTRL3", "colCTRLL3");
+    if (tag == tags::downBlock) wallGlow::touch(*this, colControl4, down, false, kWallGuard, "colCTRL4", "colCTRLL4");
 }
 
 void slayerMenu::colCTRL1() { colControl1 = false; }
@@ -74,19 +49,11 @@ void slayerMenu::colCTRLL4() { colControl4 = true; }
 
 void slayerMenu::sahderSystem() {
     const float dt = frameTime();
-    auto glow = [dt](bool lit, float& value, float rise, const engine::MaterialRef& material) {
-        if (lit) {
-            if (value <= 1) value += rise * dt;
-        } else {
-            if (value >= 0.1f) value -= 0.8f * dt;
-        }
-        if (material) material->setFloat("Vector1_FEFF47F1", value);
-    };
     // The top wall lights ten times faster than the others; all fade alike.
-    glow(top, tT, 8.0f, topBlockShader);
-    glow(right, tR, 0.8f, rightBlockShader);
-    glow(left, tL, 0.8f, leftBlockShader);
-    glow(down, tD, 0.8f, downBlockShader);
+    wallGlow::ramp(top, tT, 8.0f, 0.8f, dt, topBlockShader.get());
+    wallGlow::ramp(right, tR, 0.8f, 0.8f, dt, rightBlockShader.get());
+    wallGlow::ramp(left, tL, 0.8f, 0.8f, dt, leftBlockShader.get());
+    wallGlow::ramp(down, tD, 0.8f, 0.8f, dt, downBlockShader.get());
 }
 
 void slayerMenu::fields(engine::FieldVisitor& v) const {

@@ -100,8 +100,8 @@ protected:
 
 TEST_F(AdPresentationTest, OverlayCoversTheScreenWhileTheVideoPlaysAndGoesWithIt) {
     make(AdMode::Ready);
-    LogCapture log;
-    random::seed(7);
+    LogCapture log(rt->engine().log());
+    (*rt)->random().seed(7);
     EXPECT_EQ(shown->overlay(), nullptr);  // made only when first needed
 
     showVideo();
@@ -137,9 +137,9 @@ TEST_F(AdPresentationTest, OverlayCoversTheScreenWhileTheVideoPlaysAndGoesWithIt
     EXPECT_EQ(results, std::vector<AdResult>{AdResult::Finished});
     // The game's log and its random sequence are untouched.
     EXPECT_TRUE(log.texts().empty());
-    const float next = random::range(0.0f, 1.0f);
-    random::seed(7);
-    EXPECT_EQ(random::range(0.0f, 1.0f), next);
+    const float next = (*rt)->random().range(0.0f, 1.0f);
+    (*rt)->random().seed(7);
+    EXPECT_EQ((*rt)->random().range(0.0f, 1.0f), next);
 }
 
 TEST_F(AdPresentationTest, APressAnywhereWhileTheVideoPlaysReachesNothingBehindIt) {

@@ -92,7 +92,7 @@ TEST_F(AdsTest, BecomesReadyAfterTheDelayInRealTimeEvenWhileTheGameIsPaused) {
 
 TEST_F(AdsTest, RepeatedInitialisationWithTheSameIdentifierIsAccepted) {
     auto& ads = make(AdMode::Ready);
-    engine::LogCapture log;
+    engine::LogCapture log(rt->engine().log());
     ads.initialise("", false);
     EXPECT_FALSE(ads.initialised());
     ads.initialise("1234567", false);

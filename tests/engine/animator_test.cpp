@@ -154,7 +154,7 @@ TEST_F(AnimatorTest, AnEventNoBehaviourHasIsAnErrorInTheLog) {
     auto& o = rt->createObject("Thing");
     o.add<rocketLauncher>();
     o.add<Animator>(def);
-    LogCapture log;
+    LogCapture log(rt->log());
     rt.run(0.5f);
     EXPECT_EQ(log.count("Animator: no behaviour on 'Thing' has the method 'noSuchMethod'"), 1u);
 }

@@ -21,7 +21,7 @@ using engine::Application;
 
 TEST(ApplicationTest, HeadlessLogsTheAddressInsteadOfOpeningIt) {
     engine::HeadlessRuntime rt;
-    engine::LogCapture log;
+    engine::LogCapture log(rt->log());
     auto* app = rt->module<Application>();
     ASSERT_NE(app, nullptr);
     EXPECT_TRUE(app->openUrl("https://example.com/studio"));
@@ -33,7 +33,7 @@ TEST(ApplicationTest, HeadlessLogsTheAddressInsteadOfOpeningIt) {
 
 TEST(ApplicationTest, RefusesWhatIsNotAWebAddress) {
     engine::HeadlessRuntime rt;
-    engine::LogCapture log;
+    engine::LogCapture log(rt->log());
     auto* app = rt->module<Application>();
     for (const char* url : {"", "file:///etc/passwd", "javascript:alert(1)", "--help", "https://", "http://a b",
                             "http://a\nb", "mailto:x@example.com", "example.com"}) {

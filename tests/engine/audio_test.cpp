@@ -37,7 +37,6 @@ ClipPtr beep(float seconds) {
 class AudioStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AudioListener::setVolume(1.0f);
         rt.load([this](engine::Engine& e) {
             listener = &e.createObject("camera").add<AudioListener>();
             speaker = &e.createObject("speaker");
@@ -46,7 +45,6 @@ protected:
         });
         rt.step();
     }
-    void TearDown() override { AudioListener::setVolume(1.0f); }
 
     engine::HeadlessRuntime rt;
     AudioListener* listener = nullptr;
@@ -115,7 +113,7 @@ TEST_F(AudioStateTest, PlayRestartsWhileOneShotsOverlap) {
 }
 
 TEST_F(AudioStateTest, PlayOnAwakeStartsWhenTheSourceGoesLiveAndDeactivationStopsIt) {
-    engine::LogCapture log;
+    engine::LogCapture log(rt->log());
     AudioSource* awake = nullptr;
     rt->batch([&] {
         awake = &rt->createObject("music").add<AudioSource>();
@@ -174,23 +172,24 @@ TEST_F(AudioStateTest, SoundsHoldStillWhileTheGameIsSuspendedButNotWhenItIsPause
 TEST_F(AudioStateTest, OnlyALiveListenerHearsAtTheGlobalVolume) {
     auto* audio = rt->module<AudioSystem>();
     EXPECT_FLOAT_EQ(audio->listenerGain(), 1.0f);
-    AudioListener::setVolume(0.25f);
+    AudioListener::setVolume(rt.engine(), 0.25f);
     EXPECT_FLOAT_EQ(audio->listenerGain(), 0.25f);
     listener->setEnabled(false);
     EXPECT_FLOAT_EQ(audio->listenerGain(), 0.0f);
     listener->setEnabled(true);
     EXPECT_FLOAT_EQ(audio->listenerGain(), 0.25f);
-    AudioListener::setVolume(7.0f);
-    EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
-    AudioListener::setVolume(-1.0f);
-    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.0f);
-    AudioListener::setVolume(1.0f);
+    AudioListener::setVolume(rt.engine(), 7.0f);
+    EXPECT_FLOAT_EQ(AudioListener::volume(rt.engine()), 1.0f);
+    AudioListener::setVolume(rt.engine(), -1.0f);
+    EXPECT_FLOAT_EQ(AudioListener::volume(rt.engine()), 0.0f);
+    AudioListener::setVolume(rt.engine(), 1.0f);
     rt->remove(listener->object());
     rt.step();
     EXPECT_FLOAT_EQ(audio->listenerGain(), 0.0f);
 }
 
 TEST(AudioMixerTest, ExposedParametersDriveTheirGroupsThroughContentsMapping) {
+    engine::Log log;
     auto mixer = std::make_shared<AudioMixer>();
     auto sfx = mixer->addGroup("SFX");
     auto music = mixer->addGroup("Music");
@@ -201,24 +200,24 @@ TEST(AudioMixerTest, ExposedParametersDriveTheirGroupsThroughContentsMapping) {
     EXPECT_EQ(mixer->group("nothing"), nullptr);
     EXPECT_EQ(sfx->parent(), mixer->master());
 
-    EXPECT_TRUE(mixer->setFloat("SFXVolume", -20.0f));
+    EXPECT_TRUE(mixer->setFloat("SFXVolume", -20.0f, log));
     EXPECT_NEAR(sfx->gain(), 0.1f, 1e-6f);
     EXPECT_EQ(mixer->getFloat("SFXVolume"), -20.0f);  // the value is kept as given
-    mixer->setFloat("SFXVolume", -80.0f);
+    mixer->setFloat("SFXVolume", -80.0f, log);
     EXPECT_EQ(sfx->gain(), 0.0f);
-    mixer->setFloat("SFXVolume", 6.0f);
+    mixer->setFloat("SFXVolume", 6.0f, log);
     EXPECT_NEAR(sfx->gain(), 1.9953f, 1e-3f);
 
-    mixer->setFloat("MusicVolume", 0.5f);
+    mixer->setFloat("MusicVolume", 0.5f, log);
     quiet->setGain(0.5f);
     mixer->master()->setGain(0.5f);
     EXPECT_FLOAT_EQ(quiet->effectiveGain(), 0.125f);
-    mixer->setFloat("MusicVolume", -3.0f);  // a linear gain below zero is silence
+    mixer->setFloat("MusicVolume", -3.0f, log);  // a linear gain below zero is silence
     EXPECT_EQ(music->gain(), 0.0f);
 
-    engine::LogCapture log;
-    EXPECT_FALSE(mixer->setFloat("sfxvolume", 0.0f));
-    EXPECT_EQ(log.texts(), std::vector<std::string>{"AudioMixer: no exposed parameter named 'sfxvolume'"});
+    engine::LogCapture capture(log);
+    EXPECT_FALSE(mixer->setFloat("sfxvolume", 0.0f, log));
+    EXPECT_EQ(capture.texts(), std::vector<std::string>{"AudioMixer: no exposed parameter named 'sfxvolume'"});
     EXPECT_EQ(mixer->getFloat("sfxvolume"), std::nullopt);
 }
 
@@ -303,7 +302,6 @@ protected:
     // Plays a synthesised clip through the wave output; returns what was
     // written from the moment of the play on (well past the clip's end).
     std::vector<float> record(const Setup& setup) {
-        AudioListener::setVolume(setup.globalVolume);
         const fs::path wave = folder() / "out.wav";
         std::uintmax_t playedAt = 0;
         const std::uintmax_t bytesPerSecond = 44100 * 2 * 2;
@@ -312,9 +310,10 @@ protected:
             options.audioDeviceWhenHeadless = true;
             engine::HeadlessRuntime rt(options);
             EXPECT_TRUE(rt->module<AudioSystem>()->hasDevice());
+            AudioListener::setVolume(rt.engine(), setup.globalVolume);
             auto mixer = std::make_shared<AudioMixer>();
             mixer->exposeParameter("SFXVolume", mixer->addGroup("SFX"), AudioMixer::decibels(), 0.0f);
-            mixer->setFloat("SFXVolume", setup.sfxDecibels);
+            mixer->setFloat("SFXVolume", setup.sfxDecibels, rt->log());
             AudioSource* source = nullptr;
             rt.load([&](engine::Engine& e) {
                 e.createObject("camera").add<AudioListener>().setEnabled(setup.listenerEnabled);
@@ -334,7 +333,6 @@ protected:
                                    [&] { rt.step(); }, std::chrono::milliseconds(5));
             EXPECT_GE(fs::file_size(wave), playedAt + bytesPerSecond * 6 / 10) << "the wave output stalled";
         }  // closing the device completes the file
-        AudioListener::setVolume(1.0f);
         WaveFile all = readWave(wave);
         EXPECT_EQ(all.channels, 2);
         EXPECT_GE(all.samples.size(), (playedAt + bytesPerSecond * 6 / 10) / 2);
@@ -374,7 +372,6 @@ TEST(AudioNoDevice, RunsSilentWithOneWarning) {
     EXPECT_EXIT(
         {
             ::setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
-            engine::LogCapture log;
             bool ok;
             {
                 engine::PlatformOptions options;
@@ -387,9 +384,10 @@ TEST(AudioNoDevice, RunsSilentWithOneWarning) {
                 });
                 source->play();
                 rt.step();
-                ok = !rt->module<AudioSystem>()->hasDevice() && source->isPlaying() &&
-                     log.texts() == std::vector<std::string>{
-                                        "Audio: no audio device could be opened; the game runs without sound"};
+                // Told once the system joined its engine, before any scene.
+                const auto lines = rt->log().recent();
+                ok = !rt->module<AudioSystem>()->hasDevice() && source->isPlaying() && lines.size() == 1 &&
+                     lines[0].text == "Audio: no audio device could be opened; the game runs without sound";
             }
             std::exit(ok ? 0 : 1);
         },

@@ -34,25 +34,26 @@ TEST(WrappingArithmetic, WrapsAsThirtyTwoBitTwosComplement) {
 }
 
 TEST(RandomSource, SeededRunsRepeatAndStayInRange) {
-    random::seed(1234);
+    Random random;
+    random.seed(1234);
     std::vector<int> first;
-    for (int i = 0; i < 50; ++i) first.push_back(random::range(0, 8));
-    random::seed(1234);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(random::range(0, 8), first[i]);
+    for (int i = 0; i < 50; ++i) first.push_back(random.range(0, 8));
+    random.seed(1234);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(random.range(0, 8), first[i]);
 
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {
-        int v = random::range(0, 95);
+        int v = random.range(0, 95);
         ASSERT_GE(v, 0);
         ASSERT_LT(v, 95);
         seen.insert(v);
-        float f = random::range(2.0f, 4.0f);
+        float f = random.range(2.0f, 4.0f);
         ASSERT_GE(f, 2.0f);
         ASSERT_LE(f, 4.0f);
     }
     EXPECT_EQ(seen.size(), 95u);  // every value reachable
-    EXPECT_EQ(random::range(5, 5), 5);
-    EXPECT_EQ(random::range(3.0f, 3.0f), 3.0f);
+    EXPECT_EQ(random.range(5, 5), 5);
+    EXPECT_EQ(random.range(3.0f, 3.0f), 3.0f);
 }
 
 TEST(Rotations, EulerRoundTripAndAxes) {

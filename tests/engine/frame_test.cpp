@@ -1,4 +1,5 @@
 // The frame's order of notifications, removal, scene loads and lookups.
+#include <engine/animator.hpp>
 #include <engine/headless.hpp>
 #include <engine/log.hpp>
 
@@ -174,7 +175,7 @@ TEST_F(FrameTest, CopiesOfATemplateAreIndependentTrees) {
 }
 
 TEST_F(FrameTest, EmptyTemplateLogsAndCreatesNothing) {
-    LogCapture log;
+    LogCapture log(rt->log());
     rt.load([](Engine&) {});
     EXPECT_EQ(rt->copy(Template{}, {}), nullptr);
     EXPECT_EQ(log.texts(LogLevel::Error).size(), 1u);
@@ -201,7 +202,7 @@ TEST_F(FrameTest, SceneLoadHappensAtTheEndOfTheFrameAndKeepsMarkedObjects) {
     EXPECT_NE(rt->findByName("keeper"), nullptr);
     EXPECT_NE(rt->findByName("second-only"), nullptr);
     EXPECT_EQ(rt->findByName("first-only"), nullptr);
-    LogCapture log;
+    LogCapture log(rt->log());
     rt->loadScene("Nowhere");
     EXPECT_EQ(log.texts(LogLevel::Error).size(), 1u);
     EXPECT_EQ(rt->activeSceneIndex(), 1);
@@ -245,6 +246,73 @@ TEST_F(FrameTest, PointerDragAndReleaseReachThePickedObject) {
     EXPECT_TRUE(rt->input().backPressed());
     rt.step(1);
     EXPECT_FALSE(rt->input().backPressed());
+}
+
+// Game code run late in the frame (here an animation event) is still inside it:
+// what it removes sees no further step, and a scene it loads waits for the end.
+TEST_F(FrameTest, WhatAnAnimationEventRemovesSeesNoFurtherStep) {
+    struct Steps {
+        int frames = 0, physics = 0;
+    };
+    struct Counter : Behaviour {
+        Steps* steps = nullptr;
+        void frameStep() override { ++steps->frames; }
+        void physicsStep() override { ++steps->physics; }
+    };
+    struct Remover : Behaviour {
+        Counter* victim = nullptr;
+        Steps atEvent{-1, -1};
+        void removeVictim() {
+            atEvent = *victim->steps;
+            engine().remove(victim->object());
+        }
+        const MethodTable& methods() const override {
+            return methodTable<Remover>({{"removeVictim", &Remover::removeVictim}});
+        }
+    };
+    auto def = std::make_shared<AnimatorDef>();
+    def->states = {{"play", {.length = 1.0f, .events = {{0.05f, "removeVictim"}}}}};
+    Steps seen;
+    Remover* remover = nullptr;
+    rt.load([&](Engine& e) {
+        auto& o = e.createObject("remover");
+        remover = &o.add<Remover>();
+        o.add<Animator>(def);
+        remover->victim = &e.createObject("victim").add<Counter>();
+        remover->victim->steps = &seen;
+    });
+    const ObjectId victim = remover->victim->object().id();
+    rt.step(10, 0.02f);
+    // The event came in the third frame, after that frame's steps.
+    EXPECT_EQ(remover->atEvent.frames, 3);
+    EXPECT_EQ(remover->atEvent.physics, 3);
+    EXPECT_EQ(seen.frames, 3);
+    EXPECT_EQ(seen.physics, 3);
+    EXPECT_EQ(rt->findById(victim), nullptr);
+}
+
+TEST_F(FrameTest, ASceneLoadAskedInAModuleUpdateWaitsForTheEndOfTheFrame) {
+    struct Loader : Module {
+        void update() override {
+            if (engine_->activeSceneName() == "First") engine_->loadScene("Second");
+        }
+    };
+    struct Watcher : Module {
+        std::vector<std::string> seen;
+        void update() override { seen.push_back(engine_->activeSceneName()); }
+    };
+    rt->registerScene(0, "First", [](Engine& e) { e.createObject("first-only"); });
+    rt->registerScene(1, "Second", [](Engine& e) { e.createObject("second-only"); });
+    rt->loadScene("First");
+    rt->addModule(std::make_unique<Loader>());
+    auto& watcher = rt->addModule(std::make_unique<Watcher>());
+    rt.step(1);
+    // The module after the loader still saw the first scene; the frame ended with the second.
+    EXPECT_EQ(watcher.seen, std::vector<std::string>{"First"});
+    EXPECT_EQ(rt->activeSceneName(), "Second");
+    EXPECT_EQ(rt->findByName("first-only"), nullptr);
+    rt.step(1);
+    EXPECT_EQ(watcher.seen, (std::vector<std::string>{"First", "Second"}));
 }
 
 }  // namespace

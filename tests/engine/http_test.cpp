@@ -166,7 +166,7 @@ TEST_F(HttpTest, ASlowAnswerKeepsTheRoutineWaitingWithoutBlockingFrames) {
 }
 
 TEST_F(HttpTest, ATimedOutRequestCompletesWithoutHeaders) {
-    engine::LogCapture log;
+    engine::LogCapture log(rt->log());
     rt->module<engine::Http>()->setTimeoutSeconds(0.2f);
     Fetcher& f = start(server.url("/never"));
     stepUntilAnswered(f);
@@ -197,7 +197,7 @@ TEST_F(HttpTest, ARefusedConnectionCompletesWithoutHeaders) {
 }
 
 TEST_F(HttpTest, OnlyHttpAndHttpsAddressesAreFetched) {
-    engine::LogCapture log;
+    engine::LogCapture log(rt->log());
     auto& http = *rt->module<engine::Http>();
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/", "gopher://x", "", "http:/", "127.0.0.1/date"}) {
         SCOPED_TRACE(url);
@@ -213,7 +213,7 @@ TEST_F(HttpTest, OnlyHttpAndHttpsAddressesAreFetched) {
 }
 
 TEST_F(HttpTest, ARoutineAskingForARefusedAddressGoesOnAtOnce) {
-    engine::LogCapture log;
+    engine::LogCapture log(rt->log());
     Fetcher& f = start("ftp://127.0.0.1/date");
     rt.step();  // starts, and is answered without waiting
     EXPECT_EQ(f.stage, 2);

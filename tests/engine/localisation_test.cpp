@@ -42,8 +42,9 @@ TEST_F(LocalisationTest, ReadsKeyValueLinesSkippingCommentsBlanksAndMalformedLin
           "   # an indented comment\n"
           "empty=\n"
           "last=no newline at the end");
-    LogCapture log;
-    Localisation loc(options());
+    engine::Engine e;
+    LogCapture log(e.log());
+    auto& loc = e.addModule(std::make_unique<Localisation>(options()));
     ASSERT_TRUE(loc.load("Test"));
     EXPECT_EQ(loc.language(), "Test");
     EXPECT_EQ(loc.size(), 6u);
@@ -60,8 +61,9 @@ TEST_F(LocalisationTest, ReadsKeyValueLinesSkippingCommentsBlanksAndMalformedLin
 }
 
 TEST_F(LocalisationTest, AMissingKeyGivesNothingAndAnError) {
-    Localisation loc(options());
-    LogCapture log;
+    engine::Engine e;
+    auto& loc = e.addModule(std::make_unique<Localisation>(options()));
+    LogCapture log(e.log());
     EXPECT_EQ(loc.text("play"), "TAP TO PLAY");
     EXPECT_EQ(loc.text("shop"), std::nullopt);
     EXPECT_EQ(loc.text("Play"), std::nullopt);  // keys are case-sensitive
@@ -74,8 +76,9 @@ TEST_F(LocalisationTest, RefusesNamesThatAreNotPlainAndKeepsTheTable) {
     write("Turkish", "play=OYNAMAK İÇİN DOKUN\n");
     // A file a path trick would reach, outside Languages/.
     std::ofstream(data_.path() / "x.txt") << "play=gotcha\n";
-    Localisation loc(options());
-    LogCapture log;
+    engine::Engine e;
+    auto& loc = e.addModule(std::make_unique<Localisation>(options()));
+    LogCapture log(e.log());
     for (const char* name : {"../x", "..", "", "Languages/Turkish", "Turkish.txt", "a\\b", "/etc/passwd"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(loc.load(name));
@@ -114,11 +117,12 @@ TEST_F(LocalisationTest, OneServiceSurvivesSceneLoads) {
 }
 
 TEST(LocalisationShipped, EveryShippedLanguageHasTheEnglishKeys) {
-    LogCapture log;
-    Localisation english;  // the game's own data folder
+    engine::Engine e;
+    LogCapture log(e.log());
+    auto& english = e.addModule(std::make_unique<Localisation>());  // the game's own data folder
     ASSERT_EQ(english.language(), "English");
     ASSERT_GT(english.size(), 0u);
-    Localisation turkish;
+    auto& turkish = e.addModule(std::make_unique<Localisation>());
     ASSERT_TRUE(turkish.load("Turkish"));
     EXPECT_EQ(turkish.keys(), english.keys());
     EXPECT_TRUE(log.texts(LogLevel::Error).empty());

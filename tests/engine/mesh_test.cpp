@@ -1,4 +1,6 @@
 // The shared primitives and shapes built from outlines.
+#include "support/mesh_faces.hpp"
+
 #include <engine/mesh.hpp>
 
 #include <gtest/gtest.h>
@@ -14,27 +16,30 @@ TEST(Mesh, PrimitivesFaceOutward) {
         const char* name;
         MeshRef mesh;
     };
+    const std::vector<Vec2> hexagon{{0.5f, 0}, {0.25f, 0.43f}, {-0.25f, 0.43f}, {-0.5f, 0}, {-0.25f, -0.43f}, {0.25f, -0.43f}};
     for (auto& [name, mesh] : {Named{"cube", meshes::cube()}, Named{"quad", meshes::quad()}, Named{"sphere", meshes::sphere()},
                                Named{"cylinder", meshes::cylinder()}, Named{"disc", meshes::disc()},
-                               Named{"bladed disc", meshes::bladedDisc(15)}, Named{"arrow", meshes::arrow()},
-                               Named{"star", meshes::star(5)}, Named{"hexagonal prism", meshes::prism({{0.5f, 0}, {0.25f, 0.43f}, {-0.25f, 0.43f}, {-0.5f, 0}, {-0.25f, -0.43f}, {0.25f, -0.43f}}, 1)}}) {
+                               Named{"hexagonal prism", meshes::prism(hexagon, 1)},
+                               Named{"flat hexagon and triangle", meshes::flat({hexagon, {{0.6f, 0}, {1, 0}, {0.8f, 0.3f}}})}}) {
         ASSERT_FALSE(mesh->indices().empty()) << name;
-        int wrong = 0;
-        auto& v = mesh->vertices();
-        auto& ix = mesh->indices();
-        for (std::size_t t = 0; t < ix.size(); t += 3) {
-            const Vertex &a = v[ix[t]], &b = v[ix[t + 1]], &c = v[ix[t + 2]];
-            Vec3 face = cross(b.position - a.position, c.position - a.position);
-            if (face.lengthSquared() < 1e-12f) continue;
-            // The view flips handedness: a front face winds against its normal.
-            if (dot(face, a.normal + b.normal + c.normal) >= 0) ++wrong;
-        }
-        EXPECT_EQ(wrong, 0) << name;
+        EXPECT_EQ(testsupport::wronglyFacingTriangles(*mesh), 0) << name;
     }
     EXPECT_EQ(meshes::cube()->boundsMin(), (Vec3{-0.5f, -0.5f, -0.5f}));
     EXPECT_EQ(meshes::cube()->boundsMax(), (Vec3{0.5f, 0.5f, 0.5f}));
     EXPECT_EQ(meshes::cube(), meshes::cube());
-    EXPECT_NE(meshes::bladedDisc(15)->id(), meshes::bladedDisc(8)->id());
+    EXPECT_NE(meshes::disc(32)->id(), meshes::disc(8)->id());
+}
+
+// A flat shape has both faces of every part: a fan of n triangles per side for
+// an outline of n points, all at depth 0.
+TEST(Mesh, FlatShapesAreTwoSidedFansAtDepthZero) {
+    MeshRef m = meshes::flat({{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, {{2, 0}, {3, 0}, {2.5f, 1}}});
+    EXPECT_EQ(m->indices().size(), 3u * 2 * (4 + 3));
+    EXPECT_EQ(m->boundsMin(), (Vec3{-1, -1, 0}));
+    EXPECT_EQ(m->boundsMax(), (Vec3{3, 1, 0}));
+    int towardCamera = 0, away = 0;
+    for (auto& v : m->vertices()) (v.normal.z < 0 ? towardCamera : away)++;
+    EXPECT_EQ(towardCamera, away);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,7 +144,7 @@ TEST_F(ScheduleTest, DelayedRemovalRepeatedEveryFrameKeepsOneTaskAndTheFirstTime
 }
 
 TEST_F(ScheduleTest, UnknownNameIsAnErrorAndSchedulesNothing) {
-    LogCapture log;
+    LogCapture log(rt->log());
     clock->schedule("pnig", 0.1f);
     EXPECT_EQ(log.texts(LogLevel::Error).size(), 1u);
     EXPECT_NE(log.texts(LogLevel::Error)[0].find("pnig"), std::string::npos);
@@ -163,6 +165,47 @@ TEST_F(ScheduleTest, RoutineWaitsForAPendingValueCompletedElsewhere) {
     worker.join();
     rt.step(1);
     EXPECT_EQ(asker.got, 42);
+}
+
+// Work scheduled while the scheduler runs its due work waits for the next
+// frame; without that, anything due again at once would run for ever.
+TEST_F(ScheduleTest, WorkScheduledDuringTheSchedulingStepWaitsForTheNextFrame) {
+    struct Looper : Behaviour {
+        int runs = 0, thisFrame = 0;
+        void frameStep() override { thisFrame = 0; }
+        void count() {
+            ++runs;
+            // Break out of an endless pass instead of hanging the test.
+            if (++thisFrame > 100) throw std::runtime_error("ran again in the same frame");
+        }
+        void again() {
+            count();
+            schedule("again", 0.0f);
+        }
+        Routine loop() {
+            while (true) {
+                co_await waitSeconds(0.0f);
+                count();
+            }
+        }
+        const MethodTable& methods() const override {
+            return methodTable<Looper>({{"count", &Looper::count}, {"again", &Looper::again}});
+        }
+    };
+    const std::vector<std::pair<const char*, std::function<void(Looper&)>>> cases = {
+        {"repeating with interval 0", [](Looper& l) { l.scheduleRepeating("count", 0.0f, 0.0f); }},
+        {"a call that schedules itself with delay 0", [](Looper& l) { l.schedule("again", 0.0f); }},
+        {"a routine waiting 0 seconds in a loop", [](Looper& l) { l.startRoutine(l.loop()); }},
+    };
+    for (auto& [what, start] : cases) {
+        auto& looper = rt->createObject(what).add<Looper>();
+        rt.step(1);  // started
+        start(looper);
+        EXPECT_NO_THROW(rt.step(3)) << what;
+        EXPECT_EQ(looper.runs, 3) << what;
+        rt->remove(looper.object());
+        rt.step(1);
+    }
 }
 
 }  // namespace

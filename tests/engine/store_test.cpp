@@ -28,6 +28,7 @@ protected:
     }
     testsupport::TempDir dir{"bladefling-store"};
     std::string path = (dir / "prefs.db").string();
+    Log log;  // outlives every store a test opens
 };
 
 TEST(Store, TypedValuesDefaultsAndDeletes) {
@@ -56,20 +57,20 @@ TEST(Store, TypedValuesDefaultsAndDeletes) {
 
 TEST_F(StoreFile, ValuesSurviveARestart) {
     {
-        auto s = KeyValueStore::openFile(path);
+        auto s = KeyValueStore::openFile(path, log);
         s->setInt("goldsave", -150);
         s->setFloat("laserCsave", 1.5f);
         s->setText("oldtime", "Tue, 15 Nov 1994 08:12:31 GMT");
         s->setInt("first", 1);
         s->remove("first");
     }
-    auto s = KeyValueStore::openFile(path);
+    auto s = KeyValueStore::openFile(path, log);
     EXPECT_EQ(s->getInt("goldsave"), -150);
     EXPECT_EQ(s->getFloat("laserCsave"), 1.5f);
     EXPECT_EQ(s->getText("oldtime"), "Tue, 15 Nov 1994 08:12:31 GMT");
     EXPECT_FALSE(s->has("first"));
     s->removeAll();
-    auto again = KeyValueStore::openFile(path);
+    auto again = KeyValueStore::openFile(path, log);
     EXPECT_TRUE(again->entries().empty());
 }
 
@@ -77,7 +78,7 @@ TEST_F(StoreFile, AWriterKilledRightAfterWritingLosesNothing) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        auto s = KeyValueStore::openFile(path);
+        auto s = KeyValueStore::openFile(path, log);
         for (int i = 0; i < 50; ++i) s->setInt("level", i);
         s->setText("oldtime", "written last");
         ::raise(SIGKILL);  // no destructor, no close
@@ -87,7 +88,7 @@ TEST_F(StoreFile, AWriterKilledRightAfterWritingLosesNothing) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
-    auto s = KeyValueStore::openFile(path);
+    auto s = KeyValueStore::openFile(path, log);
     EXPECT_EQ(s->getInt("level"), 49);
     EXPECT_EQ(s->getText("oldtime"), "written last");
 }
@@ -99,10 +100,10 @@ TEST_F(StoreFile, ACorruptFileIsMovedAsideAndTheGameStartsEmpty) {
         for (int i = 0; i < 5000; ++i) bad << static_cast<char>(i * 37);
     }
     auto size = fs::file_size(path);
-    LogCapture log;
-    auto s = KeyValueStore::openFile(path);
-    ASSERT_EQ(log.texts(LogLevel::Error).size(), 1u);
-    EXPECT_NE(log.texts(LogLevel::Error)[0].find("store"), std::string::npos);
+    LogCapture capture(log);
+    auto s = KeyValueStore::openFile(path, log);
+    ASSERT_EQ(capture.texts(LogLevel::Error).size(), 1u);
+    EXPECT_NE(capture.texts(LogLevel::Error)[0].find("store"), std::string::npos);
     EXPECT_TRUE(s->entries().empty());
     auto aside = asideFiles();
     ASSERT_EQ(aside.size(), 1u);
@@ -110,7 +111,7 @@ TEST_F(StoreFile, ACorruptFileIsMovedAsideAndTheGameStartsEmpty) {
     // The fresh store works and persists.
     s->setInt("level", 3);
     s.reset();
-    EXPECT_EQ(KeyValueStore::openFile(path)->getInt("level"), 3);
+    EXPECT_EQ(KeyValueStore::openFile(path, log)->getInt("level"), 3);
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ protected:
         r.h = y1 - r.y;
         return r;
     }
-    gfx::FontLibrary fonts;
+    Log log;
+    gfx::FontLibrary fonts{log};
 };
 
 TEST_F(Layout, AlignsInsideTheBoxAndWrapsAtItsWidth) {

@@ -5,12 +5,15 @@
 #include "economy/inventory.hpp"
 #include "level/levelManager.hpp"
 
+#include "support/logged.hpp"
+
 #include <engine/headless.hpp>
 #include <engine/local_ads.hpp>
 #include <engine/log.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +63,6 @@ TEST_F(RewardButton, StartFindsTheLevelManagerAndInitialisesTheService) {
 }
 
 TEST_F(RewardButton, ButtonIsInteractableWithinASecondOfTheVideoBeingReady) {
-    engine::LogCapture log;
     start(engine::AdMode::Ready, 3.5f);
     seconds(1.0f);
     EXPECT_FALSE(button->interactable);
@@ -70,11 +72,11 @@ TEST_F(RewardButton, ButtonIsInteractableWithinASecondOfTheVideoBeingReady) {
     seconds(1.0f);
     EXPECT_TRUE(button->interactable);
     // The service announced both placements; each announcement finds the video ready.
-    EXPECT_EQ(log.count("rekklam hazir"), 2u);
+    const auto lines = testsupport::logged(rt->engine().log());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "rekklam hazir"), 2);
 }
 
 TEST_F(RewardButton, NoVideoForAMinuteKeepsTheButtonDisabled) {
-    engine::LogCapture log;
     start(engine::AdMode::Never);
     for (int second = 1; second <= 60; ++second) {
         seconds(1.0f);
@@ -83,7 +85,8 @@ TEST_F(RewardButton, NoVideoForAMinuteKeepsTheButtonDisabled) {
     button->click();
     seconds(1.0f);
     EXPECT_EQ(provider().videosShown(), 0);
-    EXPECT_EQ(log.count("rekklam hazir"), 0u);
+    const auto lines = testsupport::logged(rt->engine().log());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "rekklam hazir"), 0);
 }
 
 TEST_F(RewardButton, AClickShowsTheVideoAndOnlyAFinishedOnePays) {
@@ -101,7 +104,7 @@ TEST_F(RewardButton, AClickShowsTheVideoAndOnlyAFinishedOnePays) {
         start(c.mode);
         seconds(3.0f);
         ASSERT_TRUE(button->interactable);
-        engine::LogCapture log;
+        engine::LogCapture log(rt->engine().log());
         button->click();
         seconds(4.0f);
         EXPECT_EQ(log.texts(), c.log);
@@ -112,7 +115,7 @@ TEST_F(RewardButton, AClickShowsTheVideoAndOnlyAFinishedOnePays) {
 
 TEST_F(RewardButton, ListenerOperationsLogAndEveryFinishedVideoPays) {
     start(engine::AdMode::Ready, 5.0f);
-    engine::LogCapture log;
+    engine::LogCapture log(rt->engine().log());
     ads->adReady("rewardedVideo");  // the service is not ready yet
     ads->adError("no fill");
     ads->adStarted("video");

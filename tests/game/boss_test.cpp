@@ -51,7 +51,7 @@ TEST_F(BossTest, ABossWithEveryPatternOffNeverFires) {
 
 TEST_F(BossTest, StopsAtItsLineOrAtTheFirstLaserForGood) {
     EnemyBoss& boss = spawnBoss(10, &enemySpawner::BossOne);
-    engine::LogCapture log;
+    engine::LogCapture log(e().log());
     boss.onTriggerEnter(touch("bossStop"));
     EXPECT_FALSE(boss.down);
     EXPECT_TRUE(log.contains("stop"));
@@ -79,6 +79,8 @@ TEST_F(BossTest, TheBladeDealsItsDamageOnEveryStepAndTheShieldTakesItFirst) {
     const int points = boss.health;
     for (int i = 0; i < 2; ++i) boss.onTriggerStay(touch("blade"));
     EXPECT_EQ(boss.ShildHealth, -1);
+    EXPECT_FLOAT_EQ(boss.ShiledHealthText->fontSize, 0.1f);  // the shield's label bumps, not the points'
+    EXPECT_FLOAT_EQ(boss.healthText->fontSize, 0.08f);
     EXPECT_EQ(boss.health, points);  // the blow that breaks the shield does not reach the points
     EXPECT_FALSE(boss.shiledEnamy);
     EXPECT_TRUE(boss.healthText->object().activeSelf());

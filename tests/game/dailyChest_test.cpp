@@ -1,7 +1,7 @@
 // The daily chest: the first run's stored claim time, the offline amount from
 // the network clock's hour, minute and second parts, the in-scene filling, the
 // display bands, claims and the claim-time refresh cycles they start.
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 #include "economy/DailyReworde.hpp"
 #include "economy/inventory.hpp"
 
@@ -67,17 +67,17 @@ class ChestTest : public ::testing::Test {
 protected:
     static constexpr float kFrame = 0.25f;
 
-    void SetUp() override {
-        testsupport::clearProxyEnv();  // the local clock, reached directly
-        endpoint_ = GameSettings::current().timeEndpoint;
-        GameSettings::current().timeEndpoint = server.url();
-    }
-    void TearDown() override { GameSettings::current().timeEndpoint = endpoint_; }
+    void SetUp() override { testsupport::clearProxyEnv(); }  // the local clock, reached directly
 
     // A fresh program with the claim time `oldtime` stored (none when empty),
     // the clock giving `clock`, and the chest's scene loaded (not yet started).
     void open(const std::string& oldtime, const std::string& clock) {
+        log.reset();
         rt = std::make_unique<engine::HeadlessRuntime>();
+        log = std::make_unique<engine::LogCapture>(rt->engine().log());
+        GameSettings settings;
+        settings.timeEndpoint = server.url();
+        GameSettings::install(rt->engine(), settings);
         if (!oldtime.empty()) rt->engine().store().setText("oldtime", oldtime);
         server.setDate(clock);
         rt->load([this](engine::Engine& e) {
@@ -98,7 +98,7 @@ protected:
     void answerAll() {
         auto& http = *rt->engine().module<engine::Http>();
         const bool answered = testsupport::waitUntil(
-            [&] { return log.count("istek gönderildi.") <= log.count("cevap alındı."); },
+            [&] { return log->count("istek gönderildi.") <= log->count("cevap alındı."); },
             [&] {
                 if (http.inFlight() == 0) rt->step(1, 0.0f);
             });
@@ -115,25 +115,22 @@ protected:
     // Lines that begin with `prefix`.
     std::size_t starting(std::string_view prefix) const {
         std::size_t n = 0;
-        for (const auto& line : log.lines()) n += line.text.starts_with(prefix) ? 1 : 0;
+        for (const auto& line : log->lines()) n += line.text.starts_with(prefix) ? 1 : 0;
         return n;
     }
     std::vector<std::string> linesSince(std::size_t mark) const {
         std::vector<std::string> out;
-        for (std::size_t i = mark; i < log.lines().size(); ++i) out.push_back(log.lines()[i].text);
+        for (std::size_t i = mark; i < log->lines().size(); ++i) out.push_back(log->lines()[i].text);
         return out;
     }
     engine::KeyValueStore& store() { return rt->engine().store(); }
     bool flag(const char* name) const { return chest->chasetAnimCTRL->getBool(name); }
 
-    engine::LogCapture log;
     ClockServer server;
     std::unique_ptr<engine::HeadlessRuntime> rt;
+    std::unique_ptr<engine::LogCapture> log;  // the running program's log, from its start
     inventory* inv = nullptr;
     DailyReworde* chest = nullptr;
-
-private:
-    std::string endpoint_;
 };
 
 TEST_F(ChestTest, TheFirstRunStoresTheNetworkDateAndFillsFromZero) {
@@ -144,7 +141,7 @@ TEST_F(ChestTest, TheFirstRunStoresTheNetworkDateAndFillsFromZero) {
     EXPECT_TRUE(chest->timeState);
     EXPECT_EQ(chest->chestGold, 0);
     EXPECT_EQ(chest->gold->text, "0");
-    EXPECT_EQ(log.texts(),
+    EXPECT_EQ(log->texts(),
               (std::vector<std::string>{"istek gönderildi.", "cevap alındı.", "kaydedildi:  " + at(0)}));
     EXPECT_EQ(server.requests(), 1);
 
@@ -168,7 +165,7 @@ TEST_F(ChestTest, AFailedFirstAnswerStoresNothing) {
     EXPECT_TRUE(chest->timeState);  // still an answer
     EXPECT_EQ(chest->netTime, "");
     EXPECT_EQ(starting("kaydedildi:  "), 0u);
-    EXPECT_EQ(log.texts(engine::LogLevel::Warning),
+    EXPECT_EQ(log->texts(engine::LogLevel::Warning),
               (std::vector<std::string>{"DailyReworde: the time answer has no date header"}));
 }
 
@@ -206,7 +203,7 @@ TEST_F(ChestTest, TheOfflineAmountCountsTheHoursMinutesAndSecondsSinceTheClaim) 
         EXPECT_EQ(chest->chestGold, 0);
         EXPECT_EQ(starting("gecen zaman "), 0u);
         run(1.25f);  // counted at one second, shown on the frame after
-        EXPECT_EQ(log.count(c.logged), 1u);
+        EXPECT_EQ(log->count(c.logged), 1u);
         EXPECT_EQ(chest->chestGold, c.chestGold);
         EXPECT_EQ(chest->t0, kClaimed);
         EXPECT_EQ(chest->t1, kClaimed + engine::TimeSpan(c.elapsed));
@@ -221,7 +218,7 @@ TEST_F(ChestTest, TheOfflineAmountCountsTheHoursMinutesAndSecondsSinceTheClaim) 
         // Counted once: later answers fill nothing in.
         run(2.0f);
         EXPECT_EQ(starting("gecen zaman "), 1u);
-        log.clear();
+        log->clear();
     }
 }
 
@@ -276,11 +273,11 @@ TEST_F(ChestTest, WithoutBothDatesTheChestKeepsWhatItHasAndAsksNoMore) {
         run(3.0f);
         EXPECT_EQ(chest->chestGold, 0);
         EXPECT_EQ(starting("gecen zaman "), 0u);
-        EXPECT_EQ(log.count("DailyReworde: cannot read the dates '" + c.oldtime + "' and '" + c.clock + "'"), 1u);
+        EXPECT_EQ(log->count("DailyReworde: cannot read the dates '" + c.oldtime + "' and '" + c.clock + "'"), 1u);
         EXPECT_EQ(rt->engine().pendingScheduledCount(), 0u);  // Count is not asked again
         run(7.0f);
         EXPECT_EQ(chest->chestGold, 1);  // the chest still fills in the scene
-        log.clear();
+        log->clear();
     }
 }
 
@@ -306,7 +303,7 @@ TEST_F(ChestTest, EachBandSetsTheChestAndWritesItsLineEveryFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chestGold);
         chest->chestGold = c.chestGold;
-        const std::size_t mark = log.lines().size();
+        const std::size_t mark = log->lines().size();
         rt->step(3, kFrame);
         EXPECT_EQ(flag("close"), c.close);
         EXPECT_EQ(flag("litleOpen"), c.litleOpen);
@@ -325,7 +322,7 @@ TEST_F(ChestTest, AClaimPaysTheChestClosesItAndRefreshesTheClaimTimeEveryTenSeco
     chest->cahestPanelOpen();
     EXPECT_TRUE(chest->chasetPanel->getBool("open"));
 
-    const std::size_t mark = log.lines().size();
+    const std::size_t mark = log->lines().size();
     chest->GetRewardedGold();
     EXPECT_EQ(store().getInt("goldsave"), 2100);
     EXPECT_EQ(chest->chestGold, 0);
@@ -341,21 +338,21 @@ TEST_F(ChestTest, AClaimPaysTheChestClosesItAndRefreshesTheClaimTimeEveryTenSeco
     answerAll();
     EXPECT_EQ(chest->now, at(50 * 60 + 2));
     run(1.0f);
-    EXPECT_EQ(log.count("cevap geldi."), 1u);
+    EXPECT_EQ(log->count("cevap geldi."), 1u);
     EXPECT_EQ(store().getText("oldtime"), at(50 * 60 + 2));
-    EXPECT_EQ(log.count("kaydedildi:  " + at(50 * 60 + 2)), 1u);
+    EXPECT_EQ(log->count("kaydedildi:  " + at(50 * 60 + 2)), 1u);
 
     // Then every ten seconds, for as long as the chest lives.
     server.setDate(at(55 * 60));
     run(9.75f);
-    EXPECT_EQ(log.count("cevap geldi."), 1u);
+    EXPECT_EQ(log->count("cevap geldi."), 1u);
     run(kFrame);
-    EXPECT_EQ(log.count("cevap geldi."), 2u);
+    EXPECT_EQ(log->count("cevap geldi."), 2u);
     EXPECT_EQ(store().getText("oldtime"), at(55 * 60));
     run(20.0f);
-    EXPECT_EQ(log.count("cevap geldi."), 4u);
+    EXPECT_EQ(log->count("cevap geldi."), 4u);
     // Polled every second until an answer is in, then every ten: 2 + 3 checks.
-    EXPECT_EQ(log.count("cevap bekleniyor."), 5u);
+    EXPECT_EQ(log->count("cevap bekleniyor."), 5u);
 
     // A plain claim pays the amount once; the chest filled by one meanwhile.
     EXPECT_EQ(chest->chestGold, 3);
@@ -370,7 +367,7 @@ TEST_F(ChestTest, EveryClaimStartsOneMoreRefreshCycle) {
     chest->Getgold();  // the first cycle: claim time refreshed at +1 s, +11 s, +21 s...
     answerAll();
     run(5.0f);
-    const std::size_t before = log.count("cevap geldi.");
+    const std::size_t before = log->count("cevap geldi.");
     EXPECT_EQ(before, 1u);
     const std::size_t requestsBefore = static_cast<std::size_t>(server.requests());
 
@@ -381,7 +378,7 @@ TEST_F(ChestTest, EveryClaimStartsOneMoreRefreshCycle) {
     answerAll();
     run(20.0f);
     // In these 20 s: the first cycle at +11 and +21, the second at +1 and +11 from its claim.
-    EXPECT_EQ(log.count("cevap geldi.") - before, 4u);
+    EXPECT_EQ(log->count("cevap geldi.") - before, 4u);
     // Each refresh asks the clock once, and the claim itself once.
     EXPECT_EQ(static_cast<std::size_t>(server.requests()) - requestsBefore, 5u);
 }
@@ -395,11 +392,11 @@ TEST_F(ChestTest, CyclesPollingTogetherTakeOneAnswerEach) {
     run(1.0f);
     // The first takes the answer and clears the flag; the second finds it
     // cleared and waits another second, for the answer the first asked for.
-    EXPECT_EQ(log.count("cevap geldi."), 1u);
+    EXPECT_EQ(log->count("cevap geldi."), 1u);
     run(1.0f);
-    EXPECT_EQ(log.count("cevap geldi."), 2u);
+    EXPECT_EQ(log->count("cevap geldi."), 2u);
     run(10.0f);
-    EXPECT_EQ(log.count("cevap geldi."), 4u);
+    EXPECT_EQ(log->count("cevap geldi."), 4u);
 }
 
 TEST_F(ChestTest, AClaimFromAFullChestFillsAgainOnTheNextFrame) {
@@ -430,7 +427,7 @@ TEST_F(ChestTest, ClaimsWorkWithoutTheNetwork) {
     EXPECT_EQ(store().getInt("goldsave"), 605);
     answerAll();
     run(25.0f);
-    EXPECT_EQ(log.count("cevap geldi."), 3u);  // the cycle goes on
+    EXPECT_EQ(log->count("cevap geldi."), 3u);  // the cycle goes on
     EXPECT_EQ(starting("kaydedildi:  "), 0u);
     EXPECT_EQ(store().getText("oldtime"), at(0));  // and stores nothing
     server.setDate(at(31 * 60));

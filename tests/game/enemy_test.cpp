@@ -68,6 +68,11 @@ TEST_F(EnemyTest, ShieldedEnemyHealsItsShieldInTheLifeArea) {
     en.onTriggerStay(touch("lifeArea"));
     EXPECT_EQ(en.ShildHealth, 5);
     EXPECT_EQ(en.health, 3);
+    // The shield's label is the one that bumps, and it settles again.
+    EXPECT_FLOAT_EQ(en.ShiledHealthText->fontSize, 0.1f);
+    EXPECT_FLOAT_EQ(en.healthText->fontSize, 0.08f);
+    run(0.55f);
+    EXPECT_FLOAT_EQ(en.ShiledHealthText->fontSize, 0.08f);
 }
 
 TEST_F(EnemyTest, LaserHoldsTheDescentAndLightningDoesNot) {

@@ -13,6 +13,7 @@
 #include "powerups/gameControl.hpp"
 
 #include "support/level_rows.hpp"
+#include "support/logged.hpp"
 
 #include <engine/behaviour.hpp>
 #include <engine/headless.hpp>
@@ -20,21 +21,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 class GameScene : public ::testing::Test {
 protected:
-    void SetUp() override { engine::random::seed(20261223); }
-
     // Loads the play scene with `level` stored (and the tutorial already seen
     // unless `firstOpen`), then runs its first frame.
-    // Each start is a fresh program: a new engine and an empty store.
+    // Each start is a fresh program: a new engine, its random source seeded
+    // with `startSeed`, and an empty store.
     void start(int level, bool firstOpen = false) {
         runtime_ = std::make_unique<engine::HeadlessRuntime>();
+        e().random().seed(startSeed);
         e().store().setInt("level", level);
         if (!firstOpen) e().store().setInt("levelfirst", 1);
         content::registerScenes(e());
@@ -105,13 +108,20 @@ protected:
     }
     // A seed whose first integer draw in [lo, hi) is `wanted`; 0 if none is found.
     static std::uint64_t seedDrawing(int lo, int hi, int wanted) {
+        engine::Random random;
         for (std::uint64_t s = 1; s < 200000; ++s) {
-            engine::random::seed(s);
-            if (engine::random::range(lo, hi) == wanted) return s;
+            random.seed(s);
+            if (random.range(lo, hi) == wanted) return s;
         }
         return 0;
     }
+    // Whether the running engine has logged `text` since its start.
+    bool logged(std::string_view text) {
+        auto lines = testsupport::logged(e().log());
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
 
+    std::uint64_t startSeed = 20261223;
     std::unique_ptr<engine::HeadlessRuntime> runtime_;
     levelManager* lm = nullptr;
     enemySpawner* spawner = nullptr;

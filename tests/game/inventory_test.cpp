@@ -20,7 +20,7 @@ TEST_F(GameScene, EmptyStoreMirrorsTheFirstStartDefaults) {
 
 TEST_F(GameScene, ChangeOperationsStoreAtOnceAndLogTheirNewValues) {
     start(1);
-    engine::LogCapture log;
+    engine::LogCapture log(e().log());
     inv->ChangeGold(150);
     EXPECT_EQ(e().store().getInt("goldsave"), 150);
     EXPECT_EQ(inv->gold, 150);

@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(Languages, FirstStartShowsOptionZeroAndReloadsNothing) {
-    engine::LogCapture log;
+    engine::LogCapture log(rt->engine().log());
     start();
     rt->step(5);
     EXPECT_EQ(lang->drp->value(), 0);
@@ -110,7 +110,7 @@ TEST_F(Languages, FirstStartShowsOptionZeroAndReloadsNothing) {
 TEST_F(Languages, StoredChoiceIsRestoredWithoutCountingAsAChange) {
     store().setInt("_language_index", 1);
     store().setText("_language", "Turkish");
-    engine::LogCapture log;
+    engine::LogCapture log(rt->engine().log());
     start();
     rt->step(5);
     EXPECT_EQ(lang->drp->value(), 1);
@@ -123,7 +123,7 @@ TEST_F(Languages, StoredChoiceIsRestoredWithoutCountingAsAChange) {
 
 TEST_F(Languages, ChoosingAnOptionStoresItAndRestartsAtTheFirstSceneInThatLanguage) {
     start();
-    engine::LogCapture log;
+    engine::LogCapture log(rt->engine().log());
     choose(2);
     EXPECT_EQ(store().getInt("_language_index"), 2);
     EXPECT_EQ(store().getText("_language"), "German");
@@ -141,7 +141,7 @@ TEST_F(Languages, ChoosingAnOptionStoresItAndRestartsAtTheFirstSceneInThatLangua
 
 TEST_F(Languages, AnOptionWithoutALanguageNameChangesNothing) {
     start();
-    engine::LogCapture log;
+    engine::LogCapture log(rt->engine().log());
     choose(3);
     EXPECT_EQ(log.texts(engine::LogLevel::Error),
               std::vector<std::string>{"LangDropDown: no language name for option 3"});
@@ -186,7 +186,7 @@ TEST_F(Languages, EachSceneReloadsTheStoredLanguage) {
         else
             store().remove("_language");
         ASSERT_TRUE(texts().load(c.before));
-        engine::LogCapture log;
+        engine::LogCapture log(rt->engine().log());
         (*rt)->loadScene("Menu");
         EXPECT_EQ(texts().language(), c.after);
         std::vector<std::string> errors;

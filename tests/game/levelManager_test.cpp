@@ -127,18 +127,17 @@ TEST_F(GameScene, StarRollGivesTheStarUpToThirtyFiveOnly) {
         SCOPED_TRACE("draw " + std::to_string(draw));
         std::uint64_t seed = seedDrawing(0, 100, draw);
         ASSERT_NE(seed, 0u);
-        engine::random::seed(seed);
+        startSeed = seed;
         start(3);
         EXPECT_EQ(spawner->starCount, star);
     }
 }
 
 TEST_F(GameScene, FirstOpeningShowsTheTutorialAndItsButtonStartsLevelOne) {
-    engine::LogCapture log;
     start(0, /*firstOpen=*/true);
     EXPECT_EQ(e().store().getInt("levelfirst"), 1);
-    EXPECT_TRUE(log.contains("durum sayisi: 0"));
-    EXPECT_TRUE(log.contains("level ici first open"));
+    EXPECT_TRUE(logged("durum sayisi: 0"));
+    EXPECT_TRUE(logged("level ici first open"));
     EXPECT_TRUE(lm->tutorialPanel->activeSelf());
     EXPECT_EQ(lm->levelTXT->text, "Level: 0");
     EXPECT_EQ(gc->enemyeCountNumber, 0);

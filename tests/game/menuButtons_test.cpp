@@ -3,7 +3,7 @@
 // studio logo screen and its links.
 #include "menu_fixture.hpp"
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 #include "economy/inventory.hpp"
 #include "menus/AudioManager.hpp"
 #include "menus/Quit.hpp"
@@ -135,7 +135,7 @@ TEST_F(MainMenu, ExitConfirmationButtons) {
 
 TEST_F(MainMenu, StorePageWipeSceneLoadAndClickSound) {
     quit->QuessaButton();
-    EXPECT_EQ(app().openedUrls(), std::vector<std::string>{GameSettings::current().otherGameUrl});
+    EXPECT_EQ(app().openedUrls(), std::vector<std::string>{GameSettings::current(rt.engine()).otherGameUrl});
 
     rt->store().setInt("goldsave", 500);
     rt->store().setInt("first", 1);
@@ -247,8 +247,22 @@ TEST_F(LogoScreen, StudioPagesOpenInTheBrowserInOrder) {
     logo->instagram();
     logo->twitter();
     logo->googlePlay();
-    const GameSettings& s = GameSettings::current();
+    const GameSettings& s = GameSettings::current(rt.engine());
     EXPECT_EQ(app().openedUrls(), (std::vector<std::string>{s.instagramUrl, s.twitterUrl, s.googlePlayUrl}));
+}
+
+// The addresses are the settings installed on this program's engine (the
+// settings file's), and no other engine's.
+TEST_F(LogoScreen, StudioPagesAreTheEnginesOwnSettings) {
+    GameSettings mine;
+    mine.instagramUrl = "https://example.org/photos";
+    mine.twitterUrl = "https://example.org/posts";
+    GameSettings::install(rt.engine(), mine);
+    logo->instagram();
+    logo->twitter();
+    EXPECT_EQ(app().openedUrls(), (std::vector<std::string>{mine.instagramUrl, mine.twitterUrl}));
+    engine::HeadlessRuntime other;
+    EXPECT_EQ(GameSettings::current(other.engine()).instagramUrl, GameSettings{}.instagramUrl);
 }
 
 TEST_F(LogoScreen, ReplayReloadsTheActiveSceneAndLoadSceneGoesByName) {

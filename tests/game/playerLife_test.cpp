@@ -28,7 +28,7 @@ TEST_F(GameScene, LifeBarEasesTowardTheLifeAndShowsTheGold) {
 
 TEST_F(GameScene, GameOverOnTheFifthFrameAtOrBelowZero) {
     start(3);
-    engine::LogCapture log;
+    engine::LogCapture log(e().log());
     life->health = 0;
     for (int frame = 1; frame <= 4; ++frame) {
         step();

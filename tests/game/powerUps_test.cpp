@@ -33,8 +33,8 @@ TEST_F(PowerUpTest, TheRollGrantsByItsBands) {
         gc->laserOneShot = gc->lightOneShot = gc->SlowTimeOneShot = false;
         std::uint64_t seed = seedDrawing(0, 95, c.draw);  // the roll's draw
         ASSERT_NE(seed, 0u);
-        engine::random::seed(seed);
-        engine::LogCapture log;
+        e().random().seed(seed);
+        engine::LogCapture log(e().log());
         en.powerUpSytem();
         EXPECT_TRUE(log.contains("Pawer Count:" + std::to_string(c.draw)));
         EXPECT_EQ(gc->laserOneShot, c.laser);

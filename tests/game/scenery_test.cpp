@@ -114,7 +114,7 @@ TEST(GlowFade, FromZeroToOneInTwoSecondsAndOnFromWhereItStood) {
 class UfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::random::seed(9);
+        rt->random().seed(9);
         rt.load([this](engine::Engine& e) {
             auto& o = e.createObject("spawner");
             o.setLocalPosition({1, 2, 3});

@@ -1,5 +1,8 @@
 // Every method name the game's code schedules is in its class's table of
 // schedulable methods: the sources are read, so a misspelt call is caught.
+// Names also reach the scheduler through the helpers the game's classes share
+// (an enemy's change of points, a wall's touch): every text handed to one of
+// those calls is a method name of the calling class.
 #include "ads/adManagerV2.hpp"
 #include "economy/DailyReworde.hpp"
 #include "enemies/Enamy.hpp"
@@ -29,6 +32,7 @@
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -52,7 +56,8 @@ TEST(ScheduledNames, EveryScheduledNameIsInItsClassesTable) {
         {"DailyReworde", make<DailyReworde>()},
         {"Quit", make<Quit>()},                   {"zendaLogoCTRL", make<zendaLogoCTRL>()},
     };
-    const std::regex call(R"re(schedule(?:Repeating)?\(\s*"([^"]+)")re");
+    const std::regex call(R"re(\b(?:schedule|scheduleRepeating|changePoints|wallGlow::touch)\(([^;]*))re");
+    const std::regex name(R"re("([^"]+)")re");
     int checked = 0;
     for (auto& entry : std::filesystem::recursive_directory_iterator(std::string(BLADEFLING_SOURCE_DIR) + "/game")) {
         if (entry.path().extension() != ".cpp") continue;
@@ -60,14 +65,19 @@ TEST(ScheduledNames, EveryScheduledNameIsInItsClassesTable) {
         std::stringstream text;
         text << in.rdbuf();
         const std::string source = text.str();
-        auto begin = std::sregex_iterator(source.begin(), source.end(), call);
-        if (begin == std::sregex_iterator()) continue;
+        std::vector<std::string> names;
+        for (auto c = std::sregex_iterator(source.begin(), source.end(), call); c != std::sregex_iterator(); ++c) {
+            const std::string args = (*c)[1].str();
+            for (auto n = std::sregex_iterator(args.begin(), args.end(), name); n != std::sregex_iterator(); ++n)
+                names.push_back((*n)[1].str());
+        }
+        if (names.empty()) continue;  // the helpers themselves schedule the names they are handed
         const std::string cls = entry.path().stem().string();
         auto it = classes.find(cls);
         ASSERT_NE(it, classes.end()) << cls << " schedules methods by name: add it to this test";
         auto behaviour = it->second();
-        for (auto m = begin; m != std::sregex_iterator(); ++m) {
-            EXPECT_TRUE(behaviour->methods().contains((*m)[1].str())) << cls << " schedules " << (*m)[1];
+        for (const std::string& n : names) {
+            EXPECT_TRUE(behaviour->methods().contains(n)) << cls << " schedules " << n;
             ++checked;
         }
     }

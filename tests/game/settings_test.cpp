@@ -10,7 +10,7 @@
 #include "menus/settings1.hpp"
 #include "menus/settings2.hpp"
 
-#include "common/settings.hpp"
+#include "common/GameSettings.hpp"
 
 #include <engine/animator.hpp>
 #include <engine/app.hpp>
@@ -153,7 +153,7 @@ TEST_F(SwitchPanels, CrossPromotionPanelAndTheOtherGamesStorePage) {
     EXPECT_FALSE(menuPanel->Quessapanel->getBool("open"));
     menuPanel->QuessaButton();
     EXPECT_EQ((*rt)->module<engine::Application>()->openedUrls(),
-              std::vector<std::string>{GameSettings::current().otherGameUrl});
+              std::vector<std::string>{GameSettings::current(rt->engine()).otherGameUrl});
 }
 
 TEST_F(SwitchPanels, InPlayPanelMarksFollowTheSwitchesAndSoundSwitchesTheListenerAtOnce) {
@@ -188,8 +188,6 @@ TEST_F(SwitchPanels, InPlayPanelMarksFollowTheSwitchesAndSoundSwitchesTheListene
 // toggle's change events call the panel. The mixer's level range is
 // decibels, so a level reaches the mixer unchanged.
 struct SlidersPanel : ::testing::Test {
-    void TearDown() override { engine::AudioListener::setVolume(1.0f); }  // it belongs to the program
-
     void start() {
         rt.load([this](engine::Engine& e) {
             e.createObject("inventory").add<inventory>();
@@ -232,7 +230,7 @@ TEST_F(SlidersPanel, FirstStartShowsZeroLevelsAndAnUncheckedMute) {
     EXPECT_EQ(panel->music->value(), 0.0f);
     EXPECT_FALSE(panel->muteT->isOn());
     EXPECT_TRUE(panel->backgruound->activeSelf());
-    EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
+    EXPECT_EQ(engine::AudioListener::volume(rt.engine()), 1.0f);
     EXPECT_FALSE(store().has("mute"));
 }
 
@@ -246,7 +244,7 @@ TEST_F(SlidersPanel, StoredLevelsAndMuteAreShownAndApplied) {
     EXPECT_EQ(mixer->getFloat("SFXVolume"), -20.0f);
     EXPECT_EQ(mixer->getFloat("MusicVolume"), -35.5f);
     EXPECT_TRUE(panel->muteT->isOn());
-    EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+    EXPECT_EQ(engine::AudioListener::volume(rt.engine()), 0.0f);
     EXPECT_FALSE(panel->backgruound->activeSelf());
 }
 
@@ -262,11 +260,11 @@ TEST_F(SlidersPanel, LevelsAndMuteAreStoredAsTheyChange) {
 
     panel->muteT->setIsOn(true);
     EXPECT_EQ(store().getInt("mute"), 1);
-    EXPECT_EQ(engine::AudioListener::volume(), 0.0f);
+    EXPECT_EQ(engine::AudioListener::volume(rt.engine()), 0.0f);
     EXPECT_FALSE(panel->backgruound->activeSelf());
     panel->muteT->setIsOn(false);
     EXPECT_EQ(store().getInt("mute"), 0);
-    EXPECT_EQ(engine::AudioListener::volume(), 1.0f);
+    EXPECT_EQ(engine::AudioListener::volume(rt.engine()), 1.0f);
     EXPECT_TRUE(panel->backgruound->activeSelf());
 }
 

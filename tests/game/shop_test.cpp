@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(ShopTest, FirstOpenWritesTheStartingPricesOnlyOnce) {
-    engine::LogCapture log;
+    engine::LogCapture log(rt->log());
     open();
     for (auto* label : {shop->bladePriceTXT, shop->timePriceTXT, shop->laserPriceTXT, shop->lightningPriceTXT})
         EXPECT_EQ(label->text, "250");
@@ -162,7 +162,7 @@ TEST_F(ShopTest, AnUpgradeSpendsItsPriceAndRaisesItByItsStep) {
         store().setInt("goldsave", 300);
         open();
         EXPECT_TRUE(c.controls(*shop).buy->interactable);
-        engine::LogCapture log;
+        engine::LogCapture log(rt->log());
         c.buy(*shop);
         EXPECT_EQ(log.texts(), c.log);
         EXPECT_EQ(shop->gold, 50);
@@ -252,7 +252,7 @@ TEST_F(ShopTest, ASkinIsBoughtOnceHiddenWhenOwnedAndSelectedWithoutACheck) {
     // Nothing selected yet beyond the base skin: only its select control is hidden.
     EXPECT_EQ(active(selectControl), (std::vector<bool>{false, true, true, true, true, true, true}));
 
-    engine::LogCapture log;
+    engine::LogCapture log(rt->log());
     shop->RedSkinBuyButton(1000);  // more than the gold in hand
     EXPECT_TRUE(log.texts().empty());
     EXPECT_EQ(shop->colorthree, 0);

@@ -3,6 +3,8 @@
 #include "economy/inventory.hpp"
 #include "economy/materialCahnce.hpp"
 
+#include "support/logged.hpp"
+
 #include <engine/headless.hpp>
 #include <engine/log.hpp>
 #include <engine/mesh.hpp>
@@ -95,11 +97,10 @@ const SkinRow kSkins[] = {
 TEST_F(SkinTest, EachColourIdDressesTheWholeHeroInItsSkin) {
     for (const SkinRow& row : kSkins) {
         SCOPED_TRACE(row.id);
-        engine::LogCapture log;
         start(row.id == 0 ? std::nullopt : std::optional<int>(row.id));
         EXPECT_EQ(skin->mateialNumber, row.id);
         EXPECT_EQ(parts(), dressed(skin->*row.circle, skin->*row.holder, skin->*row.blade, kBlades));
-        EXPECT_TRUE(log.texts().empty());
+        EXPECT_TRUE(testsupport::logged(rt->engine().log()).empty());
     }
 }
 
@@ -127,10 +128,9 @@ TEST_F(SkinTest, OnlyTheHerosBladeCountIsDressedAndAShortListIsNoCrash) {
     start(2, kBlades + 2);
     EXPECT_EQ(parts(), dressed(skin->redMatBase, skin->BaseHolderMatRed, skin->redMatBlade, kBlades, 2, original));
 
-    engine::LogCapture log;
     start(5, 3);
     EXPECT_EQ(parts(), dressed(skin->purpleMatBase, skin->BaseHolderMatPurple, skin->purpleMatBlade, 3));
-    EXPECT_EQ(log.texts(engine::LogLevel::Warning),
+    EXPECT_EQ(testsupport::logged(rt->engine().log(), engine::LogLevel::Warning),
               (std::vector<std::string>{"materialCahnce: 3 blades listed, " + std::to_string(kBlades) + " expected"}));
 }
 

@@ -67,14 +67,14 @@ TEST_F(GlFixture, LitRedCubeIsRedAtTheCentre) {
 
 TEST_F(GlFixture, GlowBrightensTheSharedMaterialEverywhereAndAnOwnCopyAlone) {
     addCamera();
-    auto shared = Material::create({.color = {0.2f, 0.2f, 0.2f, 1}, .lit = false});
+    auto shared = Material::create({.color = {0.2f, 0.2f, 0.2f, 1}, .glowFloat = "glow", .lit = false});
     auto& left = engine.createObject("Left");
     left.setPosition({-2, 0, 0});
     left.add<MeshRenderer>(meshes::cube(), shared);
     auto& right = engine.createObject("Right");
     right.setPosition({2, 0, 0});
     auto& rr = right.add<MeshRenderer>(meshes::cube(), shared);
-    rr.material().setFloat(Material::kGlow, 1.0f);
+    rr.material().setFloat("glow", 1.0f);
     renderFrame();
     Vec3 l = engine.findFirst<Camera>()->worldToScreen({-2, 0, -0.5f});
     Vec3 r = engine.findFirst<Camera>()->worldToScreen({2, 0, -0.5f});

@@ -31,7 +31,8 @@ TEST(ShaderEs, ShadersCompileAsGlslEs300) {
     GLFWwindow* w = glfwCreateWindow(64, 64, "es", nullptr, nullptr);
     ASSERT_NE(w, nullptr) << "the driver offers no OpenGL ES 3.0 context";
     glfwMakeContextCurrent(w);
-    ASSERT_TRUE(loadGl());
+    engine::Log log;
+    ASSERT_TRUE(loadGl(log));
     EXPECT_EQ(compileAndLink(shaders::kMeshVertex, shaders::kMeshFragment), "");
     EXPECT_EQ(compileAndLink(shaders::kFlatVertex, shaders::kFlatFragment), "");
     glfwDestroyWindow(w);

@@ -3,8 +3,9 @@
 // to registered listeners; the placement-content interface (AdPlacements) hands
 // out a placement's content, which is shown with a finish callback. Every show
 // ends finished (watched to the end), skipped or failed; only finished earns a
-// reward. Callbacks always come on the main thread, from the frame's end, never
-// from inside the call that caused them.
+// reward. Callbacks always come on the main thread, late in the frame (the
+// modules' update, before its removals), never from inside the call that
+// caused them.
 //
 //   auto* ads = engine().module<engine::AdPlacements>();
 //   ads->initialise(gameId, false);

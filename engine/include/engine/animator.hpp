@@ -11,8 +11,9 @@
 //                       {"open", "closed", {{"open", false}}}};
 //   panel.add<engine::Animator>(def);  ...  anim->setBool("open", true);
 //
-// Animators advance after the frame's end-of-frame step, by game time (or real
-// time when `unscaledTime` is on, for menus shown while the game is paused).
+// Animators advance late in the frame, after the scheduled calls and before the
+// end-of-frame step, by game time (or real time when `unscaledTime` is on, for
+// menus shown while the game is paused).
 // An event fires once each time the clip passes its time; a looping clip fires
 // it once per loop. Deactivating the object (or disabling the animator) resets
 // it: when it is live again it starts over from its initial state with every

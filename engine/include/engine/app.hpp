@@ -30,7 +30,7 @@ public:
     // Every address opened so far, in order.
     const std::vector<std::string>& openedUrls() const { return opened_; }
 
-    void frameEnded() override;
+    void update() override;
 
 private:
     void reap();

@@ -31,6 +31,8 @@
 
 namespace engine {
 
+class Log;
+
 // Shared, immutable sample data: mono or stereo, 16-bit, interleaved.
 class AudioClip {
 public:
@@ -91,8 +93,9 @@ public:
 
     // Exposes `name`, driving `group`'s gain through `mapping`, at `initial`.
     void exposeParameter(std::string name, std::shared_ptr<AudioMixerGroup> group, Mapping mapping, float initial);
-    // An unknown name is an error in the log; false then.
-    bool setFloat(std::string_view name, float value);
+    // An unknown name is an error in `log` (the caller's engine's: a mixer is
+    // an asset, shared by whoever holds it); false then.
+    bool setFloat(std::string_view name, float value, Log& log);
     std::optional<float> getFloat(std::string_view name) const;
 
 private:
@@ -109,7 +112,8 @@ private:
 class AudioSystem;
 
 // Plays one clip at a time (play restarts it) plus any number of overlapping
-// one-shots. Fields may change while it plays; they apply from the frame's end.
+// one-shots. Fields may change while it plays; they apply from the audio
+// module's update, late in the frame.
 class AudioSource : public Component {
 public:
     ClipPtr clip;
@@ -146,11 +150,13 @@ private:
 
 // Hears the sources. While no listener is live (none in the scene, or the one
 // there disabled), nothing is heard. The global volume scales everything; it
-// belongs to the program, not to a scene, and survives scene loads.
+// belongs to the engine's audio system, not to a scene, and survives scene
+// loads. Without an audio system there is nothing to hear: setting it does
+// nothing and it reads as 1.
 class AudioListener : public Component {
 public:
-    static void setVolume(float volume);  // 0 to 1
-    static float volume();
+    static void setVolume(Engine& engine, float volume);  // 0 to 1
+    static float volume(const Engine& engine);
 
 protected:
     void onAttach() override;
@@ -179,7 +185,8 @@ public:
     // The gain the listener applies now: 0 while no listener is live.
     float listenerGain() const;
 
-    void frameEnded() override;
+    void installed() override;
+    void update() override;
 
 private:
     friend class AudioSource;

@@ -7,13 +7,19 @@
 //      notification, then the modules' world step and contact delivery;
 //   3. input: pointer press / drag / release and the back key;
 //   4. frame steps of every active behaviour (creation order);
-//   5. scheduled calls and routines that are due (due time, then scheduling order);
+//   5. scheduled calls and routines that are due (due time, then scheduling
+//      order), then every module's update in installation order (animators
+//      advance, the ad service answers, a bot looks and acts);
 //   6. end of frame: removals, then a requested scene load.
+// Game code runs only in steps 1 to 5, so what it removes or loads always
+// takes effect at the end of the frame it asked in.
 #pragma once
 
 #include <engine/behaviour.hpp>
 #include <engine/input.hpp>
+#include <engine/log.hpp>
 #include <engine/module.hpp>
+#include <engine/random.hpp>
 #include <engine/scene_object.hpp>
 #include <engine/store.hpp>
 #include <engine/template.hpp>
@@ -120,7 +126,13 @@ public:
     void startRoutine(Behaviour& owner, Routine routine);
     std::size_t pendingScheduledCount() const;
 
-    // ---- Input, store, screen, modules --------------------------------------
+    // ---- Log, random source, input, store, screen, modules ------------------
+    // This engine's debug log and random source: the game and every module of
+    // this engine write and draw here, and no other engine sees them.
+    Log& log() { return log_; }
+    const Log& log() const { return log_; }
+    Random& random() { return random_; }
+
     Input& input() { return input_; }
     const Input& input() const { return input_; }
     KeyValueStore& store() { return *store_; }
@@ -136,6 +148,7 @@ public:
         M& ref = *module;
         module->engine_ = this;
         modules_.push_back(std::move(module));
+        ref.installed();
         return ref;
     }
     template <class M>
@@ -188,16 +201,21 @@ private:
     void refreshLive(SceneObject& object, bool tree);
     void setLive(Component& c, bool live);
     void runStarts();
-    void runPhysics();
+    void runPhysics(int steps);
     void runInput();
     void runFrameSteps();
     void runScheduled();
+    void runModuleUpdates();
     void endOfFrame();
     void removeNow(const std::vector<ObjectId>& roots);
     void collectTree(SceneObject& root, std::vector<SceneObject*>& out);
     void performSceneLoad(int index);
     void resumeRoutine(std::uint64_t id);
     void push(Task task);
+
+    // First, so that it outlives everything that may still log at teardown.
+    Log log_;
+    Random random_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::unordered_map<ObjectId, SceneObject*> byId_;
@@ -208,6 +226,7 @@ private:
     int batchDepth_ = 0;
     ObjectId nextId_ = 1;
     std::uint64_t nextCreation_ = 1;
+    std::uint64_t transformClock_ = 0;  // SceneObject's transform versions
 
     std::vector<SceneEntry> scenes_;
     int activeScene_ = -1;

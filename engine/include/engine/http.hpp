@@ -62,7 +62,7 @@ public:
     std::size_t inFlight() const;
 
     // Failed requests are logged here, on the main thread, as warnings.
-    void frameEnded() override;
+    void update() override;
 
 private:
     struct Worker;

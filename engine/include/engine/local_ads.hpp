@@ -79,7 +79,7 @@ public:
     bool ready() const { return ready_; }
     int videosShown() const { return videosShown_; }
 
-    void frameEnded() override;
+    void update() override;
     void objectRemoved(SceneObject& object) override;
 
 private:

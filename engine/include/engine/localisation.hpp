@@ -18,13 +18,14 @@ namespace engine {
 struct LocalisationOptions {
     // Holds Languages/; empty means the data folder the game was built with.
     std::string dataFolder;
-    // Loaded when the service starts.
+    // Loaded when the service joins its engine.
     std::string defaultLanguage = "English";
 };
 
 class Localisation : public Module {
 public:
     explicit Localisation(LocalisationOptions options = {});
+    void installed() override;
 
     // Replaces the table with the named language. A name that is not a plain
     // name (empty, or holding a slash, backslash or dot) or a file that cannot

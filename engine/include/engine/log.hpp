@@ -1,10 +1,12 @@
-// The debug log: message, warning and error lines. Every module and the game
-// write here; tests capture the lines and compare exact texts, and the command
-// line can echo them to standard error or dump the last lines.
+// The debug log: message, warning and error lines. Each engine has its own
+// (Engine::log()); its modules and the game write there, tests capture the
+// lines and compare exact texts, and the command line can echo them to
+// standard error or dump the last lines.
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <deque>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,22 +22,41 @@ struct LogLine {
 
 const char* logLevelName(LogLevel level);  // "message", "warning", "error"
 
-namespace log {
-void message(std::string_view text);
-void warning(std::string_view text);
-void error(std::string_view text);
-void write(LogLevel level, std::string_view text);
+class LogCapture;
 
-// The most recent lines, oldest first (at most the last 1,000).
-std::vector<LogLine> recent();
-// Echo every line to standard error as it is written.
-void setEcho(bool on);
-}  // namespace log
+class Log {
+public:
+    Log() = default;
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
 
-// Captures every line written while it lives (tests).
+    void message(std::string_view text) { write(LogLevel::Message, text); }
+    void warning(std::string_view text) { write(LogLevel::Warning, text); }
+    void error(std::string_view text) { write(LogLevel::Error, text); }
+    void write(LogLevel level, std::string_view text);
+    // Writes the line the first time only: for a condition that would
+    // otherwise repeat it every frame.
+    void once(LogLevel level, std::string_view text);
+
+    // The most recent lines, oldest first (at most the last 1,000).
+    std::vector<LogLine> recent() const { return {recent_.begin(), recent_.end()}; }
+    // Echo every line to standard error as it is written.
+    void setEcho(bool on) { echo_ = on; }
+
+private:
+    friend class LogCapture;
+    std::deque<LogLine> recent_;
+    std::set<std::string, std::less<>> written_;  // the lines `once` has written
+    bool echo_ = false;
+    LogCapture* capture_ = nullptr;
+};
+
+// Captures every line written to one log while it lives (tests). The lines
+// stay readable after the log itself has gone.
 class LogCapture {
 public:
-    LogCapture();
+    explicit LogCapture(Log& log);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -48,7 +69,8 @@ public:
     void clear() { lines_.clear(); }
 
 private:
-    friend void log::write(LogLevel, std::string_view);
+    friend class Log;
+    Log* log_;  // null once the log has gone
     std::vector<LogLine> lines_;
     LogCapture* previous_;
 };

@@ -3,9 +3,9 @@
 // shared by reference: every renderer pointing at one changes with it; a
 // renderer's own copy (MeshRenderer::material()) is a separate material.
 //
-// The names the game uses: the float "Vector1_FEFF47F1" is the glow amount
-// (0 to about 1) and "_MainTex" is the main texture, drawn repeating with its
-// offset (scrolled clouds).
+// A material may glow: its glow colour is added to the lit colour, scaled by
+// the float it names as its glow (the game chooses the name). "_MainTex" is
+// the main texture, drawn repeating with its offset (scrolled clouds).
 #pragma once
 
 #include <engine/math.hpp>
@@ -54,15 +54,15 @@ using MaterialRef = std::shared_ptr<Material>;
 
 class Material {
 public:
-    static constexpr std::string_view kGlow = "Vector1_FEFF47F1";
     static constexpr std::string_view kMainTexture = "_MainTex";
 
     struct Def {
         std::string name{};
         Color color{1, 1, 1, 1};
-        // Added to the lit colour, scaled by the glow float.
+        // Added to the lit colour, scaled by the float named `glowFloat`.
         Color glowColor{1, 1, 1, 1};
-        float glow = 0.0f;
+        std::string glowFloat{};  // empty: the material does not glow
+        float glow = 0.0f;        // the glow float's first value
         TextureRef mainTexture{};
         bool transparent = false;  // blended, drawn after opaque objects, back to front
         bool lit = true;           // false: the colour as is (effects, sky)
@@ -75,6 +75,7 @@ public:
     std::string name;
     Color color{1, 1, 1, 1};
     Color glowColor{1, 1, 1, 1};
+    std::string glowFloat;
     bool transparent = false;
     bool lit = true;
 
@@ -82,6 +83,8 @@ public:
     float getFloat(std::string_view name) const;
     void setFloat(std::string_view name, float value);
     bool hasFloat(std::string_view name) const;
+    // The value of the glow float; 0 when the material names none.
+    float glowAmount() const { return glowFloat.empty() ? 0.0f : getFloat(glowFloat); }
 
     // Named textures with their offset and scale (in texture widths).
     TextureRef texture(std::string_view name) const;

@@ -1,7 +1,7 @@
 // Meshes: immutable triangle lists shared by every renderer that draws them.
-// The primitives (cube, quad, sphere, cylinder, the hero's bladed disc and the
-// flat shapes the aiming uses) are built once and shared; content builds its
-// own from vertices. The GL renderer uploads each mesh once, keyed by its id.
+// The primitives (cube, quad, sphere, cylinder, disc) and shapes made from
+// outlines (prisms, flat shapes); content builds the game's own shapes from
+// these or from vertices. The GL renderer uploads each mesh once, keyed by its id.
 #pragma once
 
 #include <engine/math.hpp>
@@ -49,17 +49,13 @@ MeshRef quad();                    // 1 x 1 in the x-y plane, both faces
 MeshRef sphere(int rings = 16, int segments = 24);  // radius 0.5
 MeshRef cylinder(int segments = 24);                // radius 0.5, height 1 along y
 MeshRef disc(int segments = 32);                    // radius 0.5 in the x-y plane, both faces
-// A disc of radius 0.35 ringed by `blades` saw teeth reaching radius 0.5,
-// 0.1 thick along z.
-MeshRef bladedDisc(int blades = 15);
-// A star of `points` points, radius 0.5, 0.15 thick.
-MeshRef star(int points = 5);
 // A flat shape given as an outline in the x-y plane, counter-clockwise, every
 // point visible from the outline's centroid (convex shapes, stars, gears),
 // extruded `depth` along z.
 MeshRef prism(const std::vector<Vec2>& outline, float depth);
-// A flat arrow pointing along +y: shaft and head, 1 long, 0.5 wide, both faces.
-MeshRef arrow();
+// Flat shapes in the x-y plane at depth 0, seen from both faces: each part an
+// outline as a prism's.
+MeshRef flat(const std::vector<std::vector<Vec2>>& parts);
 }  // namespace meshes
 
 }  // namespace engine

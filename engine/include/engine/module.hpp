@@ -14,6 +14,10 @@ class Module {
 public:
     virtual ~Module() = default;
 
+    // Once, when the module joins its engine (Engine::addModule): set-up that
+    // needs the engine, such as telling its log what the constructor found.
+    virtual void installed() {}
+
     // Frame step 2: step the world by `dt` and deliver its contact notifications.
     virtual void physicsStep(float /*dt*/) {}
     // Frame step 3: a pointer press at a screen position (pixels, origin bottom
@@ -24,8 +28,11 @@ public:
     // The scene object whose collider lies under a screen position, if any (for
     // a collider that moves with a body, the body's object).
     virtual SceneObject* pick(Vec2 /*screen*/) { return nullptr; }
-    // After the frame's end-of-frame step (removals, scene load).
-    virtual void frameEnded() {}
+    // Frame step 5, after the scheduled calls and routines: the module's own
+    // work for the frame. Game code may run here (animation events, the ad
+    // service's callbacks); what it removes or loads takes effect at the end of
+    // this frame, as anywhere else in it.
+    virtual void update() {}
     // Called once per rendered frame, after the frame function.
     virtual void render() {}
     // Objects are about to be deleted (removal or scene unload).

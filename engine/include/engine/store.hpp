@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class Log;
+
 class KeyValueStore {
 public:
     using Value = std::variant<std::int32_t, float, std::string>;
@@ -38,8 +40,8 @@ public:
     static std::unique_ptr<KeyValueStore> inMemory();
     // A store in an SQLite file, created when absent. A file that cannot be read
     // or is corrupt is moved aside (never deleted), an error is logged, and the
-    // store starts empty.
-    static std::unique_ptr<KeyValueStore> openFile(const std::string& path);
+    // store starts empty. Failed writes are logged too: `log` must outlive the store.
+    static std::unique_ptr<KeyValueStore> openFile(const std::string& path, Log& log);
 
 protected:
     virtual void persist(std::string_view key, const Value* value) = 0;  // null: deleted

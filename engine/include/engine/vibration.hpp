@@ -29,7 +29,7 @@ public:
     // Real seconds of vibration left.
     float remaining() const { return remaining_; }
 
-    void frameEnded() override;
+    void update() override;
 
 private:
     void settle();

@@ -16,7 +16,6 @@
 namespace engine {
 
 namespace {
-float globalVolume = 1.0f;
 // More would rarely be heard apart; OpenAL Soft's default limit is 256.
 constexpr std::size_t kMaxAlSources = 64;
 }  // namespace
@@ -42,6 +41,8 @@ struct AudioSystem::Impl {
     std::vector<Buffer> buffers;
     std::vector<ALuint> freeSources;
     std::size_t sourcesMade = 0;
+    float globalVolume = 1.0f;  // the listener's volume: the program's, not a scene's
+    bool deviceFailed = false;
     bool warnedNoSources = false;
     int liveListeners = 0;
     bool held = false;  // the game is suspended: every voice holds still
@@ -60,7 +61,7 @@ struct AudioSystem::Impl {
             }
         }
         if (!device) {
-            log::warning("Audio: no audio device could be opened; the game runs without sound");
+            deviceFailed = true;  // told once the system has its engine's log
             return;
         }
         alListenerf(AL_GAIN, 0.0f);
@@ -111,7 +112,7 @@ struct AudioSystem::Impl {
         });
     }
 
-    ALuint takeSource() {
+    ALuint takeSource(Log& log) {
         if (!freeSources.empty()) {
             ALuint s = freeSources.back();
             freeSources.pop_back();
@@ -131,7 +132,7 @@ struct AudioSystem::Impl {
         }
         if (!warnedNoSources) {
             warnedNoSources = true;
-            log::warning("Audio: too many sounds at once; the newest ones are not heard");
+            log.warning("Audio: too many sounds at once; the newest ones are not heard");
         }
         return 0;
     }
@@ -167,7 +168,7 @@ struct AudioSystem::Impl {
         Voice v{&source, std::move(clip), oneShot, volumeScale};
         if (context) {
             if (ALuint buffer = bufferFor(v.clip)) {
-                v.al = takeSource();
+                v.al = takeSource(source.engine().log());
                 if (v.al) {
                     alSourcei(v.al, AL_BUFFER, static_cast<ALint>(buffer));
                     apply(v);
@@ -234,7 +235,11 @@ int AudioSystem::voiceCount() const { return static_cast<int>(impl_->voices.size
 float AudioSystem::listenerGain() const { return impl_->listenerGain(); }
 // A full-screen video or a minimised window suspends the game; its sounds wait
 // for it, as they would on a phone.
-void AudioSystem::frameEnded() { impl_->update(engine_->unscaledFrameTime(), engine_->suspended()); }
+void AudioSystem::installed() {
+    if (impl_->deviceFailed) engine_->log().warning("Audio: no audio device could be opened; the game runs without sound");
+}
+
+void AudioSystem::update() { impl_->update(engine_->unscaledFrameTime(), engine_->suspended()); }
 
 // ---- AudioSource ------------------------------------------------------------------
 
@@ -252,7 +257,7 @@ void AudioSource::onLiveChanged(bool live) {
 
 void AudioSource::play() {
     if (!isActiveAndEnabled()) {
-        log::warning("AudioSource: cannot play on '" + object().name() + "', which is inactive");
+        engine().log().warning("AudioSource: cannot play on '" + object().name() + "', which is inactive");
         return;
     }
     if (!clip) return;
@@ -264,7 +269,7 @@ void AudioSource::play() {
 
 void AudioSource::playOneShot(ClipPtr oneShot, float volumeScale) {
     if (!isActiveAndEnabled()) {
-        log::warning("AudioSource: cannot play on '" + object().name() + "', which is inactive");
+        engine().log().warning("AudioSource: cannot play on '" + object().name() + "', which is inactive");
         return;
     }
     ClipPtr c = oneShot ? std::move(oneShot) : clip;
@@ -292,8 +297,14 @@ int AudioSource::oneShotsPlaying() const {
 
 // ---- AudioListener ------------------------------------------------------------------
 
-void AudioListener::setVolume(float volume) { globalVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
-float AudioListener::volume() { return globalVolume; }
+void AudioListener::setVolume(Engine& engine, float volume) {
+    if (auto* system = engine.module<AudioSystem>())
+        system->impl_->globalVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
+float AudioListener::volume(const Engine& engine) {
+    auto* system = engine.module<AudioSystem>();
+    return system ? system->impl_->globalVolume : 1.0f;
+}
 
 void AudioListener::onAttach() { system_ = engine().module<AudioSystem>(); }
 

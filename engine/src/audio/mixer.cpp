@@ -48,14 +48,14 @@ void AudioMixer::exposeParameter(std::string name, std::shared_ptr<AudioMixerGro
     if (p.group && p.mapping) p.group->setGain(p.mapping(initial));
 }
 
-bool AudioMixer::setFloat(std::string_view name, float value) {
+bool AudioMixer::setFloat(std::string_view name, float value, Log& log) {
     for (auto& p : parameters_) {
         if (p.name != name) continue;
         p.value = value;
         if (p.group && p.mapping) p.group->setGain(p.mapping(value));
         return true;
     }
-    log::error("AudioMixer: no exposed parameter named '" + std::string(name) + "'");
+    log.error("AudioMixer: no exposed parameter named '" + std::string(name) + "'");
     return false;
 }
 

@@ -1,18 +1,11 @@
 #include <engine/log.hpp>
 
 #include <cstdio>
-#include <deque>
 
 namespace engine {
 
 namespace {
 constexpr std::size_t kRecent = 1000;
-std::deque<LogLine>& recentLines() {
-    static std::deque<LogLine> lines;
-    return lines;
-}
-bool echo = false;
-LogCapture* activeCapture = nullptr;
 }  // namespace
 
 const char* logLevelName(LogLevel level) {
@@ -24,28 +17,25 @@ const char* logLevelName(LogLevel level) {
     return "message";
 }
 
-namespace log {
-void write(LogLevel level, std::string_view text) {
-    auto& lines = recentLines();
-    lines.push_back({level, std::string(text)});
-    if (lines.size() > kRecent) lines.pop_front();
-    if (activeCapture) activeCapture->lines_.push_back({level, std::string(text)});
-    if (echo) {
-        std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), static_cast<int>(text.size()), text.data());
-    }
+void Log::write(LogLevel level, std::string_view text) {
+    recent_.push_back({level, std::string(text)});
+    if (recent_.size() > kRecent) recent_.pop_front();
+    if (capture_) capture_->lines_.push_back({level, std::string(text)});
+    if (echo_) std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), static_cast<int>(text.size()), text.data());
 }
-void message(std::string_view text) { write(LogLevel::Message, text); }
-void warning(std::string_view text) { write(LogLevel::Warning, text); }
-void error(std::string_view text) { write(LogLevel::Error, text); }
-std::vector<LogLine> recent() {
-    auto& lines = recentLines();
-    return {lines.begin(), lines.end()};
-}
-void setEcho(bool on) { echo = on; }
-}  // namespace log
 
-LogCapture::LogCapture() : previous_(activeCapture) { activeCapture = this; }
-LogCapture::~LogCapture() { activeCapture = previous_; }
+void Log::once(LogLevel level, std::string_view text) {
+    if (written_.insert(std::string(text)).second) write(level, text);
+}
+
+Log::~Log() {
+    for (LogCapture* c = capture_; c; c = c->previous_) c->log_ = nullptr;
+}
+
+LogCapture::LogCapture(Log& log) : log_(&log), previous_(log.capture_) { log.capture_ = this; }
+LogCapture::~LogCapture() {
+    if (log_) log_->capture_ = previous_;
+}
 
 std::vector<std::string> LogCapture::texts() const {
     std::vector<std::string> out;

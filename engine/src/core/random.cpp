@@ -1,64 +1,50 @@
 #include <engine/random.hpp>
 
-
-namespace engine::random {
+namespace engine {
 
 namespace {
-// xoshiro128** : small, fast, and the same on every platform.
-struct Source {
-    std::uint32_t s[4];
-    void seed(std::uint64_t v) {
-        // splitmix64 spreads the seed over the state.
-        for (int i = 0; i < 4; i += 2) {
-            v += 0x9e3779b97f4a7c15ull;
-            std::uint64_t z = v;
-            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-            z ^= z >> 31;
-            s[i] = static_cast<std::uint32_t>(z);
-            s[i + 1] = static_cast<std::uint32_t>(z >> 32);
-        }
-    }
-    static std::uint32_t rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
-    std::uint32_t next() {
-        std::uint32_t result = rotl(s[1] * 5, 7) * 9;
-        std::uint32_t t = s[1] << 9;
-        s[2] ^= s[0];
-        s[3] ^= s[1];
-        s[1] ^= s[2];
-        s[0] ^= s[3];
-        s[2] ^= t;
-        s[3] = rotl(s[3], 11);
-        return result;
-    }
-};
-Source& source() {
-    static Source src = [] {
-        Source s{};
-        s.seed(0x5eed);
-        return s;
-    }();
-    return src;
-}
+std::uint32_t rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 }  // namespace
 
-void seed(std::uint64_t value) {
-    source().seed(value);
+void Random::seed(std::uint64_t v) {
+    // splitmix64 spreads the seed over the state.
+    for (int i = 0; i < 4; i += 2) {
+        v += 0x9e3779b97f4a7c15ull;
+        std::uint64_t z = v;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        z ^= z >> 31;
+        s_[i] = static_cast<std::uint32_t>(z);
+        s_[i + 1] = static_cast<std::uint32_t>(z >> 32);
+    }
 }
 
-int range(int low, int high) {
+// xoshiro128** : small, fast, and the same on every platform.
+std::uint32_t Random::next() {
+    std::uint32_t result = rotl(s_[1] * 5, 7) * 9;
+    std::uint32_t t = s_[1] << 9;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = rotl(s_[3], 11);
+    return result;
+}
+
+int Random::range(int low, int high) {
     if (high <= low) return low;
     std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(high) - low);
     // Multiply-shift keeps the draw unbiased enough for game ranges and is exact
     // in how it maps the 32-bit draw.
-    std::uint64_t r = (static_cast<std::uint64_t>(source().next()) * span) >> 32;
+    std::uint64_t r = (static_cast<std::uint64_t>(next()) * span) >> 32;
     return static_cast<int>(low + static_cast<std::int64_t>(r));
 }
 
-float range(float low, float high) {
+float Random::range(float low, float high) {
     // 24 bits give every float in [0, 1] with 1 included.
-    float unit = static_cast<float>(source().next() >> 8) / static_cast<float>((1u << 24) - 1);
+    float unit = static_cast<float>(next() >> 8) / static_cast<float>((1u << 24) - 1);
     return low + (high - low) * unit;
 }
 
-}  // namespace engine::random
+}  // namespace engine

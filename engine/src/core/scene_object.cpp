@@ -7,7 +7,6 @@
 namespace engine {
 
 namespace {
-std::uint64_t transformClock = 0;
 Vec3 mulElements(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 Vec3 divElements(const Vec3& a, const Vec3& b) {
     auto d = [](float n, float m) { return m != 0.0f ? n / m : 0.0f; };
@@ -36,7 +35,7 @@ void SceneObject::setActive(bool active) {
     engine_->refreshLive(*this, true);
 }
 
-void SceneObject::touchTransform() { transformVersion_ = ++transformClock; }
+void SceneObject::touchTransform() { transformVersion_ = ++engine_->transformClock_; }
 
 std::uint64_t SceneObject::transformVersion() const {
     std::uint64_t v = 0;

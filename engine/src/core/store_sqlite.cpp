@@ -20,6 +20,7 @@ constexpr const char* kModule = "store: ";
 
 class SqliteStore final : public KeyValueStore {
 public:
+    explicit SqliteStore(Log& log) : log_(log) {}
     ~SqliteStore() override { close(); }
 
     // Opens and loads the file; false when it cannot be used.
@@ -65,13 +66,13 @@ protected:
             }
         }
         if (sqlite3_step(st) != SQLITE_DONE)
-            log::error(std::string(kModule) + "write failed: " + sqlite3_errmsg(db_));
+            log_.error(std::string(kModule) + "write failed: " + sqlite3_errmsg(db_));
         sqlite3_reset(st);
     }
 
     void persistClear() override {
         std::string why;
-        if (db_ && !exec("DELETE FROM prefs;", why)) log::error(std::string(kModule) + "delete all failed: " + why);
+        if (db_ && !exec("DELETE FROM prefs;", why)) log_.error(std::string(kModule) + "delete all failed: " + why);
     }
 
 private:
@@ -148,6 +149,7 @@ private:
         db_ = nullptr;
     }
 
+    Log& log_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
@@ -172,22 +174,22 @@ std::string moveAside(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path) {
+std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path, Log& log) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
-    auto store = std::make_unique<SqliteStore>();
+    auto store = std::make_unique<SqliteStore>(log);
     std::string why;
     if (store->open(path, why)) return store;
 
     std::string aside = fs::exists(path, ec) ? moveAside(path) : std::string{};
-    log::error(std::string(kModule) + "cannot read " + path + " (" + why + ")" +
+    log.error(std::string(kModule) + "cannot read " + path + " (" + why + ")" +
                (aside.empty() ? std::string() : "; moved it to " + aside) + "; starting with an empty store");
-    store = std::make_unique<SqliteStore>();
+    store = std::make_unique<SqliteStore>(log);
     if (!aside.empty() && store->open(path, why)) return store;
-    log::error(std::string(kModule) + "cannot create " + path + " (" + why + "); progress will not be kept");
+    log.error(std::string(kModule) + "cannot create " + path + " (" + why + "); progress will not be kept");
     return KeyValueStore::inMemory();
 }
 

@@ -40,7 +40,7 @@ struct FontLibrary::FaceData {
     }
 };
 
-FontLibrary::FontLibrary() : atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) {
+FontLibrary::FontLibrary(Log& log) : atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) {
     const std::string dirs[] = {"/usr/share/fonts/truetype/dejavu/", std::string(BLADEFLING_DATA_DIR) + "/fonts/"};
     for (int f = 0; f < 4; ++f) {
         for (const auto& dir : dirs) {
@@ -55,7 +55,7 @@ FontLibrary::FontLibrary() : atlas_(static_cast<std::size_t>(kAtlasSize) * kAtla
         }
     }
     loaded_ = faces_[0] != nullptr;
-    if (!loaded_) log::error("Text: cannot read the DejaVu Sans font; labels are not drawn");
+    if (!loaded_) log.error("Text: cannot read the DejaVu Sans font; labels are not drawn");
 }
 
 FontLibrary::~FontLibrary() = default;

@@ -7,6 +7,7 @@
 
 #include "gfx/rich_text.hpp"
 
+#include <engine/log.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
 
@@ -40,7 +41,7 @@ class FontLibrary {
 public:
     static constexpr int kAtlasSize = 1024;
 
-    FontLibrary();
+    explicit FontLibrary(Log& log);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;

@@ -13,12 +13,12 @@ namespace engine::gfx {
 BLADEFLING_GL_FUNCTIONS(BLADEFLING_GL_DEFINE)
 #undef BLADEFLING_GL_DEFINE
 
-bool loadGl() {
+bool loadGl(Log& log) {
     bool ok = true;
 #define BLADEFLING_GL_LOAD(type, name)                                           \
     name = reinterpret_cast<type>(glfwGetProcAddress(#name));                    \
     if (!name) {                                                                 \
-        log::error(std::string("Renderer: the GL driver lacks ") + #name);       \
+        log.error(std::string("Renderer: the GL driver lacks ") + #name);        \
         ok = false;                                                              \
     }
     BLADEFLING_GL_FUNCTIONS(BLADEFLING_GL_LOAD)
@@ -26,9 +26,9 @@ bool loadGl() {
     return ok;
 }
 
-void checkGl(const char* where) {
+void checkGl(Log& log, const char* where) {
     GLenum e = glGetError();
-    if (e != GL_NO_ERROR) log::error(std::string("Renderer: GL error ") + std::to_string(e) + " in " + where);
+    if (e != GL_NO_ERROR) log.error(std::string("Renderer: GL error ") + std::to_string(e) + " in " + where);
 }
 
 const char* shaderPrelude(ShaderDialect dialect) {

@@ -4,6 +4,8 @@
 // listed, so the renderer ports to the browser build unchanged.
 #pragma once
 
+#include <engine/log.hpp>
+
 #include <GL/glcorearb.h>
 
 #include <string>
@@ -86,10 +88,10 @@ BLADEFLING_GL_FUNCTIONS(BLADEFLING_GL_DECLARE)
 
 // Loads every entry point from the current context. False (logged) when one
 // is missing: the context is older than 3.3.
-bool loadGl();
+bool loadGl(Log& log);
 
 // Writes the first GL error since the last check to the log, with `where`.
-void checkGl(const char* where);
+void checkGl(Log& log, const char* where);
 
 // The shader header: desktop GLSL 3.30, or GLSL ES 3.00 for the browser.
 enum class ShaderDialect { Desktop, Es };

@@ -77,10 +77,10 @@ Clip transform(const Mat4& m, const Vec3& p) {
             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14], m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]};
 }
 
-GLuint link(const char* vertex, const char* fragment) {
+GLuint link(const char* vertex, const char* fragment, Log& log) {
     std::string error;
     GLuint p = linkProgram(vertex, fragment, kBuildDialect, error);
-    if (!p) log::error("Renderer: " + error);
+    if (!p) log.error("Renderer: " + error);
     return p;
 }
 
@@ -95,8 +95,8 @@ T* liveOn(const SceneObject& o) {
 const Vec3 kLightDir = Vec3{0.35f, -0.6f, 1.0f}.normalized();
 }  // namespace
 
-GlRenderer::GlRenderer(std::shared_ptr<GlContext> context, int samples)
-    : context_(std::move(context)), samples_(std::max(0, samples)) {
+GlRenderer::GlRenderer(std::shared_ptr<GlContext> context, int samples, Log& log)
+    : log_(log), context_(std::move(context)), samples_(std::max(0, samples)), fonts_(log) {
     if (!buildPrograms()) return;
     glGenVertexArrays(1, &flatVao_);
     glGenBuffers(1, &flatVbo_);
@@ -132,7 +132,7 @@ GlRenderer::GlRenderer(std::shared_ptr<GlContext> context, int samples)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     fonts_.markClean();
     atlasGeneration_ = fonts_.generation();
-    checkGl("renderer set-up");
+    checkGl(log_, "renderer set-up");
     ready_ = true;
 }
 
@@ -154,8 +154,8 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::buildPrograms() {
-    meshProgram_ = link(shaders::kMeshVertex, shaders::kMeshFragment);
-    flatProgram_ = link(shaders::kFlatVertex, shaders::kFlatFragment);
+    meshProgram_ = link(shaders::kMeshVertex, shaders::kMeshFragment, log_);
+    flatProgram_ = link(shaders::kFlatVertex, shaders::kFlatFragment, log_);
     if (!meshProgram_ || !flatProgram_) return false;
     mu_.mvp = glGetUniformLocation(meshProgram_, "uMvp");
     mu_.normalMatrix = glGetUniformLocation(meshProgram_, "uNormalMatrix");
@@ -200,7 +200,7 @@ void GlRenderer::ensureTargets(int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log::error("Renderer: the frame target is incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log_.error("Renderer: the frame target is incomplete");
     if (samples_ > 0) {
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -216,12 +216,12 @@ void GlRenderer::ensureTargets(int w, int h) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            log::warning("Renderer: multisampling is not available; drawing without it");
+            log_.warning("Renderer: multisampling is not available; drawing without it");
             glDeleteFramebuffers(1, &msaaFbo_);
             msaaFbo_ = 0;
         }
     }
-    checkGl("frame targets");
+    checkGl(log_, "frame targets");
 }
 
 const GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<const Mesh>& mesh) {
@@ -336,7 +336,7 @@ void GlRenderer::render() {
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    checkGl("frame");
+    checkGl(log_, "frame");
     hasFrame_ = true;
 }
 
@@ -384,7 +384,7 @@ void GlRenderer::drawMeshes(const Camera& camera, const Mat4& vp) {
         glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, nm.data());
         const Material& m = *it.material;
         glUniform4f(mu_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        float glow = m.getFloat(Material::kGlow);
+        float glow = m.glowAmount();
         glUniform3f(mu_.glow, m.glowColor.r * glow, m.glowColor.g * glow, m.glowColor.b * glow);
         glUniform1i(mu_.lit, m.lit ? 1 : 0);
         TextureRef tex = m.texture(Material::kMainTexture);

@@ -26,7 +26,8 @@ namespace engine::gfx {
 
 class GlRenderer : public Module {
 public:
-    GlRenderer(std::shared_ptr<GlContext> context, int samples);
+    // Set-up problems (and later GL errors) go to `log`, which outlives the renderer.
+    GlRenderer(std::shared_ptr<GlContext> context, int samples, Log& log);
     ~GlRenderer() override;
 
     bool ready() const { return ready_; }
@@ -41,6 +42,7 @@ public:
     std::size_t glyphsDrawn() const { return glyphsDrawn_; }
 
 private:
+    Log& log_;
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;

@@ -29,9 +29,10 @@ MaterialRef Material::create(Def def) {
     m->name = std::move(def.name);
     m->color = def.color;
     m->glowColor = def.glowColor;
+    m->glowFloat = std::move(def.glowFloat);
     m->transparent = def.transparent;
     m->lit = def.lit;
-    if (def.glow != 0.0f) m->setFloat(kGlow, def.glow);
+    if (def.glow != 0.0f && !m->glowFloat.empty()) m->setFloat(m->glowFloat, def.glow);
     if (def.mainTexture) m->setTexture(kMainTexture, std::move(def.mainTexture));
     return m;
 }

@@ -191,49 +191,14 @@ MeshRef prism(const std::vector<Vec2>& outline, float depth) {
     return b.done();
 }
 
-MeshRef bladedDisc(int blades) {
-    blades = std::max(3, blades);
-    // Each blade: from the rim at its root, out to the tip, back to the rim a
-    // little further on: a saw tooth leaning in the direction of spin.
-    std::vector<Vec2> outline;
-    const float inner = 0.35f, outer = 0.5f;
-    const float step = 2.0f * kPi / static_cast<float>(blades);
-    for (int k = 0; k < blades; ++k) {
-        float a0 = step * static_cast<float>(k);
-        outline.push_back({std::cos(a0) * inner, std::sin(a0) * inner});
-        float am = a0 + step * 0.35f;
-        outline.push_back({std::cos(am) * inner, std::sin(am) * inner});
-        float at = a0 + step * 0.95f;
-        outline.push_back({std::cos(at) * outer, std::sin(at) * outer});
-    }
-    return prism(outline, 0.1f);
-}
-
-MeshRef star(int points) {
-    points = std::max(3, points);
-    std::vector<Vec2> outline;
-    for (int k = 0; k < points * 2; ++k) {
-        // The first point straight up.
-        float a = kPi * 0.5f + kPi * static_cast<float>(k) / static_cast<float>(points);
-        float r = k % 2 == 0 ? 0.5f : 0.2f;
-        outline.push_back({std::cos(a) * r, std::sin(a) * r});
-    }
-    return prism(outline, 0.15f);
-}
-
-MeshRef arrow() {
-    static const MeshRef mesh = [] {
-        Builder b;
-        // Shaft 0.16 wide from y -0.5 to 0.15; head from 0.15 to 0.5, 0.5 wide.
-        std::vector<Vec2> shaft{{-0.08f, -0.5f}, {0.08f, -0.5f}, {0.08f, 0.15f}, {-0.08f, 0.15f}};
-        std::vector<Vec2> head{{-0.25f, 0.15f}, {0.25f, 0.15f}, {0.0f, 0.5f}};
-        for (bool front : {true, false}) {
-            b.fan(shaft, 0, front);
-            b.fan(head, 0, front);
+MeshRef flat(const std::vector<std::vector<Vec2>>& parts) {
+    Builder b;
+    for (bool front : {true, false})
+        for (auto& outline : parts) {
+            assert(outline.size() >= 3 && "a flat shape needs outlines of three points or more");
+            b.fan(outline, 0, front);
         }
-        return b.done();
-    }();
-    return mesh;
+    return b.done();
 }
 
 }  // namespace meshes

@@ -100,9 +100,17 @@ void onFocus(GLFWwindow* w, int focused) {
     impl->updateSuspension();
 }
 
+// GLFW reports errors through one callback for the whole process, so the
+// error goes to the log of the engine whose window is current, or else of the
+// engine opening a window just now.
 bool quietGlfwErrors = false;
+Log* openingLog = nullptr;
 void onGlfwError(int code, const char* text) {
-    if (!quietGlfwErrors) log::error("Window: GLFW error " + std::to_string(code) + ": " + text);
+    if (quietGlfwErrors) return;
+    GLFWwindow* current = glfwGetCurrentContext();
+    Window::Impl* impl = current ? implOf(current) : nullptr;
+    Log* log = impl ? &impl->engine->log() : openingLog;
+    if (log) log->error("Window: GLFW error " + std::to_string(code) + ": " + text);
 }
 
 // GLFW stays initialised until the program ends, so that one display
@@ -125,9 +133,13 @@ bool startGlfw() {
 }  // namespace
 
 void openWindow(Engine& engine, const WindowOptions& options) {
+    struct Opening {
+        explicit Opening(Log& log) { openingLog = &log; }
+        ~Opening() { openingLog = nullptr; }
+    } opening(engine.log());
     glfwSetErrorCallback(onGlfwError);
     if (!startGlfw()) {
-        log::error("Window: cannot start GLFW (no display?)");
+        engine.log().error("Window: cannot start GLFW (no display?)");
         return;
     }
     glfwDefaultWindowHints();
@@ -154,14 +166,14 @@ void openWindow(Engine& engine, const WindowOptions& options) {
         }
     GLFWwindow* w = glfwCreateWindow(width, height, options.title.c_str(), nullptr, nullptr);
     if (!w) {
-        log::error("Window: cannot open an OpenGL 3.3 window");
+        engine.log().error("Window: cannot open an OpenGL 3.3 window");
         return;
     }
     auto context = std::make_shared<gfx::GlContext>();
     context->window = w;
     glfwMakeContextCurrent(w);
     glfwSwapInterval(options.vsync ? 1 : 0);
-    if (!gfx::loadGl()) return;  // the context goes with `context`
+    if (!gfx::loadGl(engine.log())) return;  // the context goes with `context`
 
     auto impl = std::make_unique<Window::Impl>();
     impl->engine = &engine;
@@ -180,9 +192,9 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     glfwGetFramebufferSize(w, &fw, &fh);
     engine.setScreenSize({static_cast<float>(fw), static_cast<float>(fh)});
 
-    auto renderer = std::make_unique<gfx::GlRenderer>(context, options.samples);
+    auto renderer = std::make_unique<gfx::GlRenderer>(context, options.samples, engine.log());
     if (!renderer->ready()) {
-        log::error("Window: the renderer cannot start; no window");
+        engine.log().error("Window: the renderer cannot start; no window");
         return;
     }
     Window::Impl* raw = impl.get();
@@ -268,13 +280,13 @@ bool Window::saveScreenshot(const std::string& path) const {
     int w = 0, h = 0;
     auto pixels = lastFrame(w, h);
     if (pixels.empty()) {
-        log::error("Screenshot: no frame has been rendered yet");
+        impl_->engine->log().error("Screenshot: no frame has been rendered yet");
         return false;
     }
     // The frame is opaque; the alpha left by blending is not part of the picture.
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
-        log::error("Screenshot: cannot write " + path);
+        impl_->engine->log().error("Screenshot: cannot write " + path);
         return false;
     }
     return true;

@@ -58,11 +58,7 @@ struct Collect final : b2QueryCallback {
 
 WorldState* findWorld(Engine& engine) {
     if (auto* w = engine.module<PhysicsWorld>()) return &PhysicsAccess::state(*w);
-    static bool told = false;
-    if (!told) {
-        told = true;
-        log::error("Physics: the engine has no physics world; rigid bodies and colliders do nothing");
-    }
+    engine.log().once(LogLevel::Error, "Physics: the engine has no physics world; rigid bodies and colliders do nothing");
     return nullptr;
 }
 
@@ -244,7 +240,7 @@ void WorldState::applyMass(RigidBody& rb) {
     s.mass = rb.mass;
     if (!(rb.mass > 0.0f) && !s.warnedMass) {
         s.warnedMass = true;
-        log::warning("Physics: the rigid body on '" + rb.object().name() + "' has a mass of " +
+        rb.engine().log().warning("Physics: the rigid body on '" + rb.object().name() + "' has a mass of " +
                      std::to_string(rb.mass) + "; it moves as if its mass were 1");
     }
     if (s.kinematic) return;
@@ -310,7 +306,7 @@ Placement WorldState::place(Collider& c, RigidBody* owner) {
     if (tiny) {
         if (!s.warnedSize) {
             s.warnedSize = true;
-            log::warning("Physics: the collider on '" + o.name() + "' has no size; it is given the smallest size");
+            c.engine().log().warning("Physics: the collider on '" + o.name() + "' has no size; it is given the smallest size");
         }
         p.extent.x = std::max(p.extent.x, kMinExtent);
         if (PhysicsAccess::isBox(c)) p.extent.y = std::max(p.extent.y, kMinExtent);

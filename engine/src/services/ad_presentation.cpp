@@ -122,7 +122,7 @@ SceneObject* AdPresentation::overlay() const { return engine_->findById(overlay_
 SceneObject* AdPresentation::banner() const { return engine_->findById(banner_.root); }
 SceneObject* AdPresentation::skipButton() const { return engine_->findById(overlay_.skip); }
 
-void AdPresentation::frameEnded() {
+void AdPresentation::update() {
     if (!ads_) ads_ = engine_->module<LocalAdProvider>();
     if (!ads_) return;
     syncOverlay();

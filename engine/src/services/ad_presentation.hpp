@@ -33,7 +33,7 @@ public:
     // The banner bar, in reference pixels.
     static constexpr Vec2 kBannerSize{320, 50};
 
-    void frameEnded() override;
+    void update() override;
 
     // The objects, once made (null before); tests press and measure them.
     SceneObject* overlay() const;

@@ -30,12 +30,12 @@ Application::~Application() { reap(); }
 
 bool Application::openUrl(std::string_view url) {
     if (!webAddress(url)) {
-        log::error("Application: refusing to open '" + std::string(url) + "': not a web address");
+        engine_->log().error("Application: refusing to open '" + std::string(url) + "': not a web address");
         return false;
     }
     opened_.emplace_back(url);
     if (!options_.launchBrowser) {
-        log::message("Application: open " + std::string(url));
+        engine_->log().message("Application: open " + std::string(url));
         return true;
     }
     std::string program = "xdg-open";
@@ -44,7 +44,7 @@ bool Application::openUrl(std::string_view url) {
     pid_t pid = 0;
     int failed = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (failed) {
-        log::error("Application: cannot start xdg-open: " + std::string(std::strerror(failed)));
+        engine_->log().error("Application: cannot start xdg-open: " + std::string(std::strerror(failed)));
         return false;
     }
     children_.push_back(pid);
@@ -60,7 +60,7 @@ void Application::reap() {
     });
 }
 
-void Application::frameEnded() {
+void Application::update() {
     if (!children_.empty()) reap();
 }
 

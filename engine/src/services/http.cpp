@@ -4,6 +4,7 @@
 // over through the request's Pending value, which the engine polls in the
 // frame's scheduling step.
 #include <engine/http.hpp>
+#include <engine/engine.hpp>
 #include <engine/log.hpp>
 
 #include "services/text_helpers.hpp"
@@ -186,7 +187,7 @@ Pending<HttpResponse> Http::get(const std::string& url) {
     auto request = std::make_unique<Worker::Request>();
     Pending<HttpResponse> pending = request->pending;
     if (!detail::hasWebScheme(url)) {
-        log::error("Http: refusing '" + url + "': only http and https addresses are fetched");
+        engine_->log().error("Http: refusing '" + url + "': only http and https addresses are fetched");
         HttpResponse out;
         out.error = "not an http or https address";
         pending.complete(std::move(out));
@@ -206,14 +207,14 @@ Pending<HttpResponse> Http::get(const std::string& url) {
 
 std::size_t Http::inFlight() const { return worker_ ? worker_->inFlight.load() : 0; }
 
-void Http::frameEnded() {
+void Http::update() {
     if (!worker_) return;
     std::vector<std::string> failures;
     {
         std::lock_guard lock(worker_->mutex);
         failures.swap(worker_->failures);
     }
-    for (auto& line : failures) log::warning(line);
+    for (auto& line : failures) engine_->log().warning(line);
 }
 
 }  // namespace engine

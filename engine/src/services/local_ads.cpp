@@ -68,7 +68,7 @@ LocalAdProvider::~LocalAdProvider() {
 void LocalAdProvider::initialise(const std::string& gameId, bool /*testMode*/) {
     // The local provider is always a test provider: test mode changes nothing.
     if (gameId.empty()) {
-        log::error("Ads: initialise needs a game identifier");
+        engine_->log().error("Ads: initialise needs a game identifier");
         return;
     }
     if (gameId_.empty()) {
@@ -77,7 +77,7 @@ void LocalAdProvider::initialise(const std::string& gameId, bool /*testMode*/) {
         return;
     }
     if (gameId != gameId_)
-        log::warning("Ads: already initialised with game identifier " + gameId_ + "; ignoring " + gameId);
+        engine_->log().warning("Ads: already initialised with game identifier " + gameId_ + "; ignoring " + gameId);
 }
 
 void LocalAdProvider::addListener(AdListener& listener) {
@@ -173,7 +173,7 @@ void LocalAdProvider::toListeners(std::function<void(AdListener&)> call) {
     });
 }
 
-void LocalAdProvider::frameEnded() {
+void LocalAdProvider::update() {
     const double dt = engine_->unscaledFrameTime();
     // As for videos, the frame in which the game initialised does not count.
     if (initialised() && !ready_ && options_.mode != AdMode::Never && engine_->frameCount() > initialisedFrame_) {

@@ -1,4 +1,5 @@
 #include <engine/localisation.hpp>
+#include <engine/engine.hpp>
 #include <engine/log.hpp>
 
 #include "services/text_helpers.hpp"
@@ -43,21 +44,22 @@ std::string unescape(std::string_view value) {
 
 Localisation::Localisation(LocalisationOptions options)
     : dataFolder_(options.dataFolder.empty() ? std::string(BLADEFLING_DATA_DIR) : std::move(options.dataFolder)),
-      defaultLanguage_(std::move(options.defaultLanguage)) {
-    load(defaultLanguage_);
-}
+      defaultLanguage_(std::move(options.defaultLanguage)) {}
+
+// Once on its engine, whose log hears what the first reading finds.
+void Localisation::installed() { load(defaultLanguage_); }
 
 bool Localisation::load(std::string_view languageName) {
     const std::string name(languageName);
     if (!plainName(languageName)) {
-        log::error("Localisation: '" + name + "' is not a language name; keeping " +
+        engine_->log().error("Localisation: '" + name + "' is not a language name; keeping " +
                    (language_.empty() ? std::string("no language") : language_));
         return false;
     }
     const std::string relative = "Languages/" + name + ".txt";
     std::ifstream file(dataFolder_ + "/" + relative, std::ios::binary);
     if (!file) {
-        log::error("Localisation: cannot read " + relative);
+        engine_->log().error("Localisation: cannot read " + relative);
         return false;
     }
     std::stringstream contents;
@@ -78,7 +80,7 @@ bool Localisation::load(std::string_view languageName) {
         auto eq = line.find('=');
         std::string_view key = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(0, eq));
         if (key.empty()) {
-            log::warning("Localisation: " + relative + " line " + std::to_string(lineNumber) +
+            engine_->log().warning("Localisation: " + relative + " line " + std::to_string(lineNumber) +
                          " is not key=value; skipped");
             continue;
         }
@@ -92,7 +94,7 @@ bool Localisation::load(std::string_view languageName) {
 std::optional<std::string> Localisation::text(std::string_view key) const {
     auto it = table_.find(key);
     if (it == table_.end()) {
-        log::error("Localisation: no text for key '" + std::string(key) + "' in " +
+        engine_->log().error("Localisation: no text for key '" + std::string(key) + "' in " +
                    (language_.empty() ? std::string("no language") : language_));
         return std::nullopt;
     }

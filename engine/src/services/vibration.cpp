@@ -22,7 +22,7 @@ void Vibration::settle() {
     shakenCamera_ = 0;
 }
 
-void Vibration::frameEnded() {
+void Vibration::update() {
     if (remaining_ <= 0) return;
     float dt = engine_->unscaledFrameTime();
     remaining_ = remaining_ - dt > 1e-6f ? remaining_ - dt : 0.0f;  // no sliver left by rounding
@@ -32,7 +32,14 @@ void Vibration::frameEnded() {
         settle();
         return;
     }
-    Camera* camera = Camera::main(*engine_);
+    // The camera the frame is drawn with: one whose removal is asked for this
+    // frame is gone by then.
+    Camera* camera = nullptr;
+    for (Camera* c : engine_->findAll<Camera>())
+        if (!c->object().removalRequested()) {
+            camera = c;
+            break;
+        }
     if (!camera) return;
     if (camera->object().id() != shakenCamera_) settle();
     shakenCamera_ = camera->object().id();

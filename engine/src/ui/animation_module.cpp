@@ -17,7 +17,7 @@ void AnimationModule::animatorLive(Animator& animator, bool live) {
     if (!live && present) live_.erase(at);
 }
 
-void AnimationModule::frameEnded() {
+void AnimationModule::update() {
     // Copy first: events call game code, which may create or remove animators.
     std::vector<std::pair<ObjectId, Animator*>> live;
     live.reserve(live_.size());

@@ -1,7 +1,8 @@
-// Advances every live animator once a frame, after the frame's end-of-frame
-// step, so that flags set anywhere in the frame are seen together. Installed
-// in every mode, headless too. Animators tell it when they go live and when
-// they stop, so a frame touches only them.
+// Advances every live animator once a frame, in the modules' update after the
+// scheduled calls, so that flags set anywhere earlier in the frame are seen
+// together, and what an animation event removes is gone at the frame's end.
+// Installed in every mode, headless too. Animators tell it when they go live
+// and when they stop, so a frame touches only them.
 #pragma once
 
 #include <engine/module.hpp>
@@ -14,7 +15,7 @@ class Animator;
 
 class AnimationModule : public Module {
 public:
-    void frameEnded() override;
+    void update() override;
     void animatorLive(Animator& animator, bool live);
 
 private:

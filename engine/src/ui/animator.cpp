@@ -138,7 +138,7 @@ float Animator::clipLength(const AnimationClip& clip) const {
 void Animator::play(const std::string& stateName) {
     const AnimatorState* s = find(stateName);
     if (!s) {
-        log::error("Animator: no state '" + stateName + "'");
+        engine().log().error("Animator: no state '" + stateName + "'");
         return;
     }
     enter(*s);
@@ -203,7 +203,7 @@ void Animator::apply(const AnimationClip& clip, float from, float to) {
                 (*call)(*b);
                 called = true;
             }
-        if (!called) log::error("Animator: no behaviour on '" + self.name() + "' has the method '" + ev->method + "'");
+        if (!called) engine().log().error("Animator: no behaviour on '" + self.name() + "' has the method '" + ev->method + "'");
     }
 }
 
@@ -229,7 +229,7 @@ void Animator::advance(float dt) {
         if (!taken) break;
         const AnimatorState* next = find(taken->to);
         if (!next) {
-            log::error("Animator: no state '" + taken->to + "'");
+            engine().log().error("Animator: no state '" + taken->to + "'");
             break;
         }
         enter(*next);

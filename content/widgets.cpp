@@ -1,0 +1,56 @@
+#include "widgets.hpp"
+
+#include "kit.hpp"
+
+#include "common/sounds.hpp"
+#include "menus/AudioManager.hpp"
+#include "menus/TextTranslator.hpp"
+
+namespace content {
+
+using namespace engine;
+
+AnimatorDefRef pulseAnimation(const std::string& target, float from, float to, float period) {
+    auto def = std::make_shared<AnimatorDef>();
+    AnimationClip clip{.length = period, .loop = true};
+    clip.tweens.push_back(Tween::scale(target, {from, from, 1}, {to, to, 1}, 0, period / 2, Ease::InOutQuad));
+    clip.tweens.push_back(Tween::scale(target, {to, to, 1}, {from, from, 1}, period / 2, period / 2, Ease::InOutQuad));
+    def->states.push_back({"pulse", std::move(clip)});
+    return def;
+}
+
+Button& clickable(Button& button) {
+    // Looked up at the click: the audio manager is the current scene's.
+    button.addClickHandler([] {
+        if (AudioManager::instance) AudioManager::instance->PlaySoundOne(sounds::button);
+    });
+    return button;
+}
+
+TextLabel& translated(TextLabel& label, const char* key) {
+    label.object().add<TextTranslator>().key = key;
+    return label;
+}
+
+Button& translated(Button& button, const char* key) {
+    if (auto* label = button.object().child("label")) label->add<TextTranslator>().key = key;
+    return button;
+}
+
+SwitchRow switchRow(Engine& e, SceneObject& parent, const std::string& name, const std::string& caption, const char* key,
+                    float y, const SwitchRowSize& size) {
+    auto& row = uiObject(e, name, &parent, Anchor::Top, size.row, {0, y});
+    translated(uiLabel(e, "caption", &row, caption, size.captionFont, Anchor::Left, {size.captionWidth, size.row.y}, {0, 0},
+                       palette::white, true),
+               key)
+        .alignment = TextAlign::Left;
+    auto& on = uiButton(e, "on", &row, "ON", Anchor::Right, size.button, {0, 0}, palette::green, palette::ink, size.buttonFont);
+    translated(clickable(on), "on");
+    auto& off = uiButton(e, "off", &row, "OFF", Anchor::Right, size.button, {0, 0}, Color::rgb(0x59607f), palette::white,
+                         size.buttonFont);
+    translated(clickable(off), "off");
+    off.object().setActive(false);
+    return {&on, &off};
+}
+
+}  // namespace content

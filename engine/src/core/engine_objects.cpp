@@ -1,0 +1,220 @@
+// The engine's objects: creation (one at a time or as a batch from a
+// template's recipe), going live and dead, removal requests and the removal
+// itself, and the lookups by id, tag and name.
+#include <engine/engine.hpp>
+#include <engine/log.hpp>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace engine {
+
+const std::string& Template::name() const {
+    static const std::string empty;
+    return recipe_ ? recipe_->name : empty;
+}
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+    auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, nextId_++, nextCreation_++, std::move(name)));
+    SceneObject& o = *owned;
+    objects_.push_back(std::move(owned));
+    byId_[o.id_] = &o;
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+    }
+    if (batchDepth_ > 0) {
+        o.pendingActivation_ = true;
+        batchCreated_.push_back(&o);
+    }
+    return o;
+}
+
+void Engine::registerComponent(SceneObject& object, Component& component) {
+    component.creationIndex_ = nextCreation_++;
+    components_.push_back(&component);
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) behaviours_.push_back(b);
+    component.onAttach();
+    if (!object.pendingActivation_) refreshLive(object, false);
+}
+
+void Engine::batch(const std::function<void()>& build) {
+    ++batchDepth_;
+    try {
+        build();
+    } catch (...) {
+        --batchDepth_;
+        throw;
+    }
+    if (--batchDepth_ == 0) activateBatchObjects(std::exchange(batchCreated_, {}));
+}
+
+void Engine::activateBatchObjects(std::vector<SceneObject*> created) {
+    for (auto* o : created) o->pendingActivation_ = false;
+    // Creation steps in creation order, each object's own components only: the
+    // descendants are in the list too.
+    for (auto* o : created)
+        if (byId_.count(o->id_)) refreshLive(*o, false);
+}
+
+SceneObject* Engine::copy(const Template& recipe, const Vec3& position, const Quat& rotation) {
+    if (!recipe) {
+        log_.error("copy: the template is empty");
+        return nullptr;
+    }
+    SceneObject* root = nullptr;
+    // Placed before its creation steps run, which may read the transform.
+    batch([&] {
+        root = &recipe.recipe_->recipe(*this);
+        root->setPosition(position);
+        root->setRotation(rotation);
+    });
+    return root;
+}
+
+void Engine::refreshLive(SceneObject& object, bool tree) {
+    if (object.pendingActivation_) return;
+    bool active = object.activeInHierarchy() && !object.removalRequested_;
+    // Copy: creation steps may add components to this very object.
+    std::vector<Component*> comps;
+    comps.reserve(object.components_.size());
+    for (auto& c : object.components_) comps.push_back(c.get());
+    for (auto* c : comps) setLive(*c, active && c->enabled_);
+    if (tree) {
+        auto kids = object.children_;
+        for (auto* k : kids) refreshLive(*k, true);
+    }
+}
+
+void Engine::setLive(Component& c, bool live) {
+    if (c.live_ == live) return;
+    c.live_ = live;
+    c.onLiveChanged(live);
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!b) return;
+    if (live) {
+        if (!b->created_) {
+            b->created_ = true;
+            b->onCreate();
+        }
+        if (c.live_ && !b->started_ && !b->startQueued_) {
+            b->startQueued_ = true;
+            startQueue_.push_back(b);
+        }
+    } else {
+        b->onDisable();
+    }
+}
+
+void Engine::remove(SceneObject& object) {
+    if (object.removalRequested_) return;
+    std::vector<SceneObject*> tree;
+    collectTree(object, tree);
+    for (auto* o : tree) o->removalRequested_ = true;
+    removalQueue_.push_back(object.id_);
+}
+
+void Engine::remove(SceneObject& object, float delay) {
+    // The earliest request wins, so one pending task per object is enough:
+    // behaviours repeat the same request every frame.
+    if (object.removalRequested_) return;
+    double due = gameClockPrecise_ + std::max(0.0f, delay);
+    if (due >= object.removalDue_) return;
+    object.removalDue_ = due;
+    Task t{};
+    t.due = due;
+    t.kind = TaskKind::Removal;
+    t.owner = object.id_;
+    push(t);
+}
+
+void Engine::keepAcrossLoads(SceneObject& object) { object.root().keep_ = true; }
+
+SceneObject* Engine::findById(ObjectId id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+void Engine::collectTree(SceneObject& root, std::vector<SceneObject*>& out) {
+    out.push_back(&root);
+    for (auto* c : root.children_) collectTree(*c, out);
+}
+
+void Engine::removeNow(const std::vector<ObjectId>& roots) {
+    std::vector<SceneObject*> doomed;
+    for (ObjectId id : roots)
+        if (auto* o = findById(id)) collectTree(*o, doomed);
+    std::sort(doomed.begin(), doomed.end(), std::less<>());
+    doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+    // Sorted by address for the final erase, which must not look inside the
+    // objects it has already deleted.
+    const std::vector<SceneObject*> byAddress = doomed;
+    std::sort(doomed.begin(), doomed.end(), [](auto* a, auto* b) { return a->creationIndex_ < b->creationIndex_; });
+    if (doomed.empty()) return;
+
+    for (auto* o : doomed) o->removalRequested_ = true;
+    // Disable, then the removal notification, in creation order.
+    for (auto* o : doomed)
+        for (auto& c : o->components_) setLive(*c, false);
+    for (auto* o : doomed)
+        for (auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_) b->onRemove();
+    for (auto* o : doomed)
+        for (auto& m : modules_) m->objectRemoved(*o);
+    // One pass over each list, whatever the number removed (a scene unload).
+    std::unordered_set<const void*> dying;
+    std::unordered_set<ObjectId> dyingIds;
+    for (auto* o : doomed) {
+        for (auto& c : o->components_) {
+            c->onDetach();
+            dying.insert(c.get());
+        }
+        dyingIds.insert(o->id_);
+        byId_.erase(o->id_);
+        if (pressedId_ == o->id_) pressedId_ = 0;
+    }
+    for (auto it = routines_.begin(); it != routines_.end();) {
+        if (dyingIds.count(it->second.owner)) {
+            it->second.handle.destroy();
+            it = routines_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& b : startQueue_)
+        if (b && dying.count(static_cast<const Component*>(b))) b = nullptr;
+    // Unlink surviving parents from removed children.
+    for (auto* o : doomed)
+        if (o->parent_ && !o->parent_->removalRequested_) {
+            auto& sib = o->parent_->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+        }
+    std::erase_if(components_, [&](Component* c) { return dying.count(c) > 0; });
+    std::erase_if(behaviours_, [&](Behaviour* b) { return dying.count(static_cast<const Component*>(b)) > 0; });
+    std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) {
+        return std::binary_search(byAddress.begin(), byAddress.end(), o.get(), std::less<>());
+    });
+}
+
+// ---- Lookups ----------------------------------------------------------------------
+
+std::vector<SceneObject*> Engine::findWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+SceneObject* Engine::findWithTagFirst(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->tag_ == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+SceneObject* Engine::findByName(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->name_ == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,6 +1,0 @@
-#include "common/settings.hpp"
-
-GameSettings& GameSettings::current() {
-    static GameSettings settings;
-    return settings;
-}
