@@ -16,6 +16,7 @@
 #pragma once
 
 #include <engine/behaviour.hpp>
+#include <engine/component_cast.hpp>
 #include <engine/input.hpp>
 #include <engine/log.hpp>
 #include <engine/module.hpp>
@@ -31,10 +32,15 @@
 #include <queue>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
+
+namespace detail {
+class LookupIndex;
+}
 
 class Engine {
 public:
@@ -76,19 +82,18 @@ public:
     void batch(const std::function<void()>& build);
 
     // ---- Lookups (active objects only, creation order) ---------------------
+    // Indexed by class, tag and name: none of them passes over every object.
     template <class T>
     T* findFirst() const {
-        for (Component* c : components_)
-            if (c && c->live_)
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        return componentCast<T>(firstOf(typeid(T), &isA<T>));
     }
     template <class T>
     std::vector<T*> findAll() const {
+        std::vector<Component*> found;
+        allOf(typeid(T), &isA<T>, found);
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (c && c->live_)
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        out.reserve(found.size());
+        for (Component* c : found) out.push_back(componentCast<T>(c));
         return out;
     }
     std::vector<SceneObject*> findWithTag(std::string_view tag) const;
@@ -154,7 +159,7 @@ public:
     template <class M>
     M* module() const {
         for (auto& m : modules_)
-            if (auto* t = dynamic_cast<M*>(m.get())) return t;
+            if (auto* t = detail::knownCast<M, Module>(m.get())) return t;
         return nullptr;
     }
     // Render every module (the front end calls this after each frame).
@@ -168,6 +173,15 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+
+    template <class T>
+    static bool isA(Component* c) {
+        return componentCast<T>(c) != nullptr;
+    }
+    Component* firstOf(const std::type_info& type, bool (*isA)(Component*)) const;
+    void allOf(const std::type_info& type, bool (*isA)(Component*), std::vector<Component*>& out) const;
+    void objectRenamed(SceneObject& object, const std::string& before);
+    void objectRetagged(SceneObject& object, const std::string& before);
 
     struct SceneEntry {
         int index;
@@ -219,6 +233,7 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::unordered_map<ObjectId, SceneObject*> byId_;
+    std::unique_ptr<detail::LookupIndex> index_;
     std::vector<Component*> components_;  // creation order; null when removed
     std::vector<Behaviour*> startQueue_;
     std::vector<ObjectId> removalQueue_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <engine/component.hpp>
+#include <engine/component_cast.hpp>
 #include <engine/math.hpp>
 
 #include <cstdint>
@@ -33,7 +34,7 @@ public:
     std::uint64_t creationIndex() const { return creationIndex_; }
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
     void setTag(std::string_view tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -85,7 +86,7 @@ public:
     template <class T>
     T* get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentCast<T>(c.get())) return t;
         return nullptr;
     }
     // First live T (active in the hierarchy and enabled) on this object.
@@ -93,7 +94,7 @@ public:
     T* getLive() const {
         for (auto& c : components_)
             if (c->live_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = componentCast<T>(c.get())) return t;
         return nullptr;
     }
     // First live T on this object or a parent, nearest first.

@@ -1,11 +1,12 @@
 // The engine's objects: creation (one at a time or as a batch from a
 // template's recipe), going live and dead, removal requests and the removal
 // itself, and the lookups by id, tag and name.
+#include "core/lookup_index.hpp"
+
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace engine {
 
@@ -19,6 +20,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     SceneObject& o = *owned;
     objects_.push_back(std::move(owned));
     byId_[o.id_] = &o;
+    index_->added(o);
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
@@ -33,7 +35,8 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
 void Engine::registerComponent(SceneObject& object, Component& component) {
     component.creationIndex_ = nextCreation_++;
     components_.push_back(&component);
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) behaviours_.push_back(b);
+    index_->added(component);
+    if (auto* b = componentCast<Behaviour>(&component)) behaviours_.push_back(b);
     component.onAttach();
     if (!object.pendingActivation_) refreshLive(object, false);
 }
@@ -90,7 +93,7 @@ void Engine::setLive(Component& c, bool live) {
     if (c.live_ == live) return;
     c.live_ = live;
     c.onLiveChanged(live);
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = componentCast<Behaviour>(&c);
     if (!b) return;
     if (live) {
         if (!b->created_) {
@@ -158,23 +161,25 @@ void Engine::removeNow(const std::vector<ObjectId>& roots) {
         for (auto& c : o->components_) setLive(*c, false);
     for (auto* o : doomed)
         for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_) b->onRemove();
+            if (auto* b = componentCast<Behaviour>(c.get()); b && b->created_) b->onRemove();
     for (auto* o : doomed)
         for (auto& m : modules_) m->objectRemoved(*o);
     // One pass over each list, whatever the number removed (a scene unload).
-    std::unordered_set<const void*> dying;
-    std::unordered_set<ObjectId> dyingIds;
+    // A component is dying when its object is among the doomed.
+    auto dying = [&](const Component* c) {
+        return std::binary_search(byAddress.begin(), byAddress.end(), c->object_, std::less<>());
+    };
+    std::vector<ObjectId> dyingIds;
+    dyingIds.reserve(doomed.size());
     for (auto* o : doomed) {
-        for (auto& c : o->components_) {
-            c->onDetach();
-            dying.insert(c.get());
-        }
-        dyingIds.insert(o->id_);
+        for (auto& c : o->components_) c->onDetach();
+        dyingIds.push_back(o->id_);
         byId_.erase(o->id_);
         if (pressedId_ == o->id_) pressedId_ = 0;
     }
+    std::sort(dyingIds.begin(), dyingIds.end());
     for (auto it = routines_.begin(); it != routines_.end();) {
-        if (dyingIds.count(it->second.owner)) {
+        if (std::binary_search(dyingIds.begin(), dyingIds.end(), it->second.owner)) {
             it->second.handle.destroy();
             it = routines_.erase(it);
         } else {
@@ -182,15 +187,16 @@ void Engine::removeNow(const std::vector<ObjectId>& roots) {
         }
     }
     for (auto& b : startQueue_)
-        if (b && dying.count(static_cast<const Component*>(b))) b = nullptr;
+        if (b && dying(b)) b = nullptr;
+    index_->removed(doomed);
     // Unlink surviving parents from removed children.
     for (auto* o : doomed)
         if (o->parent_ && !o->parent_->removalRequested_) {
             auto& sib = o->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
         }
-    std::erase_if(components_, [&](Component* c) { return dying.count(c) > 0; });
-    std::erase_if(behaviours_, [&](Behaviour* b) { return dying.count(static_cast<const Component*>(b)) > 0; });
+    std::erase_if(components_, [&](Component* c) { return dying(c); });
+    std::erase_if(behaviours_, [&](Behaviour* b) { return dying(b); });
     std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) {
         return std::binary_search(byAddress.begin(), byAddress.end(), o.get(), std::less<>());
     });
@@ -198,23 +204,22 @@ void Engine::removeNow(const std::vector<ObjectId>& roots) {
 
 // ---- Lookups ----------------------------------------------------------------------
 
-std::vector<SceneObject*> Engine::findWithTag(std::string_view tag) const {
-    std::vector<SceneObject*> out;
-    for (auto& o : objects_)
-        if (o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
-    return out;
+std::vector<SceneObject*> Engine::findWithTag(std::string_view tag) const { return index_->allTagged(tag); }
+
+SceneObject* Engine::findWithTagFirst(std::string_view tag) const { return index_->firstTagged(tag); }
+
+SceneObject* Engine::findByName(std::string_view name) const { return index_->firstNamed(name); }
+
+Component* Engine::firstOf(const std::type_info& type, bool (*isA)(Component*)) const {
+    return index_->firstOf(type, isA);
 }
 
-SceneObject* Engine::findWithTagFirst(std::string_view tag) const {
-    for (auto& o : objects_)
-        if (o->tag_ == tag && o->activeInHierarchy()) return o.get();
-    return nullptr;
+void Engine::allOf(const std::type_info& type, bool (*isA)(Component*), std::vector<Component*>& out) const {
+    index_->allOf(type, isA, out);
 }
 
-SceneObject* Engine::findByName(std::string_view name) const {
-    for (auto& o : objects_)
-        if (o->name_ == name && o->activeInHierarchy()) return o.get();
-    return nullptr;
-}
+void Engine::objectRenamed(SceneObject& object, const std::string& before) { index_->renamed(object, before); }
+
+void Engine::objectRetagged(SceneObject& object, const std::string& before) { index_->retagged(object, before); }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace engine {
 
@@ -21,7 +22,17 @@ SceneObject::SceneObject(Engine& engine, ObjectId id, std::uint64_t creationInde
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::setTag(std::string_view tag) { tag_ = tag; }
+void SceneObject::setName(std::string name) {
+    if (name == name_) return;
+    std::string before = std::exchange(name_, std::move(name));
+    engine_->objectRenamed(*this, before);
+}
+
+void SceneObject::setTag(std::string_view tag) {
+    if (tag == tag_) return;
+    std::string before = std::exchange(tag_, std::string(tag));
+    engine_->objectRetagged(*this, before);
+}
 
 bool SceneObject::activeInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)
