@@ -1,7 +1,8 @@
 // Lookups by name, tag and class come from the engine's indexes: they must
 // answer exactly what a pass over every object in creation order would, after
 // any mix of creation, renaming, retagging, activation, enabling, adding
-// components to old objects and removal.
+// components to old objects and removal; and through it all every live,
+// started behaviour gets one frame step a frame, in creation order.
 #include <engine/headless.hpp>
 #include <engine/physics.hpp>
 
@@ -16,9 +17,16 @@ using namespace engine;
 
 namespace {
 
-struct Base : Behaviour {};
+// Every frame step, in the order the engine runs them.
+std::vector<const Behaviour*> stepped;
+
+struct Base : Behaviour {
+    void frameStep() override { stepped.push_back(this); }
+};
 struct Derived : Base {};
-struct Other : Behaviour {};
+struct Other : Behaviour {
+    void frameStep() override { stepped.push_back(this); }
+};
 
 const std::vector<std::string> kNames = {"", "a", "b", "levelTXT", "a"};
 const std::vector<std::string> kTags = {"Untagged", "enamy", "coin", "Player"};
@@ -125,6 +133,12 @@ TEST(Lookups, AnswerWhatAPassOverEveryObjectWouldThroughAnyChange) {
             expectSameAsAScan(e);
             rt.step(1);  // removals take effect
             expectSameAsAScan(e);
+            std::vector<const Behaviour*> due;
+            for (Behaviour* b : scanClass<Behaviour>(e))
+                if (b->started()) due.push_back(b);
+            stepped.clear();
+            rt.step(1);  // nothing new starts: every frame step is of a behaviour started before
+            EXPECT_EQ(stepped, due);
             if (::testing::Test::HasFailure()) return;
         }
         EXPECT_GT(e.objects().size(), 20u);  // the world did fill up

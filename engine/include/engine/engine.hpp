@@ -234,7 +234,6 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::unordered_map<ObjectId, SceneObject*> byId_;
     std::unique_ptr<detail::LookupIndex> index_;
-    std::vector<Component*> components_;  // creation order; null when removed
     std::vector<Behaviour*> startQueue_;
     std::vector<ObjectId> removalQueue_;
     std::vector<SceneObject*> batchCreated_;
@@ -255,6 +254,8 @@ private:
     std::vector<std::uint64_t> nextFrameResumes_;
     std::vector<std::uint64_t> thisFrameResumes_;
     std::vector<Behaviour*> behaviours_;  // creation order; null when removed
+    std::vector<std::uint64_t> behaviourOrder_;  // their creation indices, also where null
+    std::size_t behaviourHoles_ = 0;
 
     float frameTime_ = 0;
     double gameClockPrecise_ = 0;

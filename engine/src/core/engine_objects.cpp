@@ -34,9 +34,11 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
 
 void Engine::registerComponent(SceneObject& object, Component& component) {
     component.creationIndex_ = nextCreation_++;
-    components_.push_back(&component);
     index_->added(component);
-    if (auto* b = componentCast<Behaviour>(&component)) behaviours_.push_back(b);
+    if (auto* b = componentCast<Behaviour>(&component)) {
+        behaviours_.push_back(b);
+        behaviourOrder_.push_back(component.creationIndex_);
+    }
     component.onAttach();
     if (!object.pendingActivation_) refreshLive(object, false);
 }
@@ -149,8 +151,7 @@ void Engine::removeNow(const std::vector<ObjectId>& roots) {
         if (auto* o = findById(id)) collectTree(*o, doomed);
     std::sort(doomed.begin(), doomed.end(), std::less<>());
     doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
-    // Sorted by address for the final erase, which must not look inside the
-    // objects it has already deleted.
+    // Sorted by address, to tell a dying component by its object.
     const std::vector<SceneObject*> byAddress = doomed;
     std::sort(doomed.begin(), doomed.end(), [](auto* a, auto* b) { return a->creationIndex_ < b->creationIndex_; });
     if (doomed.empty()) return;
@@ -195,11 +196,46 @@ void Engine::removeNow(const std::vector<ObjectId>& roots) {
             auto& sib = o->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
         }
-    std::erase_if(components_, [&](Component* c) { return dying(c); });
-    std::erase_if(behaviours_, [&](Behaviour* b) { return dying(b); });
-    std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) {
-        return std::binary_search(byAddress.begin(), byAddress.end(), o.get(), std::less<>());
-    });
+    // Effects come and go every frame: their behaviours are found by creation
+    // order and their slots emptied, the list squeezed once it is half holes.
+    for (auto* o : doomed)
+        for (auto& c : o->components_) {
+            auto* b = componentCast<Behaviour>(c.get());
+            if (!b) continue;
+            auto at = std::lower_bound(behaviourOrder_.begin(), behaviourOrder_.end(), b->creationIndex_);
+            auto slot = static_cast<std::size_t>(at - behaviourOrder_.begin());
+            if (slot < behaviours_.size() && behaviours_[slot] == b) {
+                behaviours_[slot] = nullptr;
+                ++behaviourHoles_;
+            }
+        }
+    if (behaviourHoles_ * 2 > behaviours_.size()) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < behaviours_.size(); ++i)
+            if (behaviours_[i]) {
+                behaviours_[kept] = behaviours_[i];
+                behaviourOrder_[kept] = behaviourOrder_[i];
+                ++kept;
+            }
+        behaviours_.resize(kept);
+        behaviourOrder_.resize(kept);
+        behaviourHoles_ = 0;
+    }
+    // Objects are in creation order, and so are the doomed: one walk from the
+    // first doomed one, comparing addresses only.
+    auto first = std::lower_bound(objects_.begin(), objects_.end(), doomed.front()->creationIndex_,
+                                  [](const std::unique_ptr<SceneObject>& o, std::uint64_t c) { return o->creationIndex_ < c; });
+    std::size_t next = 0, kept = static_cast<std::size_t>(first - objects_.begin());
+    for (std::size_t i = kept; i < objects_.size(); ++i) {
+        if (next < doomed.size() && objects_[i].get() == doomed[next]) {
+            ++next;
+            objects_[i].reset();
+        } else {
+            if (kept != i) objects_[kept] = std::move(objects_[i]);
+            ++kept;
+        }
+    }
+    objects_.resize(kept);
 }
 
 // ---- Lookups ----------------------------------------------------------------------
