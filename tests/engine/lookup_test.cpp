@@ -96,6 +96,7 @@ TEST(Lookups, AnswerWhatAPassOverEveryObjectWouldThroughAnyChange) {
                 default: o.add<CircleCollider>(); break;
             }
         };
+        std::size_t most = 0;
         for (int round = 0; round < 60; ++round) {
             for (int op = 0; op < 12; ++op) {
                 SceneObject* o = anyObject();
@@ -130,6 +131,10 @@ TEST(Lookups, AnswerWhatAPassOverEveryObjectWouldThroughAnyChange) {
                         break;
                 }
             }
+            most = std::max(most, e.objects().size());
+            if (round % 15 == 14)  // now and then most of the world goes at once
+                for (auto& o : e.objects())
+                    if (pick(5) != 0) e.remove(*o);
             expectSameAsAScan(e);
             rt.step(1);  // removals take effect
             expectSameAsAScan(e);
@@ -141,7 +146,7 @@ TEST(Lookups, AnswerWhatAPassOverEveryObjectWouldThroughAnyChange) {
             EXPECT_EQ(stepped, due);
             if (::testing::Test::HasFailure()) return;
         }
-        EXPECT_GT(e.objects().size(), 20u);  // the world did fill up
+        EXPECT_GT(most, 20u);  // the world did fill up
     }
 }
 
