@@ -69,6 +69,9 @@ public:
     // Re-parents the object; with keepWorld the world transform is kept.
     void setParent(SceneObject* parent, bool keepWorld = true);
     const std::vector<SceneObject*>& children() const { return children_; }
+    // Changes whenever a child is added, leaves or is renamed: what a path of
+    // child names found below this object holds while it stays the same.
+    std::uint64_t childrenVersion() const { return childrenVersion_; }
     SceneObject* child(std::string_view name) const;     // a direct child by name
     SceneObject* findInTree(std::string_view name);       // this object or any descendant by name
     SceneObject& root();
@@ -140,6 +143,7 @@ private:
 
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
+    std::uint64_t childrenVersion_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

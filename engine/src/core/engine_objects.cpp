@@ -24,6 +24,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
+        ++parent->childrenVersion_;
     }
     if (batchDepth_ > 0) {
         o.pendingActivation_ = true;
@@ -195,6 +196,7 @@ void Engine::removeNow(const std::vector<ObjectId>& roots) {
         if (o->parent_ && !o->parent_->removalRequested_) {
             auto& sib = o->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+            ++o->parent_->childrenVersion_;
         }
     // Effects come and go every frame: their behaviours are found by creation
     // order and their slots emptied, the list squeezed once it is half holes.

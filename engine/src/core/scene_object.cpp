@@ -25,6 +25,7 @@ SceneObject::~SceneObject() = default;
 void SceneObject::setName(std::string name) {
     if (name == name_) return;
     std::string before = std::exchange(name_, std::move(name));
+    if (parent_) ++parent_->childrenVersion_;
     engine_->objectRenamed(*this, before);
 }
 
@@ -95,9 +96,13 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        ++parent_->childrenVersion_;
     }
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        ++parent_->childrenVersion_;
+    }
     if (keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);
