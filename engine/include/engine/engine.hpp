@@ -73,6 +73,9 @@ public:
     // Removal takes effect at the end of the frame (or after `delay` seconds).
     void remove(SceneObject& object);
     void remove(SceneObject& object, float delay);
+    // How many removals were requested so far: what a module that hands out
+    // many notifications checks to learn cheaply that none was made meanwhile.
+    std::uint64_t removalRequestCount() const { return removalRequests_; }
     // The object (a root) survives scene loads.
     void keepAcrossLoads(SceneObject& object);
     SceneObject* findById(ObjectId id) const;
@@ -236,6 +239,7 @@ private:
     std::unique_ptr<detail::LookupIndex> index_;
     std::vector<Behaviour*> startQueue_;
     std::vector<ObjectId> removalQueue_;
+    std::uint64_t removalRequests_ = 0;
     std::vector<SceneObject*> batchCreated_;
     int batchDepth_ = 0;
     ObjectId nextId_ = 1;

@@ -118,6 +118,7 @@ void Engine::remove(SceneObject& object) {
     collectTree(object, tree);
     for (auto* o : tree) o->removalRequested_ = true;
     removalQueue_.push_back(object.id_);
+    ++removalRequests_;
 }
 
 void Engine::remove(SceneObject& object, float delay) {

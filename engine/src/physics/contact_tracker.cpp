@@ -129,6 +129,7 @@ void ContactTracker::takeShapes(const std::vector<Collider*>& colliders) {
         out.proxy = FixtureProxies::of(*f);
         if (out.proxy < 0) continue;  // a disabled body has no proxies
         out.fixture = f;
+        out.generation = s.generation;
         out.body = f->GetBody();
         out.swept = f->GetAABB(0);
         out.sensor = f->IsSensor();
@@ -184,56 +185,7 @@ void ContactTracker::foldSeen() {
     seen_.clear();
 }
 
-void ContactTracker::evaluateTriggers(const b2World& world, std::uint64_t slotsVersion) {
-    if (slotsVersion != slots_) {
-        slots_ = slotsVersion;
-        for (TriggerPair& p : triggers_) {
-            p.slotA = static_cast<std::uint32_t>(p.a->slot);
-            p.slotB = static_cast<std::uint32_t>(p.b->slot);
-        }
-    }
-    const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
-    const bool own = pass_ == TriggerPass::Own;
-    touching_ = 0;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < triggers_.size(); ++i) {
-        TriggerPair& p = triggers_[i];
-        // Pairs of gone colliders were forgotten, so both slots are in use.
-        const Shape& a = shapes_[p.slotA];
-        const Shape& b = shapes_[p.slotB];
-        bool now = false, keep;
-        if (!a.fixture || !b.fixture || !(a.sensor || b.sensor)) {
-            keep = false;  // gone, or a solid pair now: the solver's contacts tell of it
-        } else if (!own) {
-            // Box2D's test alone, on the pair its contact holds.
-            keep = p.hasContact;
-            now = keep && (a.proxy < b.proxy ? box2DOverlap(*a.fixture, *b.fixture) : box2DOverlap(*b.fixture, *a.fixture));
-        } else if (a.body == b.body || !(a.moves || b.moves)) {
-            keep = false;  // such pairs never meet
-        } else {
-            now = overlapping(a, b);
-            // Parted bounds: Box2D pairs the two afresh should they meet again.
-            keep = now || p.hasContact || broadPhase.TestOverlap(a.proxy, b.proxy);
-        }
-        if (now)
-            emit(p.touching ? ContactKind::Stay : ContactKind::Enter, p.a, p.b);
-        else if (p.touching)
-            emit(ContactKind::Leave, p.a, p.b);
-        if (!keep) {
-            --p.a->trackedPairs;
-            --p.b->trackedPairs;
-            continue;
-        }
-        p.touching = now;
-        p.hasContact = false;
-        touching_ += now;
-        if (kept != i) triggers_[kept] = p;
-        ++kept;
-    }
-    triggers_.resize(kept);
-}
-
-bool ContactTracker::overlapping(const Shape& a, const Shape& b) const {
+inline __attribute__((always_inline)) bool ContactTracker::overlapping(const Shape& a, const Shape& b) const {
     if (a.kind == Shape::AlignedBox && b.kind == Shape::AlignedBox) {
         // Clearly inside each other, their bounds over the step meet too.
         float gapX = std::fabs(a.centre.x - b.centre.x) - (a.half.x + b.half.x);
@@ -264,6 +216,67 @@ bool ContactTracker::overlapping(const Shape& a, const Shape& b) const {
     }
     const bool lowerFirst = a.proxy < b.proxy;
     return box2DOverlap(lowerFirst ? *a.fixture : *b.fixture, lowerFirst ? *b.fixture : *a.fixture);
+}
+
+void ContactTracker::evaluateTriggers(const b2World& world, std::uint64_t slotsVersion) {
+    if (slotsVersion != slots_) {
+        slots_ = slotsVersion;
+        for (TriggerPair& p : triggers_) {
+            p.slotA = static_cast<std::uint32_t>(p.a->slot);
+            p.slotB = static_cast<std::uint32_t>(p.b->slot);
+        }
+    }
+    const b2BroadPhase& broadPhase = world.GetContactManager().m_broadPhase;
+    const bool own = pass_ == TriggerPass::Own;
+    touching_ = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < triggers_.size(); ++i) {
+        TriggerPair& p = triggers_[i];
+        // Pairs of gone colliders were forgotten, so both slots are in use.
+        const Shape& a = shapes_[p.slotA];
+        const Shape& b = shapes_[p.slotB];
+        bool now = false, keep;
+        if (!a.fixture || !b.fixture || !(a.sensor || b.sensor)) {
+            keep = false;  // gone, or a solid pair now: the solver's contacts tell of it
+        } else if (!own) {
+            // Box2D's test alone, on the pair its contact holds.
+            keep = p.hasContact;
+            now = keep && (a.proxy < b.proxy ? box2DOverlap(*a.fixture, *b.fixture) : box2DOverlap(*b.fixture, *a.fixture));
+        } else if (a.body == b.body || !(a.moves || b.moves)) {
+            keep = false;  // such pairs never meet
+        } else {
+            now = overlapping(a, b);  // inlined: a crowd's pairs are nearly all two upright boxes
+            // Parted bounds: Box2D pairs the two afresh should they meet again.
+            keep = now || p.hasContact || broadPhase.TestOverlap(a.proxy, b.proxy);
+        }
+        if (now)
+            emit(p.touching ? ContactKind::Stay : ContactKind::Enter, p, a, b);
+        else if (p.touching)
+            emit(ContactKind::Leave, p, a, b);
+        if (!keep) {
+            --p.a->trackedPairs;
+            --p.b->trackedPairs;
+            continue;
+        }
+        p.touching = now;
+        p.hasContact = false;
+        touching_ += now;
+        if (kept != i) triggers_[kept] = p;
+        ++kept;
+    }
+    triggers_.resize(kept);
+}
+
+void ContactTracker::emit(ContactKind kind, const TriggerPair& p, const Shape& a, const Shape& b) {
+    // A shape without a fixture is of a collider not built: its generation is read from it.
+    if (!a.fixture || !b.fixture) return emit(kind, p.a, p.b);
+    ContactEvent e{kind, p.a, p.b, a.generation, b.generation};
+    switch (kind) {
+        case ContactKind::Enter: enters_.push_back(e); break;
+        case ContactKind::Stay: stays_.push_back(e); break;
+        case ContactKind::Leave: leaves_.push_back(e); break;
+        case ContactKind::Collision: collisions_.push_back(e); break;
+    }
 }
 
 void ContactTracker::emit(ContactKind kind, ColliderState* a, ColliderState* b) {

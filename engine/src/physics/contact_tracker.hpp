@@ -102,6 +102,7 @@ private:
         Kind kind = None;
         bool sensor = false;
         bool moves = false;  // on a dynamic body
+        std::uint32_t generation = 0;  // the collider's live generation
         const b2Fixture* fixture = nullptr;
         const b2Body* body = nullptr;
     };
@@ -112,6 +113,7 @@ private:
     void evaluateTriggers(const b2World& world, std::uint64_t slotsVersion);
     bool overlapping(const Shape& a, const Shape& b) const;
     void emit(ContactKind kind, ColliderState* a, ColliderState* b);
+    void emit(ContactKind kind, const TriggerPair& p, const Shape& a, const Shape& b);
 
     TriggerPass pass_ = TriggerPass::Own;
     std::vector<TriggerPair> triggers_;  // sorted by key

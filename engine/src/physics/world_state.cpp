@@ -163,6 +163,7 @@ void WorldState::colliderGone(Collider& c) {
     ++colliderHoles_;
     s.world = nullptr;
     ++s.generation;
+    ++collidersGone_;
     tracker_.forget(c);
 }
 
@@ -438,7 +439,8 @@ void WorldState::sync(float dt) {
     }
 }
 
-void WorldState::step(float dt) {
+void WorldState::step(float dt, const Engine* engine) {
+    engine_ = engine;
     sync(dt);
     world_.Step(dt, kVelocityIterations, kPositionIterations);
     writeBack();
@@ -468,10 +470,11 @@ void WorldState::writeBack() {
 }
 
 bool WorldState::stillValid(const ContactEvent& e) const {
+    // A collider that stops being live takes a new generation.
     const ColliderState& a = *e.a;
     const ColliderState& b = *e.b;
-    return a.generation == e.generationA && b.generation == e.generationB && a.world && b.world &&
-           !a.object->removalRequested() && !b.object->removalRequested();
+    return a.generation == e.generationA && b.generation == e.generationB && !a.object->removalRequested() &&
+           !b.object->removalRequested();
 }
 
 void WorldState::deliver() {
@@ -498,11 +501,19 @@ void WorldState::deliver() {
             }
             const ContactEvent& e = events[i];
             if (!stillValid(e)) continue;
+            // Only a collider going off or a removal request can spoil the
+            // pair for its second side: most handlers do neither.
+            const std::uint64_t gone = collidersGone_, removals = removalsSoFar();
             deliverSide(e, *e.a, *e.b);
-            if (!stillValid(e)) continue;
+            if ((gone != collidersGone_ || removals != removalsSoFar()) && !stillValid(e)) continue;
             deliverSide(e, *e.b, *e.a);
         }
     }
+}
+
+// Without an engine (a world stepped on its own) every check is made.
+std::uint64_t WorldState::removalsSoFar() const {
+    return engine_ ? engine_->removalRequestCount() : ++uncounted_;
 }
 
 void WorldState::findTargets(ColliderState& s) {
@@ -539,7 +550,7 @@ void WorldState::deliverSide(const ContactEvent& e, ColliderState& self, Collide
     if (self.targetsChecked != deliveries_) findTargets(self);
     const std::uint32_t n = self.targetCount;
     if (n == 0) return;
-    const Contact contact{&other.self->object(), other.self};
+    const Contact contact{const_cast<SceneObject*>(other.object), other.self};
     for (std::uint32_t i = 0; i < n; ++i) {
         // The caller checked the pair just before; a behaviour may switch it
         // off for the ones after it.

@@ -145,8 +145,9 @@ public:
     // made, moved transforms pushed, changed fields applied. A positive `dt`
     // also applies the forces and accelerations added for the coming step.
     void sync(float dt = 0);
-    // One whole physics step: sync, the solver, write-back, contact delivery.
-    void step(float dt);
+    // One whole physics step: sync, the solver, write-back, contact delivery
+    // (whose checks read the engine's count of removal requests).
+    void step(float dt, const Engine* engine);
 
     std::vector<Collider*> overlapCircle(Vec2 centre, float radius);
     // These two look for the engine's main camera.
@@ -185,6 +186,10 @@ private:
     std::size_t colliderHoles_ = 0;
     std::uint32_t nextSerial_ = 0;
     std::uint64_t deliveries_ = 0;
+    std::uint64_t collidersGone_ = 0;  // colliders that stopped being live, ever
+    const Engine* engine_ = nullptr;   // of the step being delivered
+    mutable std::uint64_t uncounted_ = 0;
+    std::uint64_t removalsSoFar() const;
     std::uint64_t colliderSlots_ = 0;  // bumped whenever colliders change slots
     std::vector<b2Fixture*> found_;
 };
