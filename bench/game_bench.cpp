@@ -1,11 +1,10 @@
 // The play scene's own cost: one headless frame of a crowded level.
 #include "scenes.hpp"
 
-#include "enemies/Enamy.hpp"
-#include "enemies/enamyBomb.hpp"
+#include "crowd.hpp"
+
 #include "level/enemySpawner.hpp"
 #include "level/levelManager.hpp"
-#include "level/playerLife.hpp"
 
 #include <engine/headless.hpp>
 #include <engine/random.hpp>
@@ -60,80 +59,27 @@ void CrowdedLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(CrowdedLevelFrame)->Unit(benchmark::kMicrosecond);
 
-// Level 116: a hundred basic enemies and ten bombs. By their own rules every
-// enemy slides toward x = 0 and is pinned on the attack line, so the whole
-// crowd piles on one spot and every enemy's trigger overlaps every other one:
-// the physics step and its stay notifications dominate. The level's own
-// spawner builds the crowd, faster than the level would. The attack drains
-// nothing (every enemy reads the drain when it starts), and the bombs, which
-// would explode on the line, are held in a row on top of the pile, touching
-// it. The argument is the number of basic enemies, to show the cost growing
-// linearly with it.
+// The crowded level 116 (crowd.hpp), one frame without rendering. The
+// argument is the number of basic enemies, to show how the cost grows with it.
 void CrowdedLevel116(benchmark::State& state) {
-    const int crowd = static_cast<int>(state.range(0));
-    constexpr int kBombs = 10;
-    constexpr int kMaxWarmUpFrames = 120 * 60;
+    const int enemies = static_cast<int>(state.range(0));
     engine::HeadlessRuntime rt;
-    rt->random().seed(3);
-    rt->store().setInt("level", 116);
-    rt->store().setInt("levelfirst", 1);
-    content::registerScenes(rt.engine());
-    rt->loadScene("Game");
-    rt.step(1);
-    auto* lm = rt->findFirst<levelManager>();
-    auto* spawner = rt->findFirst<enemySpawner>();
-    auto* life = rt->findFirst<playerLife>();
-    if (!lm || !spawner || !life) {
-        state.SkipWithError("the play scene has no level manager, spawner or player life");
+    bench::Crowd crowd(rt.engine(), enemies);
+    if (!crowd.error().empty()) {
+        state.SkipWithError(crowd.error().c_str());
         return;
     }
-    if (spawner->spawnCont != 100 || spawner->bombStilTwoCount != kBombs) {
-        state.SkipWithError("level 116 no longer releases 100 enemies and 10 bombs");
-        return;
-    }
-    lm->enemydamage = 0;
-    spawner->spawnCont = crowd;
-    spawner->spawnTime = 0.1f;
-
-    std::vector<engine::SceneObject*> bombs;
-    auto hold = [&] {
-        for (std::size_t i = 0; i < bombs.size(); ++i)
-            bombs[i]->setPosition({-0.45f + 0.1f * static_cast<float>(i), -1.65f, -0.7f});
-    };
-    auto settled = [&] {
-        bombs.clear();
-        for (auto* b : rt->findAll<enamyBomb>()) bombs.push_back(&b->object());
-        int onLine = 0;
-        for (auto* e : rt->findAll<Enamy>()) onLine += e->object().position().y < -2.0f;
-        return spawner->spawnCont == 0 && spawner->bombStilTwoCount == 0 && onLine == crowd &&
-               bombs.size() == kBombs;
-    };
-    int frames = 0;
-    for (; frames < kMaxWarmUpFrames && lm->play && !settled(); ++frames) {
-        hold();
-        rt.step(1);
-    }
-    if (!lm->play || frames == kMaxWarmUpFrames) {
-        state.SkipWithError("the crowd never settled on the attack line");
-        return;
-    }
-    for (int f = 0; f < 60; ++f) {  // a second for the pushes and pins to settle
-        hold();
-        rt.step(1);
-    }
-    const float fullLife = life->health;
-    const std::size_t alive = rt->findWithTag("enamy").size();
     for (auto _ : state) {
-        hold();
-        rt->frame(1.0f / 60.0f);
+        crowd.hold();
+        rt->frame(bench::Crowd::kFrame);
     }
-    if (!lm->play || rt->findWithTag("enamy").size() != alive || life->health != fullLife) {
+    if (!crowd.unchanged()) {
         state.SkipWithError("the crowd or the life changed while frames were timed");
         return;
     }
-    state.counters["enemies"] = static_cast<double>(alive);
+    state.counters["enemies"] = static_cast<double>(crowd.alive());
     state.counters["objects"] = static_cast<double>(rt->objects().size());
-    state.SetComplexityN(crowd);
+    state.SetComplexityN(enemies);
 }
 BENCHMARK(CrowdedLevel116)->Arg(25)->Arg(50)->Arg(100)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 
