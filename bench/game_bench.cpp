@@ -6,7 +6,10 @@
 #include "level/enemySpawner.hpp"
 #include "level/levelManager.hpp"
 
+#include "physics/world_state.hpp"
+
 #include <engine/headless.hpp>
+#include <engine/physics.hpp>
 #include <engine/random.hpp>
 
 #include <benchmark/benchmark.h>
@@ -81,6 +84,30 @@ void CrowdedLevel116(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(rt->objects().size());
     state.SetComplexityN(enemies);
 }
+// The crowded level's physics step alone: the physics world's (sync, Box2D,
+// its own trigger pairs, delivery to the enemies) beside the bare Box2D step
+// of the same crowd with Box2D making and testing every contact itself.
+void CrowdedLevel116PhysicsStep(benchmark::State& state) {
+    const bool raw = state.range(0) != 0;
+    engine::HeadlessRuntime rt;
+    auto& physics = *rt->module<engine::PhysicsWorld>();
+    if (raw) physics.internals().setTriggerPass(engine::detail::ContactTracker::TriggerPass::Box2D);
+    bench::Crowd crowd(rt.engine(), 100);
+    if (!crowd.error().empty()) {
+        state.SkipWithError(crowd.error().c_str());
+        return;
+    }
+    b2World& world = physics.internals().world();
+    for (auto _ : state) {
+        if (raw)
+            world.Step(engine::Engine::kPhysicsStep, engine::detail::kVelocityIterations, engine::detail::kPositionIterations);
+        else
+            physics.physicsStep(engine::Engine::kPhysicsStep);
+    }
+    state.counters["contacts"] = static_cast<double>(world.GetContactCount());
+}
+BENCHMARK(CrowdedLevel116PhysicsStep)->ArgName("rawBox2D")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(CrowdedLevel116)->Arg(25)->Arg(50)->Arg(100)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
