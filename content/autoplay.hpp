@@ -1,5 +1,8 @@
 // The bot: plays through the same input a person gives (pointer presses,
-// drags and releases on the hero, button clicks), never by writing fields.
+// drags and releases on the hero, button clicks), never by writing fields or
+// calling the game. It reads the screen as a player does: the panels, the
+// hero, the enemies with their points, its gold and the shop's prices.
+// Added by the command line (--autoplay) and by the campaign.
 #pragma once
 
 namespace engine {

@@ -5,6 +5,7 @@
 
 #include "common/tags.hpp"
 #include "enemies/coins.hpp"
+#include "fx/CoinSpray.hpp"
 #include "fx/Spin.hpp"
 #include "player/destroyInTime.hpp"
 #include "player/expolosion.hpp"
@@ -177,6 +178,14 @@ Template coinBurst() {
             clip.tweens.push_back(Tween::scale(name, {0.3f, 0.05f, 0.3f}, {0.01f, 0.01f, 0.01f}, 0.6f, 0.4f));
         }
         playOnce(root, std::move(clip));
+        // A few of them go on into the total.
+        auto& spray = root.add<CoinSpray>();
+        spray.stagger = 0.08f;
+        for (int i = 0; i < 4; ++i) {
+            auto& c = worldObject(e, "sprayCoin" + std::to_string(i), meshes::cylinder(), mat, {0, 0, -3}, {0.01f, 0.05f, 0.01f}, &root);
+            c.setLocalRotation(Quat::euler(90, 0, 0));
+            spray.coins.push_back(&c);
+        }
         return root;
     });
 }
@@ -199,6 +208,13 @@ Template collectFlight() {
         flight.startMarker = &marker;
         flight.coinTarget = e.findByName("coinCollector");
         flight.speed = 9.0f;
+        // The gold does not just leave: a fan of coins flies into the total.
+        auto& spray = root.add<CoinSpray>();
+        for (int i = 0; i < 12; ++i) {
+            auto& c = worldObject(e, "sprayCoin" + std::to_string(i), meshes::cylinder(), mat, {0, 0, 0}, {0.01f, 0.05f, 0.01f}, &root);
+            c.setLocalRotation(Quat::euler(90, 0, 0));
+            spray.coins.push_back(&c);
+        }
         return root;
     });
 }

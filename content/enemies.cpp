@@ -12,6 +12,7 @@
 #include "enemies/enamyBomb.hpp"
 #include "enemies/fıceXgold.hpp"
 #include "enemies/lifeAreaControl.hpp"
+#include "fx/HitFlash.hpp"
 #include "fx/Spin.hpp"
 #include "player/destroyInTime.hpp"
 
@@ -100,6 +101,9 @@ SceneObject& buildEnemy(Engine& e, const std::string& name, int health, int shie
         shieldObj.setActive(false);
         enemy.ShiledHealthText->object().setActive(false);
     }
+    auto& flash = root.add<HitFlash>();
+    flash.points = [&enemy] { return enemy.health + (enemy.shiledEnamy ? enemy.ShildHealth : 0); };
+    flash.bodies = {body.get<MeshRenderer>()};
     return root;
 }
 
@@ -111,24 +115,34 @@ Template ordinary(const Kind& kind) {
     });
 }
 
+namespace {
+
+// Three bomb styles: a small quick fuse, a mid one, a big one that hits hard.
+struct BombStyle {
+    const char* name;
+    int health;
+    float damage;
+    float size;
+    Color shell;
+};
+const BombStyle& bombStyle(int style) {
+    static const BombStyle styles[] = {{"bombStilOne", 2, 8, 0.55f, Color::rgb(0x30323f)},
+                                       {"bombStilTwo", 3, 10, 0.65f, Color::rgb(0x3d2a2a)},
+                                       {"bombStilThree", 5, 14, 0.78f, Color::rgb(0x2a3a2e)}};
+    return styles[std::clamp(style, 1, 3) - 1];
+}
+
+}  // namespace
+
+int bombHealth(int style) { return bombStyle(style).health; }
+
 Template bomb(int style) {
-    // Three styles: a small quick fuse, a mid one, a big one that hits hard.
-    struct Style {
-        const char* name;
-        int health;
-        float damage;
-        float size;
-        Color shell;
-    };
-    static const Style styles[] = {{"bombStilOne", 2, 8, 0.55f, Color::rgb(0x30323f)},
-                                   {"bombStilTwo", 3, 10, 0.65f, Color::rgb(0x3d2a2a)},
-                                   {"bombStilThree", 5, 14, 0.78f, Color::rgb(0x2a3a2e)}};
-    const Style& st = styles[std::clamp(style, 1, 3) - 1];
+    const BombStyle& st = bombStyle(style);
     return Template(st.name, [st](Engine& e) -> SceneObject& {
         auto& root = e.createObject(st.name);
         root.setTag(tags::enamy);
-        worldObject(e, "shell", meshes::sphere(), glowMaterial(st.shell, palette::orange, 0.15f), {}, {st.size, st.size, st.size},
-                    &root);
+        auto& shell = worldObject(e, "shell", meshes::sphere(), glowMaterial(st.shell, palette::orange, 0.15f), {},
+                                  {st.size, st.size, st.size}, &root);
         auto& fuse = worldObject(e, "fuse", meshes::sphere(), flatMaterial(palette::orange), {0.18f * st.size, 0.55f * st.size, -0.1f},
                                  {0.16f, 0.16f, 0.16f}, &root);
         fuse.add<Animator>(std::make_shared<AnimatorDef>(AnimatorDef{
@@ -151,6 +165,9 @@ Template bomb(int style) {
         bomb.slacedEffect = effects::hitSparks(palette::orange);
         bomb.healthText = &worldLabel(e, root, "healthText", std::to_string(st.health), 0.08f, {0, 0, -0.6f});
         bomb.healthText->object().setLocalScale({5, 5, 5});
+        auto& flash = root.add<HitFlash>();
+        flash.points = [&bomb] { return bomb.health; };
+        flash.bodies = {shell.get<MeshRenderer>()};
         return root;
     });
 }
@@ -180,6 +197,8 @@ Template bossBullet(const char* name, Color color, float size, float speed) {
 
 }  // namespace
 
+int bossShield(int which) { return which == 1 ? 1500 : 3000; }
+
 Template boss(int which) {
     static const char* names[] = {"BossOne", "BossShilded", "BossShildedLevelTwo"};
     const int kind = which < 0 || which > 2 ? 0 : which;
@@ -188,7 +207,7 @@ Template boss(int which) {
         const Color hull = kind == 0 ? Color::rgb(0x8a1f3d) : kind == 1 ? Color::rgb(0x5b2a86) : Color::rgb(0x1f4f8a);
         auto& root = e.createObject(name);
         root.setTag(tags::enamy);
-        worldObject(e, "hull", meshes::cube(), glowMaterial(hull, palette::red, 0.3f), {}, {2.8f, 1.6f, 0.8f}, &root);
+        auto& body = worldObject(e, "hull", meshes::cube(), glowMaterial(hull, palette::red, 0.3f), {}, {2.8f, 1.6f, 0.8f}, &root);
         worldObject(e, "eye", meshes::sphere(), glowMaterial(palette::white, palette::red, 1.0f), {0, 0.15f, -0.45f},
                     {0.5f, 0.5f, 0.3f}, &root);
         auto& rb = root.add<RigidBody>();
@@ -218,7 +237,7 @@ Template boss(int which) {
         boss.healthText = &worldLabel(e, root, "healthText", "10000", 0.08f, {0, -0.2f, -0.6f});
         boss.healthText->object().setLocalScale({6, 6, 6});
         boss.shiledEnamy = kind > 0;
-        boss.ShildHealth = kind == 1 ? 1500 : 3000;
+        boss.ShildHealth = bossShield(kind);
         auto& shield = worldObject(e, "shiled", meshes::sphere(), flatMaterial(Color{0.3f, 0.85f, 1.0f, 0.3f}, true),
                                    {0, 0, -0.2f}, {3.6f, 2.4f, 0.9f}, &root);
         boss.shiled = &shield;
@@ -231,6 +250,11 @@ Template boss(int which) {
             shield.setActive(false);
             boss.ShiledHealthText->object().setActive(false);
         }
+        // A blow to a boss is felt: the picture jolts.
+        auto& flash = root.add<HitFlash>();
+        flash.points = [&boss] { return boss.health + (boss.shiledEnamy ? boss.ShildHealth : 0); };
+        flash.bodies = {body.get<MeshRenderer>()};
+        flash.jolt = 0.55f;
         return root;
     });
 }
@@ -241,8 +265,8 @@ Template lifeAreaBlock() {
         // that reports the blade's entries: a pass through both hits twice.
         auto& root = e.createObject("lifeArea");
         root.setTag(tags::enamy);
-        worldObject(e, "crystal", meshes::cube(), glowMaterial(Color::rgb(0x1f8f5a), palette::green, 0.5f), {},
-                    {0.9f, 2.6f, 0.5f}, &root);
+        auto& crystal = worldObject(e, "crystal", meshes::cube(), glowMaterial(Color::rgb(0x1f8f5a), palette::green, 0.5f), {},
+                                    {0.9f, 2.6f, 0.5f}, &root);
         auto& col = root.add<BoxCollider>();
         col.size = {1.1f, 2.8f, 1};
         col.isTrigger = true;
@@ -275,6 +299,9 @@ Template lifeAreaBlock() {
         block.gold = effects::goldDrop();
         block.slacedEffect = effects::hitSparks(palette::green);
         core.add<lifeAreaControl>().ds = &block;
+        auto& flash = root.add<HitFlash>();
+        flash.points = [&block] { return block.healt; };
+        flash.bodies = {crystal.get<MeshRenderer>()};
         return root;
     });
 }

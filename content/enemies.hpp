@@ -24,12 +24,16 @@ inline constexpr Kind levelTwoShielded{"levelTwoShildedEnamy", 2, 2, true};
 
 engine::Template ordinary(const Kind& kind);
 
-// The bombs of styles 1 to 3.
+// The bombs of styles 1 to 3, and their hit points.
 engine::Template bomb(int style);
+int bombHealth(int style);
 // The life area block and the bonus star.
 engine::Template lifeAreaBlock();
 engine::Template bonusStar();
 // The bosses: 0 plain, 1 shielded, 2 level-two shielded; they fire bullets.
+// Their hit points come from the level; the shield's are the template's own
+// (the plain boss carries the value with its shield down).
 engine::Template boss(int which);
+int bossShield(int which);
 
 }  // namespace content::enemies

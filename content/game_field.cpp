@@ -8,6 +8,7 @@
 #include "common/tags.hpp"
 #include "enemies/coinTarget.hpp"
 #include "enemies/rocketEnemy.hpp"
+#include "fx/HitFlash.hpp"
 #include "fx/Spin.hpp"
 
 #include <engine/animator.hpp>
@@ -48,8 +49,8 @@ SceneObject& buildLauncher(Engine& e) {
     auto& root = e.createObject("luancher");
     root.setTag(tags::enamy);  // an enemy like the others: the hero's lock-on finds it
     root.setLocalPosition(at);
-    worldObject(e, "base", meshes::cube(), glowMaterial(Color::rgb(0x3a3f5c), palette::red, 0.2f), {0, -0.15f, 0},
-                {1.0f, 0.55f, 0.6f}, &root);
+    auto& base = worldObject(e, "base", meshes::cube(), glowMaterial(Color::rgb(0x3a3f5c), palette::red, 0.2f), {0, -0.15f, 0},
+                             {1.0f, 0.55f, 0.6f}, &root);
     auto& barrel = worldObject(e, "barrel", meshes::cylinder(), glowMaterial(Color::rgb(0x555b7d), palette::red, 0.3f),
                                {-0.25f, 0.15f, -0.1f}, {0.22f, 0.6f, 0.22f}, &root);
     barrel.setLocalRotation(Quat::euler(0, 0, 35));
@@ -87,6 +88,9 @@ SceneObject& buildLauncher(Engine& e) {
     launcher.deadEffect = effects::explosion(palette::orange, 2.5f);
     launcher.deadEffect2 = effects::shards(Color::rgb(0x555b7d), 9);
     launcher.gold = effects::goldDrop();
+    auto& flash = root.add<HitFlash>();
+    flash.points = [&launcher] { return launcher.health; };
+    flash.bodies = {base.get<MeshRenderer>(), barrel.get<MeshRenderer>()};
     root.setActive(false);
     return root;
 }

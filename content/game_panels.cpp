@@ -2,7 +2,11 @@
 
 #include "kit.hpp"
 #include "sounds.hpp"
+#include "tutorial_demo.hpp"
 #include "widgets.hpp"
+
+#include "fx/GoldCounter.hpp"
+#include "fx/NumberCaption.hpp"
 
 #include "menus/soundManager.hpp"
 
@@ -46,13 +50,27 @@ SceneObject& card(Engine& e, const std::string& name, SceneObject& screen, Vec2 
 
 Hud buildHud(Engine& e) {
     Hud h;
-    auto& hud = uiScreen(e, "hud", 1, Color{0, 0, 0, 0});
+    // On the field, not the window's corners: on a wide window the counters
+    // stay beside the play they count.
+    auto& hud = uiField(e, "hud", 1);
     auto& top = uiImage(e, "topBar", &hud, Anchor::Top, {540, 78}, {0, 0}, Color{0.05f, 0.06f, 0.15f, 0.75f});
     top.raycastTarget = false;
 
-    auto& caption = uiLabel(e, "levelTXT", &hud, "Level: 0", 34, Anchor::Top, {260, 60}, {0, -8}, palette::white, true);
+    auto& caption = uiLabel(e, "levelTXT", &hud, "Level: 0", 34, Anchor::Top, {240, 60}, {0, -8}, palette::white, true);
     caption.shadow = Color{0, 0, 0, 0.6f};
+    // The game writes "Level: 12"; the player reads it in their language.
+    auto& inLanguage = caption.object().add<NumberCaption>();
+    inLanguage.source = "Level: ";
+    inLanguage.key = "levelCaption";
     h.levelTXT = &caption.object();
+
+    // The player's total gold, while they play: what a level's gold adds to.
+    auto& total = uiImage(e, "totalGold", &hud, Anchor::TopLeft, {130, 52}, {12, -13}, Color{0.1f, 0.12f, 0.28f, 0.9f}, 26);
+    total.raycastTarget = false;
+    uiImage(e, "coin", &total.object(), Anchor::Left, {30, 30}, {10, 0}, palette::white).sprite = coinSprite();
+    auto& totalText = uiLabel(e, "gold", &total.object(), "0", 26, Anchor::Right, {82, 52}, {-12, 0}, palette::gold, true);
+    totalText.alignment = TextAlign::Right;
+    total.object().add<GoldCounter>().label = &totalText;
 
     auto& bar = uiImage(e, "EnemyBar", &hud, Anchor::TopRight, {130, 52}, {-12, -13}, Color{0.1f, 0.12f, 0.28f, 0.9f}, 26);
     bar.raycastTarget = false;
@@ -82,12 +100,13 @@ Hud buildHud(Engine& e) {
     // The power-up buttons show while a power-up is granted, with its seconds;
     // a ring flashes round a button when its power-up arrives.
     // They stand in a column on the left, clear of the hero and the pull below it.
-    auto power = [&](const char* name, const char* caption, float y, Color c, TextLabel*& time, SceneObject*& effect) {
+    auto power = [&](const char* name, const char* label, const char* key, float y, Color c, TextLabel*& time,
+                     SceneObject*& effect) {
         const float x = -206;
         auto& b = uiButton(e, name, &hud, "", Anchor::Bottom, {100, 78}, {x, y}, c, palette::ink, 22);
         clickable(b);
         b.object().get<Image>()->cornerRadius = 22;
-        uiLabel(e, "caption", &b.object(), caption, 22, Anchor::Top, {100, 36}, {0, -6}, palette::ink, true);
+        translated(uiLabel(e, "caption", &b.object(), label, 22, Anchor::Top, {92, 36}, {0, -6}, palette::ink, true), key);
         time = &uiLabel(e, "time", &b.object(), "0.0", 26, Anchor::Bottom, {100, 36}, {0, 6}, palette::ink, true);
         auto& ring = uiImage(e, "effect", &hud, Anchor::Bottom, {112, 88}, {x, y}, Color{c.r, c.g, c.b, 0.45f}, 30);
         ring.raycastTarget = false;
@@ -97,9 +116,9 @@ Hud buildHud(Engine& e) {
         b.object().setActive(false);
         return &b;
     };
-    h.laserButton = power("laserButton", "LASER", 400, palette::red, h.laserTime, h.laserEffect);
-    h.lightningButton = power("lightningButton", "ZAP", 310, palette::cyan, h.lightningTime, h.lightningEffect);
-    h.timeButton = power("timeButton", "SLOW", 220, Color::rgb(0xc08cff), h.timeSlowTime, h.timeEffect);
+    h.laserButton = power("laserButton", "LASER", "laserShort", 400, palette::red, h.laserTime, h.laserEffect);
+    h.lightningButton = power("lightningButton", "ZAP", "zapShort", 310, palette::cyan, h.lightningTime, h.lightningEffect);
+    h.timeButton = power("timeButton", "SLOW", "slowShort", 220, Color::rgb(0xc08cff), h.timeSlowTime, h.timeEffect);
     return h;
 }
 
@@ -109,6 +128,7 @@ SceneObject& buildSlowTimeVisual(Engine& e) {
     tint.get<Image>()->raycastTarget = false;
     auto& clock = uiLabel(e, "clock", &tint, "SLOW TIME", 30, Anchor::Top, {300, 40}, {0, -200}, Color{0.8f, 0.85f, 1, 0.9f}, true);
     clock.shadow = Color{0, 0, 0, 0.5f};
+    translated(clock, "slowTimeBanner");
     tint.setActive(false);
     return tint;
 }
@@ -118,7 +138,8 @@ WinPanel buildWinPanel(Engine& e) {
     auto& win = uiScreen(e, "winPanel", 5);
     p.root = &win;
     auto& winCard = card(e, "card", win, {440, 520}, {0, 40});
-    uiLabel(e, "title", &winCard, "LEVEL COMPLETE!", 40, Anchor::Top, {420, 70}, {0, -26}, palette::gold, true);
+    translated(uiLabel(e, "title", &winCard, "LEVEL COMPLETE!", 40, Anchor::Top, {410, 70}, {0, -26}, palette::gold, true),
+               "levelComplete");
     auto& coinIcon = uiImage(e, "coin", &winCard, Anchor::Top, {76, 76}, {-80, -112}, palette::white);
     coinIcon.sprite = coinSprite();
     auto& goldText = uiLabel(e, "goldText", &winCard, "0", 54, Anchor::Top, {170, 84}, {50, -110}, palette::white, true);
@@ -139,9 +160,6 @@ WinPanel buildWinPanel(Engine& e) {
     auto& glow2x = uiImage(e, "effect2x", &winCard, Anchor::Center, {340, 110}, {0, -10}, Color{1, 0.8f, 0.2f, 0.25f}, 55);
     glow2x.raycastTarget = false;
     p.effect2x = &glow2x.object();
-    auto& glow5x = uiImage(e, "effec5x", &winCard, Anchor::Center, {360, 120}, {0, -10}, Color{1, 0.3f, 0.9f, 0.35f}, 60);
-    glow5x.raycastTarget = false;
-    p.effect5x = &glow5x.object();
 
     auto& reward = uiButton(e, "adButton", &winCard, "", Anchor::Center, {310, 90}, {0, -10}, palette::gold);
     clickable(reward);
@@ -150,27 +168,35 @@ WinPanel buildWinPanel(Engine& e) {
     video.sprite = videoSprite();
     video.raycastTarget = false;
     p.rewardMark = &video;
-    p.rewardText = &uiLabel(e, "collectText", &reward.object(), "CLAIM x2", 34, Anchor::Right, {210, 90}, {-14, 0},
-                            palette::ink, true);
-    p.text2x = &uiLabel(e, "text2x", &winCard, "Watch a video to double it", 22, Anchor::Center, {400, 30}, {0, -78},
-                        palette::muted)
+    p.rewardText = &translated(uiLabel(e, "collectText", &reward.object(), "CLAIM x2", 34, Anchor::Right, {200, 90}, {-20, 0},
+                                       palette::ink, true),
+                               "claim2x");
+    p.text2x = &translated(uiLabel(e, "text2x", &winCard, "Watch a video to double it", 22, Anchor::Center, {400, 30},
+                                   {0, -78}, palette::muted),
+                           "watch2x")
                     .object();
-    p.text5x = &uiLabel(e, "text5x", &winCard, "BONUS STAR! Watch to get x5", 24, Anchor::Center, {400, 30}, {0, -78},
-                        Color::rgb(0xff8af0), true)
+    p.text5x = &translated(uiLabel(e, "text5x", &winCard, "BONUS STAR! Watch to get x5", 24, Anchor::Center, {400, 30},
+                                   {0, -78}, Color::rgb(0xff8af0), true),
+                           "watch5x")
                     .object();
+    // In five-times mode a button of its own lies over the reward button, so
+    // its glow and button come after it: drawn above it and pressed first.
+    auto& glow5x = uiImage(e, "effec5x", &winCard, Anchor::Center, {360, 120}, {0, -10}, Color{1, 0.3f, 0.9f, 0.35f}, 60);
+    glow5x.raycastTarget = false;
+    p.effect5x = &glow5x.object();
     // Two-times mode until a bonus star is beaten.
     p.effect5x->setActive(false);
     p.text5x->setActive(false);
-    // In five-times mode a button of its own lies over the reward button.
     auto& five = uiButton(e, "adButtonFiveXX", &glow5x.object(), "CLAIM x5", Anchor::Center, {310, 90}, {0, 0},
                           Color::rgb(0xff8af0), palette::ink, 34);
-    clickable(five);
+    translated(clickable(five), "claim5x");
     p.fiveTimes = &five;
 
     auto& collect = uiButton(e, "collect", &winCard, "COLLECT", Anchor::Bottom, {240, 70}, {0, 40},
                              Color::rgb(0x6a7cff), palette::white, 30);
     translated(clickable(collect), "collect");
     p.collect = &collect;
+    addEntrance(win, {"cardRim", "card"});
     win.setActive(false);
 
     // World points behind the panel where its gold effects appear.
@@ -190,7 +216,9 @@ TapToPlayPanel buildTapToPlayPanel(Engine& e) {
     auto& tapButton = tap.add<Button>();
     tapButton.pressedColor = Color{1, 1, 1, 1};
     clickable(tapButton);
-    auto& tapText = uiLabel(e, "text", &tap, "TAP TO PLAY", 52, Anchor::Center, {500, 90}, {0, -60}, palette::white, true);
+    // One line, above the power-up buttons on the left.
+    auto& tapText = uiLabel(e, "text", &tap, "TAP TO PLAY", 52, Anchor::Center, {480, 90}, {0, 80}, palette::white, true);
+    tapText.wrap = false;
     translated(tapText, "play");
     tapText.shadow = Color{0, 0, 0, 0.7f};
     tap.add<Animator>(pulseAnimation("text", 0.92f, 1.08f, 1.1f));
@@ -200,15 +228,19 @@ TapToPlayPanel buildTapToPlayPanel(Engine& e) {
 
 TutorialPanel buildTutorialPanel(Engine& e) {
     auto& tutorial = uiScreen(e, "tutorialPanel", 6);
-    auto& tutCard = card(e, "card", tutorial, {460, 560});
-    uiLabel(e, "title", &tutCard, "HOW TO PLAY", 40, Anchor::Top, {420, 70}, {0, -24}, palette::gold, true);
+    auto& tutCard = card(e, "card", tutorial, {460, 680});
+    translated(uiLabel(e, "title", &tutCard, "HOW TO PLAY", 40, Anchor::Top, {420, 70}, {0, -20}, palette::gold, true), "howToPlay");
+    // The drag, shown rather than told.
+    buildDragDemo(e, tutCard, {320, 250}, {0, 125});
     auto& how = uiLabel(e, "text", &tutCard,
-                        "Drag back from the hero and let go: it flies the other way and cuts every enemy it touches.\n\n"
-                        "Stop the enemies before they reach the red line, or they drain your life.",
-                        26, Anchor::Center, {400, 300}, {0, 10}, palette::white);
+                        "Drag back from the hero and let go: it flies the other way and cuts every enemy it touches. "
+                        "Stop them before the red line!",
+                        24, Anchor::Center, {400, 150}, {0, -118}, palette::white);
     how.wrap = true;
-    auto& ok = uiButton(e, "button", &tutCard, "LET'S GO!", Anchor::Bottom, {260, 76}, {0, 36}, palette::green);
-    clickable(ok);
+    translated(how, "tutorialText");
+    auto& ok = uiButton(e, "button", &tutCard, "LET'S GO!", Anchor::Bottom, {260, 76}, {0, 30}, palette::green);
+    translated(clickable(ok), "letsGo");
+    addEntrance(tutorial, {"cardRim", "card"});
     tutorial.setActive(false);
     return {&tutorial, &ok};
 }
@@ -216,10 +248,12 @@ TutorialPanel buildTutorialPanel(Engine& e) {
 SceneObject& buildLevelEndPanel(Engine& e) {
     auto& end = uiScreen(e, "LevelEndPanel", 6);
     auto& endCard = card(e, "card", end, {460, 360});
-    uiLabel(e, "title", &endCard, "YOU DID IT!", 44, Anchor::Top, {420, 70}, {0, -30}, palette::gold, true);
-    uiLabel(e, "text", &endCard, "Every level is cleared.\nMore are on the way!", 28, Anchor::Center, {400, 160}, {0, -20},
-            palette::white)
+    translated(uiLabel(e, "title", &endCard, "YOU DID IT!", 44, Anchor::Top, {420, 70}, {0, -30}, palette::gold, true), "youDidIt");
+    translated(uiLabel(e, "text", &endCard, "Every level is cleared.\nMore are on the way!", 28, Anchor::Center, {400, 160},
+                       {0, -20}, palette::white),
+               "allCleared")
         .wrap = true;
+    addEntrance(end, {"cardRim", "card"});
     end.setActive(false);
     return end;
 }
@@ -229,7 +263,7 @@ RevivePanel buildRevivePanel(Engine& e) {
     auto& revive = uiScreen(e, "revivePanel", 7);
     p.root = &revive;
     auto& revCard = card(e, "card", revive, {440, 500});
-    uiLabel(e, "title", &revCard, "OUT OF LIFE", 40, Anchor::Top, {420, 70}, {0, -24}, palette::red, true);
+    translated(uiLabel(e, "title", &revCard, "OUT OF LIFE", 40, Anchor::Top, {420, 70}, {0, -24}, palette::red, true), "outOfLife");
     p.reviveTime = &uiLabel(e, "reviveTimeTXT", &revCard, "3", 110, Anchor::Center, {200, 140}, {0, 70}, palette::white, true);
     auto& barFrame = uiImage(e, "barFrame", &revCard, Anchor::Center, {320, 22}, {0, -20}, Color{0.05f, 0.06f, 0.15f, 1}, 11);
     barFrame.raycastTarget = false;
@@ -243,9 +277,10 @@ RevivePanel buildRevivePanel(Engine& e) {
     p.revive = &reviveButton;
     auto& keep = uiLabel(e, "lostGoldText", &revCard, "0", 26, Anchor::Bottom, {140, 40}, {76, 30}, palette::gold, true);
     keep.alignment = TextAlign::Left;
-    uiLabel(e, "keepCaption", &revCard, "or keep", 24, Anchor::Bottom, {140, 40}, {-76, 30}, palette::muted)
+    translated(uiLabel(e, "keepCaption", &revCard, "or keep", 24, Anchor::Bottom, {180, 40}, {-96, 30}, palette::muted), "orKeep")
         .alignment = TextAlign::Right;
     p.lostGold = &keep;
+    addEntrance(revive, {"cardRim", "card"});
     revive.setActive(false);
     return p;
 }
@@ -254,10 +289,14 @@ LosePanel buildLosePanel(Engine& e) {
     LosePanel p;
     auto& lose = uiScreen(e, "losePanel", 7);
     p.root = &lose;
-    auto& loseCard = card(e, "card", lose, {440, 440});
-    uiLabel(e, "title", &loseCard, "LEVEL FAILED", 42, Anchor::Top, {420, 70}, {0, -26}, palette::red, true);
+    // Higher on the screen than the revive offer it follows, so that its
+    // replay button lies nowhere near where the revive button was: a press
+    // meant for the revive cannot replay the level.
+    auto& loseCard = card(e, "card", lose, {440, 420}, {0, 150});
+    translated(uiLabel(e, "title", &loseCard, "LEVEL FAILED", 42, Anchor::Top, {420, 70}, {0, -26}, palette::red, true),
+               "levelFailed");
     auto& loseGoldAnim = e.createObject("goldAnim", &loseCard);
-    loseGoldAnim.add<UiRect>(Anchor::Center, Vec2{440, 440});
+    loseGoldAnim.add<UiRect>(Anchor::Center, Vec2{440, 420});
     auto& loseCoin = uiImage(e, "coin", &loseGoldAnim, Anchor::Center, {70, 70}, {-60, 40}, palette::white);
     loseCoin.sprite = coinSprite();
     p.goldAnim = &loseGoldAnim.add<Animator>(goldAnimation("coin"));
@@ -269,6 +308,7 @@ LosePanel buildLosePanel(Engine& e) {
                             palette::ink, 32);
     translated(clickable(replay), "replay");
     p.replay = &replay;
+    addEntrance(lose, {"cardRim", "card"});
     lose.setActive(false);
     return p;
 }
@@ -285,6 +325,7 @@ PausePanel buildPausePanel(Engine& e) {
     const SwitchRowSize size{.row = {380, 56}, .captionWidth = 220, .captionFont = 24, .button = {110, 48}, .buttonFont = 22};
     p.sound = switchRow(e, pauseCard, "soundRow", "Sound", "sound", -370, size);
     p.vibration = switchRow(e, pauseCard, "vibrationRow", "Vibration", "vibration", -436, size);
+    addEntrance(pause, {"cardRim", "card"});
     pause.setActive(false);
     return p;
 }

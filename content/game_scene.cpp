@@ -8,6 +8,9 @@
 #include "kit.hpp"
 #include "scenery.hpp"
 
+#include "fx/PileCount.hpp"
+#include "fx/PlayFeedback.hpp"
+
 #include "ads/adManagerV2.hpp"
 #include "ads/adsRewarded.hpp"
 #include "ads/adsRewarded5x.hpp"
@@ -147,6 +150,24 @@ void buildGameScene(Engine& e) {
     pause.vibration.on->addClickHandler([&inPlay] { inPlay.vibreTrue(); });
     pause.vibration.off->addClickHandler([&inPlay] { inPlay.vibreFalse(); });
     inPlay.vibraButtonClosed = &pause.vibration.off->object();
+
+    // What the player sees of the game's state beyond the game's own effects:
+    // how many enemies are piled on the line, a flash for a win or a loss, a
+    // jolt when several die at once.
+    auto& pile = e.createObject("pileCount");
+    auto& piles = pile.add<PileCount>();
+    for (int i = 0; i < 3; ++i) {
+        TextLabel& badge = worldLabel(e, pile, "badge" + std::to_string(i), "", 0.1f, {}, palette::gold);
+        badge.object().setLocalScale({5, 5, 5});
+        badge.object().setActive(false);
+        piles.badges.push_back(&badge);
+    }
+    auto& flash = uiScreen(e, "outcomeFlash", 3, Color{0, 0, 0, 0});
+    flash.get<UiRect>()->pressGuard = 0;
+    auto& flashImage = flash.add<Image>(Color{0, 0, 0, 0});
+    flashImage.raycastTarget = false;
+    auto& feedback = managers.add<PlayFeedback>();
+    feedback.flash = &flashImage;
 
     // Ads: the reward buttons, the revive and the banner.
     managers.add<adsRewarded>().adButton = win.reward;

@@ -2,6 +2,7 @@
 
 #include "common/looks.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace content {
@@ -32,7 +33,9 @@ TextLabel& worldLabel(Engine& e, SceneObject& parent, const std::string& name, c
     auto& label = o.add<TextLabel>(text, fontSize);
     label.color = color;
     label.bold = true;
-    label.shadow = Color{0, 0, 0, 0.6f};
+    // A dark rim keeps the points readable over anything, even another
+    // enemy's points where they pile up on the line.
+    label.outline = Color{0.03f, 0.04f, 0.1f, 0.95f};
     return label;
 }
 
@@ -48,8 +51,43 @@ SceneObject& uiScreen(Engine& e, const std::string& name, int layer, Color backd
     auto& rect = o.add<UiRect>();
     rect.stretch();
     rect.layer = layer;
+    rect.pressGuard = kPanelPressGuard;
     if (backdrop.a > 0) o.add<Image>(backdrop);
     return o;
+}
+
+SceneObject& uiField(Engine& e, const std::string& name, int layer) {
+    auto& o = e.createObject(name);
+    auto& rect = o.add<UiRect>(Anchor::Center, Vec2{UiRect::kReferenceWidth, UiRect::kReferenceHeight});
+    rect.layer = layer;
+    rect.pressGuard = kPanelPressGuard;
+    return o;
+}
+
+void addFieldCurtains(Engine& e) {
+    auto& root = e.createObject("fieldCurtains");
+    root.add<UiRect>().stretch();
+    // Four bands from the screen's edges to the field's: each spans half the
+    // screen, less half the field, so it has no size on a screen of the field's shape.
+    const float halfW = UiRect::kReferenceWidth * 0.5f, halfH = UiRect::kReferenceHeight * 0.5f;
+    struct Band {
+        const char* name;
+        Vec2 min, max, pivot, size;
+    } bands[] = {
+        {"left", {0, 0}, {0.5f, 1}, {0, 0.5f}, {-halfW, 0}},
+        {"right", {0.5f, 0}, {1, 1}, {1, 0.5f}, {-halfW, 0}},
+        {"bottom", {0, 0}, {1, 0.5f}, {0.5f, 0}, {0, -halfH}},
+        {"top", {0, 0.5f}, {1, 1}, {0.5f, 1}, {0, -halfH}},
+    };
+    for (const Band& b : bands) {
+        auto& band = e.createObject(b.name, &root);
+        auto& r = band.add<UiRect>();
+        r.anchorMin = b.min;
+        r.anchorMax = b.max;
+        r.pivot = b.pivot;
+        r.size = b.size;
+        band.add<Image>(palette::night).raycastTarget = false;
+    }
 }
 
 Image& uiImage(Engine& e, const std::string& name, SceneObject* parent, Anchor anchor, Vec2 size, Vec2 offset,
@@ -75,7 +113,10 @@ Button& uiButton(Engine& e, const std::string& name, SceneObject* parent, const 
     auto& button = img.object().add<Button>();
     if (!caption.empty()) {
         auto& label = uiLabel(e, "label", &img.object(), caption, fontSize, Anchor::Center, size, {}, textColor, true);
-        label.object().get<UiRect>()->stretch();
+        // Clear of the rounded ends: a long caption shrinks before it meets them.
+        auto* rect = label.object().get<UiRect>();
+        rect->stretch();
+        rect->size.x = -2 * std::min(size.y * 0.25f, size.x * 0.1f);
     }
     return button;
 }
@@ -142,6 +183,34 @@ SpriteRef starSprite() {
         // Five points: the radius falls from the tips to the notches between them.
         float limit = 0.95f - 0.5f * (1 - std::fabs(k - 0.5f) * 2);
         return r < limit ? Color::rgb(0xffd84a) : Color{0, 0, 0, 0};
+    }));
+    return sprite;
+}
+
+SpriteRef handSprite() {
+    static SpriteRef sprite = makeSprite(paint(96, [](float u, float v) {
+        // Rounded boxes: a finger up from a palm, with a dark rim round both.
+        auto box = [](float x, float y, float cx, float cy, float hw, float hh, float r) {
+            float dx = std::max(std::fabs(x - cx) - hw + r, 0.0f), dy = std::max(std::fabs(y - cy) - hh + r, 0.0f);
+            return std::sqrt(dx * dx + dy * dy) - r;
+        };
+        float finger = box(u, v, -0.05f, 0.35f, 0.16f, 0.55f, 0.16f);
+        float palm = box(u, v, 0.08f, -0.45f, 0.42f, 0.42f, 0.22f);
+        float knuckles = box(u, v, 0.32f, -0.02f, 0.16f, 0.22f, 0.14f);
+        float d = std::min({finger, palm, knuckles});
+        if (d > 0.06f) return Color{0, 0, 0, 0};
+        if (d > 0.0f) return Color::rgb(0x10142a);
+        return Color{1, 0.93f, 0.84f, 1};
+    }));
+    return sprite;
+}
+
+SpriteRef ringSprite() {
+    static SpriteRef sprite = makeSprite(paint(64, [](float u, float v) {
+        float d = std::sqrt(u * u + v * v);
+        if (d > 0.95f) return Color{0, 0, 0, 0};
+        if (d > 0.75f) return Color{1, 1, 1, 1};
+        return Color{1, 1, 1, 0.35f};
     }));
     return sprite;
 }

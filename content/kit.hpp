@@ -39,7 +39,7 @@ engine::MaterialRef glowMaterial(engine::Color color, engine::Color glow, float 
 engine::SceneObject& worldObject(engine::Engine& e, const std::string& name, engine::MeshRef mesh,
                                  engine::MaterialRef material, engine::Vec3 position, engine::Vec3 scale,
                                  engine::SceneObject* parent = nullptr);
-// A world-space label (faces the camera), fontSize in world units.
+// A world-space label (faces the camera), fontSize in world units, bold with a dark outline.
 engine::TextLabel& worldLabel(engine::Engine& e, engine::SceneObject& parent, const std::string& name,
                               const std::string& text, float fontSize, engine::Vec3 localPosition,
                               engine::Color color = palette::white);
@@ -49,8 +49,20 @@ engine::TextLabel& worldLabel(engine::Engine& e, engine::SceneObject& parent, co
 engine::SceneObject& uiObject(engine::Engine& e, const std::string& name, engine::SceneObject* parent,
                               engine::Anchor anchor, engine::Vec2 size, engine::Vec2 offset = {});
 // A full-screen root (a panel or an overlay) on `layer`, with a dimming backdrop.
+// Its buttons take no press for half a second after it is shown
+// (kPanelPressGuard), so that a tap meant for what was there before does not
+// land on one of them.
+inline constexpr float kPanelPressGuard = 0.5f;
 engine::SceneObject& uiScreen(engine::Engine& e, const std::string& name, int layer,
                               engine::Color backdrop = palette::dim);
+// A root the size and place of the play field: the 540 x 960 reference rect in
+// the middle of the screen, where the field is drawn at any window shape. What
+// belongs to the field (its HUD, the menu's screen) anchors to it, not to the
+// window's corners.
+engine::SceneObject& uiField(engine::Engine& e, const std::string& name, int layer);
+// Covers the screen outside the play field in the background colour, so that
+// the scenery ends at the field's edge on a wide or tall window.
+void addFieldCurtains(engine::Engine& e);
 engine::Image& uiImage(engine::Engine& e, const std::string& name, engine::SceneObject* parent, engine::Anchor anchor,
                        engine::Vec2 size, engine::Vec2 offset, engine::Color color, float cornerRadius = 0);
 engine::TextLabel& uiLabel(engine::Engine& e, const std::string& name, engine::SceneObject* parent,
@@ -65,5 +77,7 @@ engine::Button& uiButton(engine::Engine& e, const std::string& name, engine::Sce
 engine::SpriteRef coinSprite();
 engine::SpriteRef videoSprite();   // a play mark on a film frame: "watch a video"
 engine::SpriteRef starSprite();    // the five-times mark
+engine::SpriteRef handSprite();    // a pointing hand, fingertip at the top middle
+engine::SpriteRef ringSprite();    // a soft round dot with a rim (a touch, a hero in miniature)
 
 }  // namespace content

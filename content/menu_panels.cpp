@@ -41,6 +41,7 @@ Overlay overlay(Engine& e, const std::string& name, int layer, Vec2 plateSize, c
     rect.layer = layer;
     auto& card = uiImage(e, "card", &root, Anchor::Center, {540, 960}, {}, palette::dim);
     card.object().get<UiRect>()->stretch();
+    card.object().get<UiRect>()->pressGuard = kPanelPressGuard;  // the card is what opens
     auto& rim = uiImage(e, "rim", &card.object(), Anchor::Center, {plateSize.x + 8, plateSize.y + 8}, {}, palette::panelEdge, 32);
     rim.raycastTarget = false;
     auto& plate = uiImage(e, "plate", &card.object(), Anchor::Center, plateSize, {}, palette::panel, 28);
@@ -53,27 +54,31 @@ Overlay overlay(Engine& e, const std::string& name, int layer, Vec2 plateSize, c
 
 MainScreen buildMainScreen(Engine& e) {
     MainScreen s;
-    auto& menu = uiScreen(e, "menu", 1, Color{0, 0, 0, 0});
+    // On the field, as the play scene's HUD is: on a wide window the corners'
+    // buttons stay with the rest of the menu.
+    auto& menu = uiField(e, "menu", 1);
     auto& title = uiLabel(e, "title", &menu, "BLADEFLING", 60, Anchor::Top, {520, 90}, {0, -60}, palette::white, true);
     title.shadow = Color{0, 0, 0, 0.7f};
-    uiLabel(e, "subtitle", &menu, "drag, fling, slice", 24, Anchor::Top, {520, 36}, {0, -132}, palette::muted);
+    translated(title, "gameTitle");
+    translated(uiLabel(e, "subtitle", &menu, "drag, fling, slice", 24, Anchor::Top, {520, 36}, {0, -132}, palette::muted), "subtitle");
     // The total gold, above every panel (the shop fills it).
-    auto& purse = uiScreen(e, "purse", 9, Color{0, 0, 0, 0});
+    auto& purse = uiField(e, "purse", 9);
+    purse.get<UiRect>()->pressGuard = 0;  // nothing to press
     auto& goldPill = uiImage(e, "gold", &purse, Anchor::TopLeft, {150, 46}, {12, -12}, Color{0.1f, 0.12f, 0.28f, 1}, 23);
     uiImage(e, "coin", &goldPill.object(), Anchor::Left, {34, 34}, {7, 0}, palette::white).sprite = coinSprite();
     s.gold = &uiLabel(e, "goldText", &goldPill.object(), "0", 26, Anchor::Right, {100, 46}, {-12, 0}, palette::gold, true);
     s.gold->alignment = TextAlign::Right;
-    s.info = &clickable(uiButton(e, "info", &menu, "i", Anchor::TopRight, {46, 46}, {-12, -12}, palette::panelEdge, palette::white, 28));
+    s.info = &translated(clickable(uiButton(e, "info", &menu, "i", Anchor::TopRight, {46, 46}, {-12, -12}, palette::panelEdge, palette::white, 28)), "info");
 
-    s.play = &clickable(uiButton(e, "play", &menu, "PLAY", Anchor::Bottom, {300, 92}, {0, 110}, palette::gold, palette::ink, 44));
+    s.play = &translated(clickable(uiButton(e, "play", &menu, "PLAY", Anchor::Bottom, {300, 92}, {0, 110}, palette::gold, palette::ink, 44)), "playButton");
     menu.add<Animator>(pulseAnimation("play", 0.96f, 1.04f, 1.2f));
 
     auto rowButton = [&](const char* name, const char* caption, const char* key, float x, Color c) -> Button& {
-        return translated(clickable(uiButton(e, name, &menu, caption, Anchor::Bottom, {150, 64}, {x, 226}, c, palette::ink, 22)), key);
+        return translated(clickable(uiButton(e, name, &menu, caption, Anchor::Bottom, {164, 64}, {x, 226}, c, palette::ink, 22)), key);
     };
-    s.upgrades = &rowButton("upgrades", "Upgrades", "upgrades", -170, palette::cyan);
+    s.upgrades = &rowButton("upgrades", "Upgrades", "upgrades", -178, palette::cyan);
     s.chest = &rowButton("chestButton", "Daily chest", "chest", 0, palette::green);
-    s.settings = &rowButton("settingsButton", "Settings", "settings", 170, Color::rgb(0xc08cff));
+    s.settings = &rowButton("settingsButton", "Settings", "settings", 178, Color::rgb(0xc08cff));
     // A mark on the upgrades button when an upgrade is affordable.
     auto& badge = uiImage(e, "upFlag", &s.upgrades->object(), Anchor::TopRight, {30, 30}, {8, 8}, palette::red, 15);
     badge.raycastTarget = false;
@@ -103,12 +108,14 @@ ShopPanel buildShopPanel(Engine& e) {
         const char* name;
         const char* key;
         Color color;
+        const char* unit;
+        const char* unitKey;
     };
     const Upgrade rows[] = {
-        {"Blade damage", "bladeDamage", palette::white},
-        {"Slow time", "slowTime", Color::rgb(0xc08cff)},
-        {"Laser", "laser", palette::red},
-        {"Lightning", "lightning", palette::cyan},
+        {"Blade damage", "bladeDamage", palette::white, "% extra damage", "unitDamage"},
+        {"Slow time", "slowTime", Color::rgb(0xc08cff), "seconds each time", "unitSeconds"},
+        {"Laser", "laser", palette::red, "seconds each time", "unitSeconds"},
+        {"Lightning", "lightning", palette::cyan, "seconds each time", "unitSeconds"},
     };
     for (int i = 0; i < 4; ++i) {
         const Upgrade& u = rows[i];
@@ -120,8 +127,13 @@ ShopPanel buildShopPanel(Engine& e) {
         name.alignment = TextAlign::Left;
         name.wrap = false;
         translated(name, u.key);
-        out.value = &uiLabel(e, "value", &row.object(), "0", 20, Anchor::Left, {170, 26}, {14, -14}, palette::muted);
-        out.value->alignment = TextAlign::Left;
+        // The number, and what it means: the blade's extra damage in per
+        // cent, a power-up's seconds.
+        out.value = &uiLabel(e, "value", &row.object(), "0", 20, Anchor::Left, {56, 26}, {14, -14}, palette::white, true);
+        out.value->alignment = TextAlign::Right;
+        auto& unit = uiLabel(e, "unit", &row.object(), u.unit, 18, Anchor::Left, {200, 26}, {76, -14}, palette::muted);
+        unit.alignment = TextAlign::Left;
+        translated(unit, u.unitKey);
         auto& buy = clickable(uiButton(e, "buy", &row.object(), "", Anchor::Right, {150, 50}, {-10, 0}, palette::gold, palette::ink, 22));
         uiImage(e, "coin", &buy.object(), Anchor::Left, {26, 26}, {12, 0}, palette::white).sprite = coinSprite();
         out.price = &uiLabel(e, "price", &buy.object(), "250", 22, Anchor::Right, {100, 50}, {-12, 0}, palette::ink, true);
@@ -136,8 +148,14 @@ ShopPanel buildShopPanel(Engine& e) {
     for (int i = 0; i < 7; ++i) {
         ShopPanel::Skin& s = p.skins[static_cast<std::size_t>(i)];
         s.price = prices[i];
-        const float x = -180 + 60.0f * static_cast<float>(i);
-        auto& cell = uiObject(e, "skin" + std::to_string(i), &card, Anchor::Top, {56, 190}, {x, -500});
+        const float x = -192 + 64.0f * static_cast<float>(i);
+        auto& cell = uiObject(e, "skin" + std::to_string(i), &card, Anchor::Top, {62, 190}, {x, -500});
+        // A ring round the skin being worn.
+        auto& worn = uiImage(e, "worn", &cell, Anchor::Top, {58, 58}, {0, 6}, palette::gold);
+        worn.sprite = ringSprite();
+        worn.raycastTarget = false;
+        worn.object().setActive(false);
+        p.wornMarks[static_cast<std::size_t>(i)] = &worn.object();
         auto& swatch = uiImage(e, "swatch", &cell, Anchor::Top, {46, 46}, {0, 0}, m[static_cast<std::size_t>(i)].blade->glowColor, 23);
         swatch.raycastTarget = false;
         uiImage(e, "core", &swatch.object(), Anchor::Center, {22, 22}, {}, m[static_cast<std::size_t>(i)].circle->glowColor, 11).raycastTarget = false;
@@ -145,18 +163,27 @@ ShopPanel buildShopPanel(Engine& e) {
         s.select = &clickable(uiButton(e, "select", &cell, "\xe2\x9c\x93", Anchor::Top, {52, 40}, {0, -54}, palette::green, palette::ink, 22));
         if (i > 0) {
             // Buy: shown until the skin is owned, over the select control.
-            auto& buy = clickable(uiButton(e, "buy", &cell, "", Anchor::Top, {56, 62}, {0, -50}, palette::gold, palette::ink, 16));
-            uiLabel(e, "price", &buy.object(), std::to_string(s.price), 17, Anchor::Center, {56, 30}, {0, -10}, palette::ink, true);
+            auto& buy = clickable(uiButton(e, "buy", &cell, "", Anchor::Top, {62, 62}, {0, -50}, palette::gold, palette::ink, 16));
+            buy.object().get<Image>()->cornerRadius = 16;
+            // Opaque when it cannot be bought yet: the select control lies under it.
+            buy.disabledColor = Color{0.55f, 0.56f, 0.64f, 1};
+            uiLabel(e, "price", &buy.object(), std::to_string(s.price), 17, Anchor::Bottom, {54, 26}, {0, 6}, palette::ink, true);
             uiImage(e, "coin", &buy.object(), Anchor::Top, {22, 22}, {0, -6}, palette::white).sprite = coinSprite();
             s.buy = &buy;
             s.buyObject = &buy.object();
         } else {
-            auto& owned = uiObject(e, "owned", &cell, Anchor::Top, {56, 62}, {0, -50});
+            auto& owned = uiObject(e, "owned", &cell, Anchor::Top, {62, 62}, {0, -50});
             owned.setActive(false);
             s.buyObject = &owned;
         }
     }
-    p.close = &clickable(uiButton(e, "close", &card, "OK", Anchor::Bottom, {200, 64}, {0, 24}, Color::rgb(0x6a7cff), palette::white, 28));
+    // Said for a moment when a buy button is pressed without the gold for it.
+    auto& toast = uiImage(e, "notEnoughGold", &card, Anchor::Bottom, {340, 50}, {0, 104}, Color::rgb(0xb8324a), 25);
+    toast.raycastTarget = false;
+    translated(uiLabel(e, "text", &toast.object(), "Not enough gold", 24, Anchor::Center, {320, 50}, {}, palette::white, true),
+               "notEnoughGold");
+    p.notEnoughGold = &toast.object();
+    p.close = &translated(clickable(uiButton(e, "close", &card, "OK", Anchor::Bottom, {200, 64}, {0, 24}, Color::rgb(0x6a7cff), palette::white, 28)), "ok");
     return p;
 }
 
@@ -190,10 +217,10 @@ ChestPanel buildChestPanel(Engine& e) {
     p.gold = &uiLabel(e, "gold", &chestGold.object(), "0", 28, Anchor::Right, {110, 48}, {-14, 0}, palette::gold, true);
     p.gold->alignment = TextAlign::Right;
     p.claim = &translated(clickable(uiButton(e, "claim", &cp, "Collect", Anchor::Bottom, {190, 70}, {-105, 40}, Color::rgb(0x6a7cff), palette::white, 28)), "collect");
-    auto& twice = clickable(uiButton(e, "riveveButton", &cp, "x2", Anchor::Bottom, {190, 70}, {105, 40}, palette::gold, palette::ink, 30));
+    auto& twice = translated(clickable(uiButton(e, "riveveButton", &cp, "x2", Anchor::Bottom, {190, 70}, {105, 40}, palette::gold, palette::ink, 30)), "double");
     uiImage(e, "video", &twice.object(), Anchor::Left, {46, 36}, {16, 0}, palette::white).sprite = videoSprite();
     p.twice = &twice;
-    p.close = &clickable(uiButton(e, "close", &cp, "X", Anchor::TopRight, {48, 48}, {-12, -12}, palette::panelEdge, palette::white, 24));
+    p.close = &clickable(uiButton(e, "close", &cp, "\xe2\x9c\x95", Anchor::TopRight, {48, 48}, {-12, -12}, palette::panelEdge, palette::white, 24));
     return p;
 }
 
@@ -240,7 +267,7 @@ SettingsPanel buildSettingsPanel(Engine& e) {
 
     p.moreGames = &translated(clickable(uiButton(e, "moreGames", &sp, "More games", Anchor::Top, {240, 54}, {0, -500}, palette::cyan, palette::ink, 22)), "moreGames");
     p.resetProgress = &translated(clickable(uiButton(e, "resetProgress", &sp, "Reset progress", Anchor::Top, {240, 46}, {0, -562}, Color::rgb(0x59607f), palette::white, 20)), "resetProgress");
-    p.close = &clickable(uiButton(e, "close", &sp, "OK", Anchor::Bottom, {200, 60}, {0, 20}, Color::rgb(0x6a7cff), palette::white, 28));
+    p.close = &translated(clickable(uiButton(e, "close", &sp, "OK", Anchor::Bottom, {200, 60}, {0, 20}, Color::rgb(0x6a7cff), palette::white, 28)), "ok");
     return p;
 }
 
@@ -248,11 +275,13 @@ QuessaPanel buildQuessaPanel(Engine& e) {
     QuessaPanel p;
     Overlay quessa = overlay(e, "quessaPanel", 7, {420, 360}, "open");
     p.anim = quessa.anim;
-    uiLabel(e, "title", quessa.plate, "Sky Hop", 36, Anchor::Top, {380, 56}, {0, -24}, palette::gold, true);
-    uiLabel(e, "text", quessa.plate, "Our other game: hop from cloud to cloud.", 22, Anchor::Center, {360, 100}, {0, 20}, palette::white)
+    translated(uiLabel(e, "title", quessa.plate, "Sky Hop", 36, Anchor::Top, {380, 56}, {0, -24}, palette::gold, true), "otherGameTitle");
+    translated(uiLabel(e, "text", quessa.plate, "Our other game: hop from cloud to cloud.", 22, Anchor::Center, {360, 100}, {0, 20},
+                       palette::white),
+               "otherGameText")
         .wrap = true;
-    p.get = &clickable(uiButton(e, "get", quessa.plate, "Get it", Anchor::Bottom, {170, 60}, {-95, 28}, palette::gold, palette::ink, 26));
-    p.close = &clickable(uiButton(e, "close", quessa.plate, "Close", Anchor::Bottom, {170, 60}, {95, 28}, Color::rgb(0x6a7cff), palette::white, 26));
+    p.get = &translated(clickable(uiButton(e, "get", quessa.plate, "Get it", Anchor::Bottom, {170, 60}, {-95, 28}, palette::gold, palette::ink, 26)), "getIt");
+    p.close = &translated(clickable(uiButton(e, "close", quessa.plate, "Close", Anchor::Bottom, {170, 60}, {95, 28}, Color::rgb(0x6a7cff), palette::white, 26)), "close");
     return p;
 }
 
@@ -264,6 +293,26 @@ ExitPanel buildExitPanel(Engine& e) {
     translated(uiLabel(e, "text", &exitCard.object(), "Exit the game?", 32, Anchor::Top, {380, 70}, {0, -30}, palette::white, true), "exit");
     p.yes = &translated(clickable(uiButton(e, "yes", &exitCard.object(), "Yes", Anchor::Bottom, {160, 64}, {-90, 34}, palette::red, palette::white, 28)), "yes");
     p.no = &translated(clickable(uiButton(e, "no", &exitCard.object(), "No", Anchor::Bottom, {160, 64}, {90, 34}, palette::green, palette::ink, 28)), "no");
+    addEntrance(exitm, {"plate"});
+    return p;
+}
+
+ResetPanel buildResetPanel(Engine& e) {
+    // As leaving the game does, wiping the progress asks first.
+    ResetPanel p;
+    auto& panel = uiScreen(e, "resetPanel", 8);
+    p.root = &panel;
+    auto& plate = uiImage(e, "plate", &panel, Anchor::Center, {440, 320}, {}, palette::panel, 28);
+    translated(uiLabel(e, "question", &plate.object(), "Reset all progress?", 30, Anchor::Top, {400, 60}, {0, -28}, palette::white, true),
+               "resetQuestion");
+    translated(uiLabel(e, "warning", &plate.object(), "Gold, levels, upgrades and skins are lost for good.", 22, Anchor::Top,
+                       {380, 80}, {0, -92}, palette::muted),
+               "resetWarning")
+        .wrap = true;
+    p.yes = &translated(clickable(uiButton(e, "yes", &plate.object(), "Yes", Anchor::Bottom, {160, 64}, {-90, 30}, palette::red, palette::white, 28)), "yes");
+    p.no = &translated(clickable(uiButton(e, "no", &plate.object(), "No", Anchor::Bottom, {160, 64}, {90, 30}, palette::green, palette::ink, 28)), "no");
+    addEntrance(panel, {"plate"});
+    panel.setActive(false);
     return p;
 }
 
@@ -272,15 +321,15 @@ StudioPanel buildStudioPanel(Engine& e) {
     auto& studioPanel = uiScreen(e, "ZendalogoPanel", 8);
     p.root = &studioPanel;
     auto& logo = uiImage(e, "plate", &studioPanel, Anchor::Center, {440, 440}, {}, palette::panel, 28);
-    uiLabel(e, "studio", &logo.object(), "BLADEFLING STUDIO", 32, Anchor::Top, {400, 60}, {0, -30}, palette::gold, true);
-    uiLabel(e, "thanks", &logo.object(), "Thanks for playing!", 22, Anchor::Top, {400, 40}, {0, -90}, palette::muted);
+    translated(uiLabel(e, "studio", &logo.object(), "BLADEFLING STUDIO", 32, Anchor::Top, {400, 60}, {0, -30}, palette::gold, true), "studioName");
+    translated(uiLabel(e, "thanks", &logo.object(), "Thanks for playing!", 22, Anchor::Top, {400, 40}, {0, -90}, palette::muted), "thanks");
     auto link = [&](const char* name, const char* caption, float y) {
-        return &clickable(uiButton(e, name, &logo.object(), caption, Anchor::Top, {280, 56}, {0, y}, palette::cyan, palette::ink, 24));
+        return &translated(clickable(uiButton(e, name, &logo.object(), caption, Anchor::Top, {280, 56}, {0, y}, palette::cyan, palette::ink, 24)), name);
     };
     p.instagram = link("instagram", "Instagram", -150);
     p.twitter = link("twitter", "Twitter", -216);
     p.googlePlay = link("googlePlay", "Google Play", -282);
-    p.close = &clickable(uiButton(e, "close", &logo.object(), "Close", Anchor::Bottom, {180, 56}, {0, 26}, Color::rgb(0x6a7cff), palette::white, 24));
+    p.close = &translated(clickable(uiButton(e, "close", &logo.object(), "Close", Anchor::Bottom, {180, 56}, {0, 26}, Color::rgb(0x6a7cff), palette::white, 24)), "close");
     auto closeDef = std::make_shared<AnimatorDef>();
     closeDef->states = {{"shown", {.length = 0.2f, .tweens = {Tween::scale("plate", {0.85f, 0.85f, 1}, {1, 1, 1}, 0, 0.2f, Ease::OutBack)}}},
                         {"closing", {.length = 0.3f, .tweens = {Tween::scale("plate", {1, 1, 1}, {0.01f, 0.01f, 1}, 0, 0.3f, Ease::InQuad),

@@ -49,6 +49,8 @@ struct ShopPanel {
     engine::Animator* anim = nullptr;  // "upActive" opens it
     std::array<Upgrade, 4> upgrades;
     std::array<Skin, 7> skins;
+    std::array<engine::SceneObject*, 7> wornMarks{};  // a ring round the skin worn, by colour id
+    engine::SceneObject* notEnoughGold = nullptr;     // said for a moment, hidden while idle
     engine::Button* close = nullptr;
 };
 ShopPanel buildShopPanel(engine::Engine& e);
@@ -96,6 +98,14 @@ struct ExitPanel {
     engine::Button* no = nullptr;
 };
 ExitPanel buildExitPanel(engine::Engine& e);
+
+// Resetting the progress, asked first.
+struct ResetPanel {
+    engine::SceneObject* root = nullptr;
+    engine::Button* yes = nullptr;
+    engine::Button* no = nullptr;
+};
+ResetPanel buildResetPanel(engine::Engine& e);
 
 // The studio: its pages and close, which plays the closing animation.
 struct StudioPanel {

@@ -4,6 +4,8 @@
 #include "menu_panels.hpp"
 #include "scenery.hpp"
 
+#include "fx/ShopFeedback.hpp"
+
 #include "ads/adManagerV2.hpp"
 #include "ads/adsChest.hpp"
 #include "economy/DailyReworde.hpp"
@@ -111,6 +113,13 @@ void buildMenuScene(Engine& e) {
     quit.upgradePanelAnim = up.anim;
     wireShop(shop, *hero.skin, up);
     up.close->addClickHandler([&quit] { quit.upgradePanelClose(); });
+    // A buy the gold does not cover answers, and the skin worn is marked.
+    auto& feedback = managers.add<ShopFeedback>();
+    for (const ShopPanel::Upgrade& row : up.upgrades) feedback.buttons.push_back(row.buy);
+    for (const ShopPanel::Skin& cell : up.skins)
+        if (cell.buy) feedback.buttons.push_back(cell.buy);
+    feedback.toast = up.notEnoughGold;
+    feedback.wornMarks.assign(up.wornMarks.begin(), up.wornMarks.end());
 
     ChestPanel chestPanel = buildChestPanel(e);
     chest.chasetPanel = chestPanel.anim;
@@ -140,7 +149,10 @@ void buildMenuScene(Engine& e) {
     set.mute->addChangeHandler([&sliders](bool) { sliders.mute(); });
     sliders.backgruound = set.soundOn;
     set.moreGames->addClickHandler([&panel1] { panel1.QuessaPanelOpen(); });
-    set.resetProgress->addClickHandler([&quit] { quit.DeleteAllPrefs(); });
+    ResetPanel reset = buildResetPanel(e);
+    set.resetProgress->addClickHandler([root = reset.root] { root->setActive(true); });
+    reset.yes->addClickHandler([&quit] { quit.DeleteAllPrefs(); });
+    for (Button* answer : {reset.yes, reset.no}) answer->addClickHandler([root = reset.root] { root->setActive(false); });
     set.close->addClickHandler([&panel1] { panel1.SettinsgPanelClose(); });
 
     QuessaPanel quessa = buildQuessaPanel(e);

@@ -4,6 +4,9 @@
 #include "layout.hpp"
 #include "sounds.hpp"
 
+#include "fx/CameraJolt.hpp"
+#include "fx/FieldCamera.hpp"
+
 #include "economy/inventory.hpp"
 #include "level/ufoSpawner.hpp"
 #include "menus/AudioManager.hpp"
@@ -102,7 +105,10 @@ AudioManager& addSceneBasics(Engine& e) {
     auto& camera = cam.add<Camera>();
     camera.fieldOfView = layout::cameraFov;
     camera.background = palette::night;
+    cam.add<FieldCamera>();
+    cam.add<CameraJolt>();
     addSky(e);
+    addFieldCurtains(e);
     return am;
 }
 

@@ -159,6 +159,16 @@ Synth button() {
                          .envelope = {.attack = 0.001f, .decay = 0.02f, .sustain = 0.3f, .release = 0.02f}});
 }
 
+// A low double buzz: not enough gold.
+Synth refuse() {
+    Synth s;
+    for (int i = 0; i < 2; ++i)
+        s.tone({.wave = Wave::Square, .frequency = 140, .endFrequency = 110, .duration = 0.09f, .volume = 0.25f,
+                .envelope = {.attack = 0.003f, .decay = 0.04f, .sustain = 0.5f, .release = 0.03f}, .lowpassHz = 900},
+               0.12f * static_cast<float>(i));
+    return s;
+}
+
 // The background loop: four bars at 120 beats a minute over A minor, F, C and
 // G (8 s), with a kick, off-beat ticks, a pulsing bass, a soft pad and a
 // triangle arpeggio. No tone rings past the end, so the loop joins cleanly.
@@ -230,6 +240,7 @@ const Entry kEntries[] = {
     {sounds::lose, lose, 0.9f},
     {sounds::reviveEffectSound, reviveEffectSound, 0.8f},
     {sounds::button, button, 0.8f},
+    {kRefuseSound, refuse, 0.7f},
 };
 
 }  // namespace

@@ -16,6 +16,9 @@ class AudioManager;
 
 namespace content {
 
+// The scenes' own sound beside the game's: a press the shop cannot take.
+inline constexpr const char* kRefuseSound = "refuse";
+
 // Master, with "SFX" and "Music" groups; "SFXVolume" and "MusicVolume" are in
 // decibels (0 is full, -80 silent), as the settings sliders give them.
 std::shared_ptr<engine::AudioMixer> gameMixer();

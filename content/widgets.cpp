@@ -19,6 +19,18 @@ AnimatorDefRef pulseAnimation(const std::string& target, float from, float to, f
     return def;
 }
 
+void addEntrance(SceneObject& panel, std::initializer_list<const char*> parts) {
+    AnimationClip in{.length = 0.3f};
+    if (auto* backdrop = panel.get<Image>()) {
+        const Color c = backdrop->color;
+        in.tweens.push_back(Tween::color("", Color{c.r, c.g, c.b, 0}, c, 0, 0.2f, Ease::OutQuad));
+    }
+    for (const char* part : parts) in.tweens.push_back(Tween::scale(part, {0.8f, 0.8f, 1}, {1, 1, 1}, 0, 0.3f, Ease::OutBack));
+    auto def = std::make_shared<AnimatorDef>();
+    def->states = {{"enter", std::move(in)}};
+    panel.add<Animator>(def).unscaledTime = true;
+}
+
 Button& clickable(Button& button) {
     // Looked up at the click: the audio manager is the current scene's.
     button.addClickHandler([] {

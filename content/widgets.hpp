@@ -9,6 +9,7 @@
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
 
+#include <initializer_list>
 #include <string>
 
 namespace content {
@@ -19,6 +20,12 @@ engine::AnimatorDefRef pulseAnimation(const std::string& target, float from, flo
 
 // The button clicks through the scene's audio manager before its own handlers run.
 engine::Button& clickable(engine::Button& button);
+
+// Each time `panel` is shown its backdrop (the panel's own image) fades in and
+// its `parts` (child paths) spring up from a little smaller, in real time so
+// that a panel shown during a pause moves too. A look only: the panel and its
+// buttons are there from the frame it is shown.
+void addEntrance(engine::SceneObject& panel, std::initializer_list<const char*> parts);
 
 // The label shows the text of `key` in the player's language once it starts.
 engine::TextLabel& translated(engine::TextLabel& label, const char* key);

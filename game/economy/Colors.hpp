@@ -7,5 +7,5 @@ public:
     int colorId = 0;
     int buyed = 0;  // 1 when owned
 
-    Colors(int colorId, int buyed) : colorId(colorId), buyed(buyed) {}
+    Colors(int id, int owned) : colorId(id), buyed(owned) {}
 };

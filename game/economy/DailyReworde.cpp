@@ -42,16 +42,27 @@ void DailyReworde::GetInternetTime(float waitTime, bool state) { startRoutine(ti
 engine::Routine DailyReworde::timeRoutine(float waitTime, bool state) {
     engine().log().message("istek gönderildi.");
     co_await engine::waitSeconds(waitTime);
-    engine::HttpResponse answer;  // without the module: as a failed request
-    if (engine::Http* http = engine().module<engine::Http>())
-        answer = co_await http->get(GameSettings::current(engine()).timeEndpoint);
+    // Without the module, or with no clock set (a headless run), as a failed request.
+    engine::HttpResponse answer;
+    const std::string& endpoint = GameSettings::current(engine()).timeEndpoint;
+    if (engine::Http* http = engine().module<engine::Http>(); http && !endpoint.empty())
+        answer = co_await http->get(endpoint);
     engine().log().message("cevap alındı.");
     const std::optional<std::string> date = answer.header("date");
     // A failed request is still an answer; it only has no date to keep.
     if (!date && answer.status != 0) engine().log().warning("DailyReworde: the time answer has no date header");
     netTime = date.value_or("");
+    const std::optional<engine::DateTime> parsed = engine::parseHttpDate(netTime);
+    if (parsed) {
+        lastDate_ = parsed;
+        lastDateClock_ = gameClock();
+    } else if (date) {
+        engine().log().warning("DailyReworde: the time answer's date '" + netTime + "' is not a date");
+    }
     if (state) {
-        if (date) {
+        // Only a real date is kept as the claim time: anything else would make
+        // every later start unable to count.
+        if (parsed) {
             engine().store().setText(keys::oldtime, netTime);
             engine().log().message("kaydedildi:  " + netTime);
         }
@@ -83,7 +94,8 @@ void DailyReworde::Count() {
     const int s = elapsed.seconds();
     engine().log().message("gecen zaman " + engine::toText(h) + "h " + engine::toText(m) + "m " + engine::toText(s) +
                          "s");
-    chestGold = std::min(s + 20 * m + 400 * h, kCap);
+    // A clock behind the claim time earns nothing, rather than a debt.
+    chestGold = elapsed.totalSeconds() < 0 ? 0 : std::min(s + 20 * m + 400 * h, kCap);
 }
 
 void DailyReworde::frameStep() {
@@ -135,7 +147,18 @@ void DailyReworde::Getgold() { claim(chestGold); }
 void DailyReworde::GetRewardedGold() { claim(engine::wrap::mul(chestGold, 2)); }
 
 void DailyReworde::claim(int amount) {
-    if (myInventory) myInventory->ChangeGold(amount);
+    {
+        // The payment and the claim time reach the disk as one step, so a game
+        // killed before the clock's next answer does not pay the same hours
+        // again. The claim time is the latest network date, moved on by the
+        // game time since it came.
+        auto step = engine().store().transaction();
+        if (myInventory) myInventory->ChangeGold(amount);
+        if (lastDate_) {
+            const auto since = static_cast<std::int64_t>(gameClock() - lastDateClock_);
+            engine().store().setText(keys::oldtime, engine::formatHttpDate(*lastDate_ + engine::TimeSpan(since)));
+        }
+    }
     chestGold = 0;
     if (chasetAnimCTRL) {
         chasetAnimCTRL->setBool("open", false);

@@ -11,6 +11,7 @@
 #include <engine/dates.hpp>
 #include <engine/text.hpp>
 
+#include <optional>
 #include <string>
 
 class inventory;
@@ -52,4 +53,8 @@ public:
 private:
     engine::Routine timeRoutine(float waitTime, bool state);
     void claim(int amount);
+
+    // The latest answer's date that parsed, and the game clock when it came.
+    std::optional<engine::DateTime> lastDate_;
+    float lastDateClock_ = 0;
 };

@@ -43,6 +43,7 @@ void shopManager::onStart() {
 
     firstopen = store.getInt(keys::first);
     if (firstopen == 0) {
+        auto step = store.transaction();
         bladePrice = timePrice = laserPrice = lightningPrice = kStartingPrice;
         firstopen = 1;
         store.setInt(keys::bladePrice, kStartingPrice);
@@ -101,6 +102,8 @@ void shopManager::frameStep() {
 
 void shopManager::itemBladeDamage() {
     if (gold < bladePrice) return;
+    // The upgrade, the gold and the next price reach the disk together.
+    auto step = engine().store().transaction();
     gold = engine::wrap::sub(gold, bladePrice);
     if (myInventory) {
         myInventory->ChanceBladeDamage(1);
@@ -115,6 +118,7 @@ void shopManager::itemBladeDamage() {
 
 void shopManager::itemTime() {
     if (gold < timePrice) return;
+    auto step = engine().store().transaction();
     gold = engine::wrap::sub(gold, timePrice);
     if (myInventory) {
         myInventory->ChanceTimeSlow(1.0f);
@@ -130,6 +134,7 @@ void shopManager::itemTime() {
 
 void shopManager::itemLaser() {
     if (gold < laserPrice) return;
+    auto step = engine().store().transaction();
     gold = engine::wrap::sub(gold, laserPrice);
     if (myInventory) {
         myInventory->ChangeLaserC(1.0f);
@@ -145,6 +150,7 @@ void shopManager::itemLaser() {
 
 void shopManager::itemlightning() {
     if (gold < lightningPrice) return;
+    auto step = engine().store().transaction();
     gold = engine::wrap::sub(gold, lightningPrice);
     if (myInventory) {
         myInventory->Changelightning(1.0f);
@@ -162,6 +168,7 @@ void shopManager::itemlightning() {
 
 void shopManager::buySkin(int& owned, const char* key, int price) {
     if (gold < price) return;
+    auto step = engine().store().transaction();  // the skin and its price together
     owned = 1;
     gold = engine::wrap::sub(gold, price);
     engine().store().setInt(key, 1);

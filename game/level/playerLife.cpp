@@ -49,6 +49,15 @@ void playerLife::frameStep() {
             pCtrl->permission = false;
             pCtrl->gameOver = true;
         }
+    } else if (nmbrv2 > 0 && nmbrv2 < 5) {
+        // The life came back before the game over (a win in those frames sets
+        // it to full): no revive will clear the hero's game-over flag, and its
+        // return would never end, so the hero gets its control back here.
+        nmbrv2 = 5;
+        if (pCtrl) {
+            pCtrl->permission = true;
+            pCtrl->gameOver = false;
+        }
     }
     // 4. The countdown is over: the lose panel opens on the fifth frame after.
     if (!(reviveTime > 0)) {
@@ -71,6 +80,7 @@ void playerLife::frameStep() {
 
 void playerLife::gameOverSteps() {
     engine().log().message("Game Over");
+    over_ = true;
     rev = true;
     if (myLevelManagar) myLevelManagar->play = false;
     if (gameCtrl) {
@@ -119,6 +129,7 @@ void playerLife::stop() {
 }
 
 void playerLife::reviveButton() {
+    over_ = false;
     reviveTime = 3;
     health = 115;
     if (pCtrl) pCtrl->permission = true;

@@ -62,6 +62,8 @@ public:
     void enemySpeedZero();
     void loseOpen();
     void downLockSytem();
+    // The game-over steps have run and no revive has come since.
+    bool gameIsOver() const { return over_; }
 
     void onStart() override;
     void frameStep() override;
@@ -72,4 +74,6 @@ private:
     void gameOverSteps();
     void setPowerButtons(bool interactable);
     std::vector<Enamy*> findEnemies();
+
+    bool over_ = false;
 };

@@ -26,9 +26,12 @@ void LangDropDown::languageChosen() {
         return;
     }
     auto& store = engine().store();
-    store.setInt(keys::languageIndex, index);
     const std::string& language = myLangs[static_cast<std::size_t>(index)];
-    store.setText(keys::language, language);
+    {
+        auto step = store.transaction();  // the name and its option together
+        store.setInt(keys::languageIndex, index);
+        store.setText(keys::language, language);
+    }
     engine().log().message("language changed to " + language);
     engine().loadScene(0);
 }

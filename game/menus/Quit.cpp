@@ -62,6 +62,7 @@ void Quit::QuessaButton() {
 
 void Quit::DeleteAllPrefs() {
     auto& store = engine().store();
+    auto step = store.transaction();
     store.removeAll();
     store.remove(keys::first);
 }

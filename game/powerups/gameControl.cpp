@@ -6,6 +6,7 @@
 #include "enemies/Enamy.hpp"
 #include "enemies/enamyBomb.hpp"
 #include "level/levelManager.hpp"
+#include "level/playerLife.hpp"
 #include "menus/AudioManager.hpp"
 
 #include <engine/engine.hpp>
@@ -35,7 +36,13 @@ void gameControl::frameStep() {
     if (lightningTimeTXT) lightningTimeTXT->text = engine::fixed1(lightningCountDown);
     if (timeSlowTimeTXT) timeSlowTimeTXT->text = engine::fixed1(timeSlowCountDown);
     if (enemyNumberTXT) enemyNumberTXT->text = engine::toText(enemyeCountNumber);
+    if (winAfterRevive_ && !lifeIsOver()) {
+        winAfterRevive_ = false;
+        winSytem();
+    }
 }
+
+bool gameControl::lifeIsOver() const { return levelSystem && levelSystem->life && levelSystem->life->gameIsOver(); }
 
 // ---- Power-ups ---------------------------------------------------------------
 
@@ -167,9 +174,17 @@ void gameControl::timeButton() {
 
 void gameControl::winSytem() {
     if (enemyeCountNumber > 0) return;
+    // Enemies that go on dying after the game over (bombs reaching the line)
+    // must not win a lost level: the lose panel and the win panel would open
+    // together and the next level would be stored and paid.
+    if (lifeIsOver()) {
+        winAfterRevive_ = true;
+        return;
+    }
     show(EnemyBar, false);
     show(levelTXT, false);
     show(winPanel, true);
+    winSteps_.push_back(engine().store().transaction());
     if (levelSystem) levelSystem->levelComplete();
     schedule("givegold", 1.5f);
     if (goldAnim) goldAnim->setBool("play", true);
@@ -180,7 +195,10 @@ void gameControl::winSytem() {
 
 void gameControl::givegold() {
     if (myInventory) myInventory->ChangeGold(myInventory->levelGold);
+    if (!winSteps_.empty()) winSteps_.pop_front();
 }
+
+void gameControl::onRemove() { winSteps_.clear(); }
 
 void gameControl::fields(engine::FieldVisitor& v) const {
     v.field("laser", laser);

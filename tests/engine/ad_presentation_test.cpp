@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(AdPresentation, AdSkip,
                          ::testing::Values(SkipCase{AdMode::Ready, true, AdResult::Skipped},
                                            SkipCase{AdMode::Finish, false, AdResult::Finished},
                                            SkipCase{AdMode::Skip, false, AdResult::Skipped}),
-                         [](const auto& info) { return std::string(adModeName(info.param.mode)); });
+                         [](const auto& test) { return std::string(adModeName(test.param.mode)); });
 
 TEST_F(AdPresentationTest, BannerSitsAtItsPositionTakesOnlyItsOwnPressesAndHides) {
     make(AdMode::Ready);

@@ -193,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(Ads, AdsModes,
                                            ModeCase{AdMode::Finish, 1.0f, AdResult::Finished, 5.0f},
                                            ModeCase{AdMode::Skip, -1, AdResult::Skipped, 5.0f},
                                            ModeCase{AdMode::Fail, -1, AdResult::Failed, 0.0f}),
-                         [](const auto& info) {
-                             return std::string(engine::adModeName(info.param.mode)) +
-                                    (info.param.skipAt >= 0 ? "WithSkipPress" : "");
+                         [](const auto& test) {
+                             return std::string(engine::adModeName(test.param.mode)) +
+                                    (test.param.skipAt >= 0 ? "WithSkipPress" : "");
                          });
 
 TEST_F(AdsTest, NeverIsNeverReadyAndHasNoContent) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -44,5 +46,25 @@ INSTANTIATE_TEST_SUITE_P(Camera, CameraConversion,
                                            Pose{{1, 2, -8}, {0, 0, 0}, 3.5f, {1080, 1920}},
                                            Pose{{0, 5, -10}, {25, 0, 0}, 12, {540, 960}},
                                            Pose{{-3, 1, 4}, {10, 200, 5}, 7, {800, 600}}));
+
+// A jolt of the drawn view: the picture moves, the pointer's world does not.
+TEST(CameraJolt, AViewShakeMovesTheViewAloneAndTheShakeBoth) {
+    HeadlessRuntime rt;
+    auto& o = rt->createObject("Camera");
+    o.setPosition({0, 0, -10});
+    auto& cam = o.add<Camera>();
+    const Vec3 point{1, 2, 0};
+    const Vec3 still = cam.worldToScreen(point);
+    const Mat4 view = cam.view();
+    cam.viewShake = {0.2f, -0.1f, 0};
+    EXPECT_NEAR(cam.view()[12], view[12] - 0.2f, 1e-5f);
+    EXPECT_NEAR(cam.view()[13], view[13] + 0.1f, 1e-5f);
+    EXPECT_NEAR(cam.worldToScreen(point).x, still.x, 1e-3f);
+    EXPECT_NEAR(cam.screenToWorld({still.x, still.y, 10}).y, point.y, 1e-4f);
+    cam.viewShake = {};
+    cam.shake = {0.2f, 0, 0};
+    EXPECT_NEAR(cam.view()[12], view[12] - 0.2f, 1e-5f);
+    EXPECT_GT(std::fabs(cam.worldToScreen(point).x - still.x), 1.0f);
+}
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST_F(FrameTest, EmptyTemplateLogsAndCreatesNothing) {
     LogCapture log(rt->log());
     rt.load([](Engine&) {});
     EXPECT_EQ(rt->copy(Template{}, {}), nullptr);
-    EXPECT_EQ(log.texts(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(log.texts(LogLevel::Error), std::vector<std::string>{"Engine: cannot copy an empty template"});
 }
 
 TEST_F(FrameTest, SceneLoadHappensAtTheEndOfTheFrameAndKeepsMarkedObjects) {
@@ -204,7 +204,10 @@ TEST_F(FrameTest, SceneLoadHappensAtTheEndOfTheFrameAndKeepsMarkedObjects) {
     EXPECT_EQ(rt->findByName("first-only"), nullptr);
     LogCapture log(rt->log());
     rt->loadScene("Nowhere");
-    EXPECT_EQ(log.texts(LogLevel::Error).size(), 1u);
+    rt->loadScene(7);
+    EXPECT_EQ(log.texts(LogLevel::Error),
+              (std::vector<std::string>{"Engine: no scene is registered as 'Nowhere'",
+                                        "Engine: no scene is registered at build index 7"}));
     EXPECT_EQ(rt->activeSceneIndex(), 1);
 
     // Kept objects made later, between the scene's own (an engine overlay),

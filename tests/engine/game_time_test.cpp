@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"the cap is on game time too", {}, 0.25f, 2, false, 0.25f, kThird, 16, kThird - 0.32},
         TimingCase{"a capped stall in slow time", {}, 1.0f, 0.5f, false, kThird, kThird / 2, 8, kThird / 2 - 0.16},
         TimingCase{"a clock that steps back is no time", {1, 0.004}, -0.5f, 1, false, 0, 0, 0, 0.004}),
-    [](const auto& info) {
-        std::string name = info.param.what;
+    [](const auto& test) {
+        std::string name = test.param.what;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;

@@ -234,6 +234,50 @@ TEST_F(HttpTest, ShuttingDownWithARequestInFlightCompletesIt) {
     EXPECT_EQ(pending.value().error, "the client was shut down");
 }
 
+TEST_F(HttpTest, AnAnswerReachesTheGameAtAFrameEndWhereTheWatcherSeesIt) {
+    std::vector<std::pair<std::string, std::uint64_t>> seen;
+    auto& http = *rt->module<engine::Http>();
+    http.setWatcher([&](const std::string& url, const HttpResponse& answer) {
+        seen.emplace_back(url + " " + std::to_string(answer.status) + " " + answer.header("date").value_or("-"),
+                          rt->frameCount());
+    });
+    Fetcher& f = start(server.url("/date"));
+    std::uint64_t resumedAt = 0;
+    testsupport::waitUntil([&] { return f.stage == 2; }, [&] {
+        rt.step();
+        if (f.stage == 2 && !resumedAt) resumedAt = rt->frameCount();
+    });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, server.url("/date") + " 200 " + TestServer::kDate);
+    // Handed over at the end of one frame, resumed with in the next.
+    EXPECT_EQ(resumedAt, seen[0].second + 1);
+}
+
+TEST_F(HttpTest, AStandInAnswersInPlaceOfTheNetwork) {
+    auto& http = *rt->module<engine::Http>();
+    std::vector<std::string> asked;
+    http.setStandIn([&](const std::string& url) -> std::optional<HttpResponse> {
+        asked.push_back(url);
+        if (rt->frameCount() < 3) return std::nullopt;
+        HttpResponse r;
+        r.status = 200;
+        r.ok = true;
+        r.headers.emplace_back("date", "Mon, 01 Jan 2024 00:00:00 GMT");
+        return r;
+    });
+    Fetcher& f = start(server.url("/date"));
+    rt.step(2);
+    EXPECT_EQ(http.inFlight(), 1u);
+    rt.step();
+    EXPECT_EQ(f.stage, 1);
+    EXPECT_EQ(http.inFlight(), 0u);  // answered, not yet resumed with
+    rt.step();
+    EXPECT_EQ(f.stage, 2);
+    EXPECT_EQ(f.answer.header("date"), "Mon, 01 Jan 2024 00:00:00 GMT");
+    EXPECT_EQ(asked, std::vector<std::string>(3, server.url("/date")));
+    EXPECT_EQ(server.requests(), 0);
+}
+
 TEST_F(HttpTest, ARemovedOwnerNeverResumes) {
     int resumes = 0;
     Fetcher& f = start(server.url("/slow"));

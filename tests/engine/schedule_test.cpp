@@ -146,8 +146,8 @@ TEST_F(ScheduleTest, DelayedRemovalRepeatedEveryFrameKeepsOneTaskAndTheFirstTime
 TEST_F(ScheduleTest, UnknownNameIsAnErrorAndSchedulesNothing) {
     LogCapture log(rt->log());
     clock->schedule("pnig", 0.1f);
-    EXPECT_EQ(log.texts(LogLevel::Error).size(), 1u);
-    EXPECT_NE(log.texts(LogLevel::Error)[0].find("pnig"), std::string::npos);
+    EXPECT_EQ(log.texts(LogLevel::Error),
+              std::vector<std::string>{"Engine: cannot schedule the method 'pnig', which the behaviour does not have"});
     EXPECT_EQ(rt->pendingScheduledCount(), 0u);
 }
 

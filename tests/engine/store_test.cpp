@@ -1,15 +1,26 @@
 // The key-value store: typed values and defaults, durability across restarts
-// and a killed writer, and a corrupt file moved aside.
+// and a killed writer, transactions kept whole at every disk write, a file
+// locked by another program, a read-only file, rows the game did not write,
+// and a corrupt file moved aside.
 #include <engine/log.hpp>
 #include <engine/store.hpp>
 
+#include "support/disk_faults.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +37,22 @@ protected:
             if (f.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(f.path());
         return out;
     }
+    // Runs `body` in a child process; its exit status as waitpid gives it.
+    static int inChild(const std::function<int()>& body) {
+        pid_t child = ::fork();
+        if (child == 0) ::_exit(body());
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return status;
+    }
+    // Another program's connection to the same file.
+    struct Other {
+        explicit Other(const std::string& path) { sqlite3_open(path.c_str(), &db); }
+        ~Other() { sqlite3_close(db); }
+        int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+        sqlite3* db = nullptr;
+    };
+
     testsupport::TempDir dir{"bladefling-store"};
     std::string path = (dir / "prefs.db").string();
     Log log;  // outlives every store a test opens
@@ -91,6 +118,192 @@ TEST_F(StoreFile, AWriterKilledRightAfterWritingLosesNothing) {
     auto s = KeyValueStore::openFile(path, log);
     EXPECT_EQ(s->getInt("level"), 49);
     EXPECT_EQ(s->getText("oldtime"), "written last");
+}
+
+TEST(Store, ATransactionsWritesAreSeenAtOnceAndNestedOnesJoinIt) {
+    auto s = KeyValueStore::inMemory();
+    {
+        auto outer = s->transaction();
+        s->setInt("bladeDamage", 1);
+        {
+            auto inner = s->transaction();
+            s->setInt("goldsave", 50);
+        }
+        EXPECT_EQ(s->getInt("goldsave"), 50);  // reads come from memory
+        EXPECT_EQ(s->unsavedChanges(), 2u);    // nothing goes down before the outer one ends
+        s->setInt("bladePrice", 750);
+        s->setInt("bladePrice", 1250);  // a key changed twice goes down once
+        EXPECT_EQ(s->unsavedChanges(), 3u);
+    }
+    EXPECT_EQ(s->unsavedChanges(), 0u);
+    EXPECT_EQ(s->getInt("bladePrice"), 1250);
+}
+
+// A purchase's three writes in one transaction, killed right before each of
+// its disk writes in turn: the file holds all of the purchase or none of it.
+TEST_F(StoreFile, AKillAtAnyDiskWriteOfATransactionLeavesAllOrNone) {
+    auto& faults = testsupport::DiskFaults::install();
+    {
+        auto s = KeyValueStore::openFile(path, log);
+        s->setInt("goldsave", 300);
+        s->setInt("bladeDamage", 0);
+        s->setInt("bladePrice", 250);
+    }
+    const auto before = fs::path(path).string() + ".before";
+    fs::copy_file(path, before);
+    auto purchase = [](KeyValueStore& s) {
+        auto step = s.transaction();
+        s.setInt("bladeDamage", 1);
+        s.setInt("goldsave", 50);
+        s.setInt("bladePrice", 750);
+    };
+    // How many disk writes one purchase makes.
+    long writes = 0;
+    {
+        auto s = KeyValueStore::openFile(path, log);
+        faults.resetCounts();
+        purchase(*s);
+        writes = faults.writes();
+    }
+    ASSERT_GT(writes, 0);
+    std::string seen;  // per kill point: 'n' none of it, 'a' all of it
+    for (long k = 1; k <= writes + 1; ++k) {
+        SCOPED_TRACE("killed before disk write " + std::to_string(k));
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
+        fs::copy_file(before, path);
+        int status = inChild([&] {
+            auto s = KeyValueStore::openFile(path, log);
+            faults.killBeforeWrite(k);
+            purchase(*s);
+            ::raise(SIGKILL);  // past the last write: killed right after the purchase
+            return 0;
+        });
+        ASSERT_TRUE(WIFSIGNALED(status));
+        auto s = KeyValueStore::openFile(path, log);
+        const int damage = s->getInt("bladeDamage"), gold = s->getInt("goldsave"), price = s->getInt("bladePrice");
+        const bool none = damage == 0 && gold == 300 && price == 250;
+        const bool all = damage == 1 && gold == 50 && price == 750;
+        EXPECT_TRUE(none || all) << "damage " << damage << ", gold " << gold << ", price " << price;
+        seen += all ? 'a' : 'n';
+    }
+    std::printf("purchase, %ld disk writes; kill before each, then after the last: %s\n", writes, seen.c_str());
+    // Nothing until the step's commit reaches the disk, all of it from there on.
+    EXPECT_EQ(seen.front(), 'n');
+    EXPECT_EQ(seen.back(), 'a');
+    EXPECT_EQ(seen.find('n', seen.find('a')), std::string::npos) << seen;
+}
+
+// While another program holds the file's write lock, writes are neither
+// waited for nor dropped: they stay in memory, in order, and go down once
+// the lock is gone.
+TEST_F(StoreFile, WritesThatMeetALockedFileAreKeptAndRetriedWithoutWaiting) {
+    auto& faults = testsupport::DiskFaults::install();
+    auto s = KeyValueStore::openFile(path, log);
+    s->setInt("level", 3);
+    s->setInt("first", 1);
+    Other other(path);
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE;"), SQLITE_OK);
+
+    LogCapture capture(log);
+    faults.resetCounts();
+    s->setInt("level", 4);
+    s->remove("first");
+    s->setText("oldtime", "Tue, 15 Nov 1994 08:12:31 GMT");
+    s->retryUnsaved();
+    EXPECT_EQ(faults.sleeps(), 0) << "the store waited for the lock";
+    EXPECT_EQ(s->getInt("level"), 4);
+    EXPECT_FALSE(s->has("first"));
+    EXPECT_EQ(s->unsavedChanges(), 3u);
+    EXPECT_EQ(capture.texts(LogLevel::Warning).size(), 1u);  // one warning, not one per write
+
+    ASSERT_EQ(other.exec("COMMIT;"), SQLITE_OK);
+    s->retryUnsaved();
+    EXPECT_EQ(s->unsavedChanges(), 0u);
+    s.reset();
+    auto again = KeyValueStore::openFile(path, log);
+    EXPECT_EQ(again->getInt("level"), 4);
+    EXPECT_FALSE(again->has("first"));
+    EXPECT_EQ(again->getText("oldtime"), "Tue, 15 Nov 1994 08:12:31 GMT");
+}
+
+// A store in a folder and file that cannot be written still shows its
+// progress, with one warning; the game's writes live in memory for the run.
+TEST_F(StoreFile, AReadOnlyStoreIsLoadedWithOneWarning) {
+    {
+        auto s = KeyValueStore::openFile(path, log);
+        s->setInt("level", 42);
+        s->setInt("goldsave", 900);
+    }
+    ::chmod(path.c_str(), 0444);
+    ::chmod(dir.path().c_str(), 0555);
+    int status = inChild([&] {
+        // Root writes anywhere: as another user the permissions count.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 10;
+        LogCapture capture(log);
+        auto s = KeyValueStore::openFile(path, log);
+        if (s->getInt("level") != 42 || s->getInt("goldsave") != 900) return 11;
+        if (capture.texts(LogLevel::Warning).size() != 1 || !capture.texts(LogLevel::Error).empty()) return 12;
+        if (capture.texts(LogLevel::Warning)[0].find("will not be kept") == std::string::npos) return 13;
+        s->setInt("level", 43);
+        s->retryUnsaved();
+        if (s->getInt("level") != 43 || s->unsavedChanges() != 0) return 14;
+        if (capture.lines().size() != 1) return 15;
+        return 0;
+    });
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(path.c_str(), 0644);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(KeyValueStore::openFile(path, log)->getInt("level"), 42);  // the file was not touched
+    EXPECT_TRUE(asideFiles().empty());
+}
+
+// Rows another program put in the table never hide or change the game's keys.
+TEST_F(StoreFile, RowsTheGameDidNotWriteAreSkippedWithOneWarning) {
+    {
+        auto s = KeyValueStore::openFile(path, log);
+        s->setInt("level", 42);
+        s->setFloat("rocketsave", 2.5f);
+        s->setText("oldtime", "kept");
+    }
+    {
+        Other other(path);
+        const char* rows =
+            "INSERT INTO prefs VALUES('level' || char(0) || 'x', 0, 1, NULL, NULL);"  // cut at the NUL: 'level'
+            "INSERT INTO prefs VALUES(CAST('aaa' AS BLOB), 0, 5, NULL, NULL);"         // sorts after every text key
+            "INSERT INTO prefs VALUES('odd', 7, 1, NULL, NULL);"                        // a kind the store never writes
+            "INSERT INTO prefs VALUES('textless', 2, NULL, NULL, NULL);"
+            "INSERT INTO prefs VALUES('wordy', 0, NULL, NULL, 'twelve');"
+            "INSERT INTO prefs VALUES('goldsave', 0, 1099511628276, NULL, NULL);"       // beyond 32 bits
+            "INSERT INTO prefs VALUES('low', 0, -1099511628276, NULL, NULL);"
+            "INSERT INTO prefs VALUES('laserCsave', 1, NULL, 1e300, NULL);"             // beyond a float
+            "INSERT INTO prefs VALUES('nul' || char(0) || 'text', 2, NULL, NULL, 'x');"
+            "INSERT INTO prefs VALUES('bytes', 2, NULL, NULL, 'a' || char(0) || 'b');"; // a value keeps its bytes
+        ASSERT_EQ(other.exec(rows), SQLITE_OK);
+    }
+    LogCapture capture(log);
+    auto s = KeyValueStore::openFile(path, log);
+    EXPECT_EQ(capture.texts(LogLevel::Warning),
+              (std::vector<std::string>{"store: skipped 6 rows of " + path + " that the game did not write",
+                                        "store: read 3 numbers of " + path +
+                                            " beyond the game's range as the nearest it holds"}));
+    EXPECT_EQ(s->getInt("level"), 42);
+    EXPECT_EQ(s->getFloat("rocketsave"), 2.5f);
+    EXPECT_EQ(s->getText("oldtime"), "kept");
+    EXPECT_EQ(s->getInt("goldsave"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(s->getInt("low"), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(s->getFloat("laserCsave"), std::numeric_limits<float>::max());
+    EXPECT_EQ(s->getText("bytes"), std::string("a\0b", 3));
+    for (const char* gone : {"aaa", "odd", "textless", "wordy", "nul"}) EXPECT_FALSE(s->has(gone)) << gone;
+    // The game's writes are there on the next open.
+    s->setInt("level", 77);
+    s->setInt("zzz", 1);
+    s.reset();
+    auto again = KeyValueStore::openFile(path, log);
+    EXPECT_EQ(again->getInt("level"), 77);
+    EXPECT_EQ(again->getInt("zzz"), 1);
+    auto entries = again->entries();
+    EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end()));
 }
 
 TEST_F(StoreFile, ACorruptFileIsMovedAsideAndTheGameStartsEmpty) {

@@ -84,6 +84,58 @@ TEST_F(Layout, AlignsInsideTheBoxAndWrapsAtItsWidth) {
     EXPECT_GT(bounds(wrapped).h, 2 * bounds(one).h);
 }
 
+TEST_F(Layout, WrapsOnlyBetweenWords) {
+    // A word wider than the box stays whole on its line; the next word wraps.
+    const Rect box{0, 0, 90, 200};
+    std::vector<gfx::PlacedGlyph> one, two;
+    fonts.layout({.text = "Geliştirmeler", .pixelSize = 22, .wrap = true, .box = box}, one);
+    fonts.layout({.text = "Geliştirmeler ve", .pixelSize = 22, .wrap = true, .box = box}, two);
+    const float line = fonts.lineHeight(gfx::Face::Regular, 22);
+    EXPECT_GT(bounds(one).w, box.w);
+    EXPECT_LT(bounds(one).h, line);
+    EXPECT_GT(bounds(two).h, line);
+    EXPECT_NEAR(bounds(two).w, bounds(one).w, 1);
+}
+
+TEST_F(Layout, FitShrinksTextIntoItsBoxDownToHalfItsSize) {
+    struct Case {
+        const char* text;
+        float px;
+        Rect box;
+        bool wrap;
+    } cases[] = {
+        {"OYNAMAK İÇİN DOKUN", 52, {20, 400, 500, 90}, true},
+        {"İlerlemeyi sıfırla", 20, {0, 0, 150, 46}, false},
+        {"8000", 17, {10, 10, 40, 30}, false},
+        {"Bıçak hasarı yüzde", 22, {0, 0, 120, 60}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<gfx::PlacedGlyph> plain, fitted;
+        fonts.layout({.text = c.text, .pixelSize = c.px, .wrap = c.wrap, .box = c.box}, plain);
+        fonts.layout({.text = c.text, .pixelSize = c.px, .wrap = c.wrap, .box = c.box, .fit = true}, fitted);
+        Rect p = bounds(plain), f = bounds(fitted);
+        EXPECT_TRUE(p.x < c.box.x || p.y < c.box.y || p.x + p.w > c.box.x + c.box.w || p.y + p.h > c.box.y + c.box.h);
+        EXPECT_GE(f.x, c.box.x);
+        EXPECT_GE(f.y, c.box.y);
+        EXPECT_LE(f.x + f.w, c.box.x + c.box.w);
+        EXPECT_LE(f.y + f.h, c.box.y + c.box.h);
+        EXPECT_EQ(fitted.size(), plain.size());
+    }
+    // Text that fits is left as it is.
+    std::vector<gfx::PlacedGlyph> plain, fitted;
+    const Rect roomy{0, 0, 200, 60};
+    fonts.layout({.text = "OK", .pixelSize = 28, .box = roomy}, plain);
+    fonts.layout({.text = "OK", .pixelSize = 28, .box = roomy, .fit = true}, fitted);
+    EXPECT_EQ(bounds(fitted), bounds(plain));
+    // No smaller than half: past that the text overflows rather than vanish.
+    std::vector<gfx::PlacedGlyph> half, squeezed;
+    const Rect tiny{0, 0, 30, 30};
+    fonts.layout({.text = "ABCDEFGH", .pixelSize = 10, .inBox = false}, half);
+    fonts.layout({.text = "ABCDEFGH", .pixelSize = 20, .box = tiny, .fit = true}, squeezed);
+    EXPECT_NEAR(bounds(squeezed).w, bounds(half).w, 2);
+}
+
 TEST_F(Layout, SizesFollowThePixelSizeAndRichSizeTags) {
     std::vector<gfx::PlacedGlyph> small, big, tagged;
     fonts.layout({.text = "88", .pixelSize = 20, .inBox = false, .box = {0, 0, 0, 0}}, small);

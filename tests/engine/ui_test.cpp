@@ -63,6 +63,54 @@ TEST_F(Ui, DisabledButtonClickCallsNothingYetTakesThePress) {
     EXPECT_EQ(calls, std::vector<std::string>{"bought"});
 }
 
+TEST_F(Ui, AClickOnADisabledButtonReachesOnlyItsRefusedHandlers) {
+    auto& b = box("Buy", Anchor::Center, {200, 80}).add<Button>();
+    b.addClickHandler([&] { calls.push_back("bought"); });
+    b.addRefusedHandler([&] { calls.push_back("refused"); });
+    b.interactable = false;
+    tap({270, 480});
+    EXPECT_EQ(calls, std::vector<std::string>{"refused"});
+    b.interactable = true;
+    tap({270, 480});
+    EXPECT_EQ(calls, (std::vector<std::string>{"refused", "bought"}));
+    b.removeAllHandlers();
+    b.interactable = false;
+    tap({270, 480});
+    EXPECT_EQ(calls.size(), 2u);
+}
+
+// A panel shown over the game takes no press on its buttons for half a second
+// (real time, so a pause at time scale 0 does not hold it shut); a press then
+// lands on the panel and goes no further.
+TEST_F(Ui, AGuardedPanelIgnoresPressesJustAfterItIsShown) {
+    struct Case {
+        float after;     // seconds since the panel was shown
+        float timeScale;
+        bool clicked;
+    } cases[] = {{0.1f, 1, false}, {0.45f, 1, false}, {0.55f, 1, true}, {0.1f, 0, false}, {0.6f, 0, true}};
+    auto& under = box("Under", Anchor::Center, {200, 80}).add<Button>();
+    under.addClickHandler([&] { calls.push_back("under"); });
+    auto& panel = box("Panel", Anchor::Center, {400, 400});
+    panel.get<UiRect>()->layer = 1;
+    panel.get<UiRect>()->pressGuard = 0.5f;
+    auto& b = box("Replay", Anchor::Center, {200, 80}, {}, &panel).add<Button>();
+    b.addClickHandler([&] { calls.push_back("replay"); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.after) + (c.timeScale == 0 ? " paused" : ""));
+        calls.clear();
+        panel.setActive(false);
+        rt.step();
+        rt->setTimeScale(c.timeScale);
+        panel.setActive(true);
+        rt.run(c.after);
+        EXPECT_EQ(pressGuarded(b.object()), !c.clicked);
+        EXPECT_FALSE(pressGuarded(under.object()));
+        tap({270, 480});
+        EXPECT_EQ(calls, c.clicked ? std::vector<std::string>{"replay"} : std::vector<std::string>{});
+        rt->setTimeScale(1);
+    }
+}
+
 TEST_F(Ui, ReleaseOffTheButtonCancelsTheClick) {
     auto& b = box("Play", Anchor::Center, {200, 80}).add<Button>();
     b.addClickHandler([&] { calls.push_back("click"); });
@@ -142,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"bottom right at double size", {1080, 1920}, Anchor::BottomRight, {100, 50}, {}, {880, 0, 200, 100}},
                       LayoutCase{"top on a wide window scales by height", {1080, 960}, Anchor::Top, {540, 90}, {}, {270, 870, 540, 90}},
                       LayoutCase{"right on a tall window scales by width", {540, 1920}, Anchor::Right, {100, 100}, {-10, 0}, {430, 910, 100, 100}}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& test) { return std::to_string(test.index); });
 
 TEST_F(Ui, ChildRectsLayOutInTheirParentAndStretch) {
     auto& panel = rt->createObject("Panel");

@@ -169,6 +169,34 @@ TEST_F(ChestTest, AFailedFirstAnswerStoresNothing) {
               (std::vector<std::string>{"DailyReworde: the time answer has no date header"}));
 }
 
+TEST_F(ChestTest, AFirstAnswerWhoseDateDoesNotParseStoresNothing) {
+    // 10 March 2024 was a Sunday.
+    for (const std::string date : {"banana", "Mon, 10 Mar 2024 10:00:00 GMT"}) {
+        SCOPED_TRACE(date);
+        open("", date);
+        run(kFrame);
+        EXPECT_FALSE(store().has("oldtime"));
+        EXPECT_EQ(starting("kaydedildi:  "), 0u);
+        EXPECT_EQ(log->texts(engine::LogLevel::Warning),
+                  (std::vector<std::string>{"DailyReworde: the time answer's date '" + date + "' is not a date"}));
+    }
+}
+
+TEST_F(ChestTest, AClaimPaysAndKeepsItsMomentInOneStep) {
+    open(at(0), at(50 * 60));
+    store().setInt("goldsave", 100);
+    run(1.25f);
+    ASSERT_EQ(chest->chestGold, 1000);
+    run(4.0f);  // the chest stays open a while before the claim
+    int steps = 0;
+    store().afterEachCommit([&] { ++steps; });
+    chest->Getgold();
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(store().getInt("goldsave"), 1100);
+    // The current time came at 0.25 s of game time; the claim is 5 s later.
+    EXPECT_EQ(store().getText("oldtime"), at(50 * 60 + 5));
+}
+
 TEST_F(ChestTest, TheOfflineAmountCountsTheHoursMinutesAndSecondsSinceTheClaim) {
     enum Band { Closed, LittleOpen, Full };
     struct Case {
@@ -191,8 +219,8 @@ TEST_F(ChestTest, TheOfflineAmountCountsTheHoursMinutesAndSecondsSinceTheClaim) 
         {10, "gecen zaman 0h 0m 10s", 10, Closed},
         {0, "gecen zaman 0h 0m 0s", 0, Closed},
         {86400 + 5 * 60, "gecen zaman 0h 5m 0s", 100, Closed},  // whole days are not counted
-        {-30, "gecen zaman 0h 0m -30s", -30, Closed},           // a clock behind the claim
-        {-(3600 + 5 * 60 + 30), "gecen zaman -1h -5m -30s", -530, Closed},
+        {-30, "gecen zaman 0h 0m -30s", 0, Closed},  // a clock behind the claim earns nothing
+        {-(3600 + 5 * 60 + 30), "gecen zaman -1h -5m -30s", 0, Closed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logged);
@@ -230,7 +258,7 @@ TEST_F(ChestTest, TheChestFillsByOneEveryTenSecondsUpToAThousandFromAnyStart) {
         bool stored;  // whether that increase was stored
     };
     const Case cases[] = {
-        {-30, -30, -29, true},
+        {-30, 0, 1, true},
         {47 * 60 + 40, 980, 981, true},
         {49 * 60 + 19, 999, 1000, true},
         {50 * 60, 1000, 1000, false},
@@ -425,11 +453,13 @@ TEST_F(ChestTest, ClaimsWorkWithoutTheNetwork) {
     server.setDate("");  // the clock stops answering with a date
     chest->Getgold();
     EXPECT_EQ(store().getInt("goldsave"), 605);
+    // The claim keeps its moment: the clock's last answer, a second of game time on.
+    EXPECT_EQ(store().getText("oldtime"), at(30 * 60 + 1));
     answerAll();
     run(25.0f);
     EXPECT_EQ(log->count("cevap geldi."), 3u);  // the cycle goes on
     EXPECT_EQ(starting("kaydedildi:  "), 0u);
-    EXPECT_EQ(store().getText("oldtime"), at(0));  // and stores nothing
+    EXPECT_EQ(store().getText("oldtime"), at(30 * 60 + 1));  // and stores nothing
     server.setDate(at(31 * 60));
     run(10.0f);
     EXPECT_EQ(store().getText("oldtime"), at(31 * 60));

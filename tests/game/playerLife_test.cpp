@@ -49,6 +49,26 @@ TEST_F(GameScene, GameOverOnTheFifthFrameAtOrBelowZero) {
     EXPECT_TRUE(life->revivePanel->activeSelf());
 }
 
+TEST_F(GameScene, AWinBeforeTheGameOverGivesTheHeroBackItsControl) {
+    start(3);
+    engine::LogCapture log(e().log());
+    hero->backAtive();  // a shot's return under way, as the last enemy dies
+    life->health = 0;
+    step(3);
+    ASSERT_TRUE(hero->gameOver);
+    winLevel();  // the life is full again, two frames before the game over would have come
+    lm->collect();
+    lm->tobToPlay();
+    run(2);
+    EXPECT_FALSE(log.contains("Game Over"));
+    EXPECT_FALSE(hero->gameOver);
+    EXPECT_FALSE(hero->back) << "the return ends";
+    EXPECT_TRUE(hero->permission) << "the next shot can be taken";
+    life->health = 0;
+    step(5);
+    EXPECT_EQ(log.count("Game Over"), 1u) << "a later loss still comes on its fifth frame";
+}
+
 TEST_F(GameScene, NoReviveOpensTheLosePanelAfterTheCountdownAndPaysHalf) {
     start(3);
     run(0.1f);
@@ -77,9 +97,17 @@ TEST_F(GameScene, NoReviveOpensTheLosePanelAfterTheCountdownAndPaysHalf) {
     EXPECT_EQ(soundCount("lose"), 1);
     EXPECT_TRUE(life->goldAnim->object().activeSelf());
     EXPECT_TRUE(life->goldAnim->getBool("play"));
-    // Replay reloads the scene at the same level.
+    // Replay reloads the scene at the same level. A press landing just as the
+    // panel opens (one meant for the revive offer) is not taken; once the
+    // panel has been up for half a second, it is.
     auto* replay = life->losePanel->findInTree("replay");
     engine::Vec2 at = replay->get<engine::UiRect>()->screenRect().centre();
+    runtime().press(at);
+    runtime().release(at);
+    step(2);
+    EXPECT_TRUE(life->losePanel->activeSelf());
+    EXPECT_EQ(e().findFirst<playerLife>(), life);
+    run(0.5f);
     runtime().press(at);
     runtime().release(at);
     step(2);
@@ -142,6 +170,53 @@ TEST_F(GameScene, ReviveThroughAVideoRefillsToOneFifteenBehindAThreeSecondBarrie
     life->health = 0;
     step(5);
     EXPECT_TRUE(life->rev);
+}
+
+// Enemies that die after the game over (bombs reaching the line) finish the
+// count, but a lost level is not won: no win panel over the lose panel, no
+// next level stored, no win payment. A revive brings the held win back.
+TEST_F(GameScene, ALevelWhoseLifeRanOutIsWonOnlyAfterARevive) {
+    for (const bool revive : {false, true}) {
+        SCOPED_TRACE(revive ? "revived" : "not revived");
+        start(3);
+        inv->levelGold = 30;
+        life->health = 0;
+        step(5);
+        ASSERT_TRUE(life->gameIsOver());
+        winLevel();
+        run(2.0f);
+        EXPECT_FALSE(gc->winPanel->activeSelf());
+        EXPECT_EQ(lm->levelCont, 3);
+        EXPECT_EQ(e().store().getInt("level"), 3);
+        EXPECT_EQ(e().store().getInt("goldsave"), 0);
+        if (!revive) {
+            run(4.0f);
+            EXPECT_TRUE(life->losePanel->activeSelf());
+            EXPECT_FALSE(gc->winPanel->activeSelf());
+            EXPECT_EQ(e().store().getInt("level"), 3);
+            EXPECT_EQ(e().store().getInt("goldsave"), 15);  // the loss pays half, and nothing else
+            continue;
+        }
+        life->reviveButton();
+        step();
+        EXPECT_TRUE(gc->winPanel->activeSelf());
+        EXPECT_EQ(e().store().getInt("level"), 4);
+        run(1.6f);
+        EXPECT_EQ(e().store().getInt("goldsave"), 30);
+    }
+}
+
+// While the life is gone but the game-over steps have not run yet, a win
+// still comes, and its full life keeps the game going.
+TEST_F(GameScene, AWinInTheFramesBeforeTheGameOverStillCounts) {
+    start(3);
+    life->health = 0;
+    step(2);
+    winLevel();
+    EXPECT_TRUE(gc->winPanel->activeSelf());
+    EXPECT_EQ(e().store().getInt("level"), 4);
+    step(5);
+    EXPECT_FALSE(life->gameIsOver());
 }
 
 }  // namespace

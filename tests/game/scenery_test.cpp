@@ -120,8 +120,8 @@ protected:
             o.setLocalPosition({1, 2, 3});
             spawner = &o.add<ufoSpawner>();
             for (int i = 0; i < 2; ++i)
-                spawner->ufo.push_back(engine::Template("ufo" + std::to_string(i), [](engine::Engine& e) -> engine::SceneObject& {
-                    auto& u = e.createObject("ufo");
+                spawner->ufo.push_back(engine::Template("ufo" + std::to_string(i), [](engine::Engine& en) -> engine::SceneObject& {
+                    auto& u = en.createObject("ufo");
                     u.setTag("ufo");
                     return u;
                 }));

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Render, CubeRender,
                          ::testing::Values(CubeCase{"red cube", {1, 0, 0, 1}, true, false, 255, 0, 0, 2},
                                            CubeCase{"hidden renderer shows the background", {1, 0, 0, 1}, false, false, 0, 0, 255, 2},
                                            CubeCase{"half transparent red over blue", {1, 0, 0, 0.5f}, true, true, 128, 0, 128, 3}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& test) { return std::to_string(test.index); });
 
 TEST_F(GlFixture, LitRedCubeIsRedAtTheCentre) {
     addCamera();
@@ -123,6 +123,42 @@ TEST_F(GlFixture, WorldLabelIsDrawnAtItsObjectAndHiddenBehindACube) {
     renderFrame();
     Coverage hidden = coverage(around, bg);
     EXPECT_EQ(hidden.inside, 0);
+}
+
+// Enemies piled on one spot: their labels overlap. The nearest is drawn last,
+// whatever the order the labels were made in, and an outline rims each one.
+TEST_F(GlFixture, CrowdedWorldLabelsShowTheNearestOnTopEachWithItsOutline) {
+    addCamera(Color::rgb(0x808080));
+    auto label = [&](const char* name, float z, Color c) -> TextLabel& {
+        auto& o = engine.createObject(name);
+        o.setPosition({0, 0, z});
+        auto& l = o.add<TextLabel>("8", 1.0f);
+        l.color = c;
+        l.bold = true;
+        return l;
+    };
+    TextLabel& nearLabel = label("Near", -0.1f, {1, 0, 0, 1});
+    label("Far", 0.1f, {0, 0, 1, 1});
+    renderFrame();
+    Vec3 s = engine.findFirst<Camera>()->worldToScreen({0, 0, 0});
+    const std::uint8_t* centre = at(static_cast<int>(s.x), static_cast<int>(s.y));
+    EXPECT_GT(centre[0], 200);
+    EXPECT_LT(centre[2], 60);
+
+    // Dark pixels appear round the glyph only with an outline.
+    auto darkAround = [&] {
+        int n = 0;
+        for (int y = static_cast<int>(s.y) - 80; y < static_cast<int>(s.y) + 80; ++y)
+            for (int x = static_cast<int>(s.x) - 80; x < static_cast<int>(s.x) + 80; ++x)
+                if (at(x, y)[0] < 40 && at(x, y)[1] < 40 && at(x, y)[2] < 40) ++n;
+        return n;
+    };
+    engine.findByName("Far")->setActive(false);
+    renderFrame();
+    EXPECT_EQ(darkAround(), 0);
+    nearLabel.outline = Color{0, 0, 0, 1};
+    renderFrame();
+    EXPECT_GT(darkAround(), 100);
 }
 
 TEST_F(GlFixture, ScreenshotSavesTheLastFrameAsPng) {

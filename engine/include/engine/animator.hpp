@@ -95,7 +95,7 @@ using AnimatorDefRef = std::shared_ptr<const AnimatorDef>;
 class Animator : public Component {
 public:
     Animator() = default;
-    explicit Animator(AnimatorDefRef def) : def(std::move(def)) {}
+    explicit Animator(AnimatorDefRef definition) : def(std::move(definition)) {}
 
     AnimatorDefRef def;
     bool unscaledTime = false;
@@ -103,6 +103,8 @@ public:
 
     void setBool(const std::string& flag, bool value) { flags_[flag] = value; }
     bool getBool(const std::string& flag) const;
+    // Every flag set since the animator last went live, by name.
+    const std::map<std::string, bool, std::less<>>& flags() const { return flags_; }
     // The state playing ("" before the first advance) and its clip time.
     const std::string& state() const { return state_; }
     float stateTime() const { return time_; }

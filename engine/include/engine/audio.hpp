@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -194,6 +195,9 @@ public:
     int voiceCount() const;
     // The gain the listener applies now: 0 while no listener is live.
     float listenerGain() const;
+    // How many times each clip was started (plays and one-shots), by clip
+    // name, since the system began: the state dump's count of sounds played.
+    const std::map<std::string, int, std::less<>>& playCounts() const;
 
     void installed() override;
     void update() override;

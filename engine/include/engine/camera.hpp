@@ -34,6 +34,9 @@ public:
     float aspect() const;
     // Extra offset (world units, camera axes) applied to the view; used for screen shake.
     Vec3 shake{};
+    // An offset (camera axes) of the drawn view alone: a jolt the player sees
+    // that leaves where the pointer lands in the world where it was.
+    Vec3 viewShake{};
 };
 
 }  // namespace engine

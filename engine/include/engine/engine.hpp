@@ -121,6 +121,7 @@ public:
         suspended_ = on ? (suspended_ | static_cast<unsigned>(reason)) : (suspended_ & ~static_cast<unsigned>(reason));
     }
     bool suspended() const { return suspended_ != 0; }
+    bool suspended(Suspension reason) const { return (suspended_ & static_cast<unsigned>(reason)) != 0; }
     // The real time of this frame, before the time scale and suspension (overlays, UI).
     float unscaledFrameTime() const { return unscaledFrameTime_; }
     // Asks the front end to end the program after this frame.
@@ -181,8 +182,8 @@ private:
     static bool isA(Component* c) {
         return componentCast<T>(c) != nullptr;
     }
-    Component* firstOf(const std::type_info& type, bool (*isA)(Component*)) const;
-    void allOf(const std::type_info& type, bool (*isA)(Component*), std::vector<Component*>& out) const;
+    Component* firstOf(const std::type_info& type, bool (*matches)(Component*)) const;
+    void allOf(const std::type_info& type, bool (*matches)(Component*), std::vector<Component*>& out) const;
     void objectRenamed(SceneObject& object, const std::string& before);
     void objectRetagged(SceneObject& object, const std::string& before);
 
@@ -212,7 +213,6 @@ private:
         std::shared_ptr<const std::atomic<bool>> done;
     };
 
-    void registerObject(SceneObject& object);
     void registerComponent(SceneObject& object, Component& component);
     void activateBatchObjects(std::vector<SceneObject*> created);
     void refreshLive(SceneObject& object, bool tree);
@@ -237,7 +237,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::unordered_map<ObjectId, SceneObject*> byId_;
     std::unique_ptr<detail::LookupIndex> index_;
-    std::vector<Behaviour*> startQueue_;
+    std::vector<Behaviour*> startQueue_;  // null once its behaviour is removed
     std::vector<ObjectId> removalQueue_;
     std::uint64_t removalRequests_ = 0;
     std::vector<SceneObject*> batchCreated_;
@@ -257,7 +257,7 @@ private:
     std::vector<Waiter> waiters_;
     std::vector<std::uint64_t> nextFrameResumes_;
     std::vector<std::uint64_t> thisFrameResumes_;
-    std::vector<Behaviour*> behaviours_;  // creation order; null when removed
+    std::vector<Behaviour*> behaviours_;  // creation order; null where a removed one was, until squeezed
     std::vector<std::uint64_t> behaviourOrder_;  // their creation indices, also where null
     std::size_t behaviourHoles_ = 0;
 

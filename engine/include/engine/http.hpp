@@ -1,7 +1,8 @@
 // HTTP GET for the game: the network clock asks an endpoint for the time and
-// reads the "date" header of the answer. Requests run on a worker thread; a
-// routine waits for the answer without blocking the frame and is resumed on
-// the main thread:
+// reads the "date" header of the answer. Requests run off the main thread (a
+// worker on the desktop); a routine waits for the answer without blocking the
+// frame. Answers reach the game on the main thread in the modules' step of the
+// frame in which they came in, so the routine resumes with one in the next frame:
 //
 //   engine::Routine chest::askTime() {
 //       auto& http = *engine().module<engine::Http>();
@@ -16,6 +17,7 @@
 #include <engine/module.hpp>
 #include <engine/routine.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +45,10 @@ struct HttpOptions {
     std::string timeEndpoint = "https://example.com/";
 };
 
+namespace detail {
+class HttpBackend;
+}
+
 class Http : public Module {
 public:
     explicit Http(HttpOptions options = {});
@@ -58,16 +64,34 @@ public:
     const std::string& timeEndpoint() const { return options_.timeEndpoint; }
     void setTimeEndpoint(std::string url) { options_.timeEndpoint = std::move(url); }
 
-    // Requests started and not yet completed.
+    // Requests on their way: started and not yet answered.
     std::size_t inFlight() const;
 
-    // Failed requests are logged here, on the main thread, as warnings.
+    // Recordings and replays. A stand-in answers in place of the network: in
+    // each frame's module step it is asked, for every open request (oldest
+    // first), whether the answer to that address comes now. Nothing is
+    // fetched while one is set.
+    using StandIn = std::function<std::optional<HttpResponse>(const std::string& url)>;
+    void setStandIn(StandIn standIn) { standIn_ = std::move(standIn); }
+    // Sees each answer as it is handed to the game.
+    using Watcher = std::function<void(const std::string& url, const HttpResponse& answer)>;
+    void setWatcher(Watcher watcher) { watcher_ = std::move(watcher); }
+
+    // Hands the answers that are in to the game; failed requests are logged
+    // here, as warnings.
     void update() override;
 
 private:
-    struct Worker;
+    struct Open {
+        std::string url;
+        Pending<HttpResponse> game;  // what the game waits on
+        Pending<HttpResponse> wire;  // what the network completes
+    };
     HttpOptions options_;
-    std::unique_ptr<Worker> worker_;
+    std::unique_ptr<detail::HttpBackend> backend_;
+    std::vector<Open> open_;
+    StandIn standIn_;
+    Watcher watcher_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,12 +44,16 @@ public:
     std::vector<LogLine> recent() const { return {recent_.begin(), recent_.end()}; }
     // Echo every line to standard error as it is written.
     void setEcho(bool on) { echo_ = on; }
+    // Hands every line to `sink` as well, as it is written (a log file that
+    // keeps them all); an empty function stops it.
+    void setSink(std::function<void(LogLevel, std::string_view)> sink) { sink_ = std::move(sink); }
 
 private:
     friend class LogCapture;
     std::deque<LogLine> recent_;
     std::set<std::string, std::less<>> written_;  // the lines `once` has written
     bool echo_ = false;
+    std::function<void(LogLevel, std::string_view)> sink_;
     LogCapture* capture_ = nullptr;
 };
 

@@ -85,6 +85,8 @@ public:
     bool hasFloat(std::string_view name) const;
     // The value of the glow float; 0 when the material names none.
     float glowAmount() const { return glowFloat.empty() ? 0.0f : getFloat(glowFloat); }
+    // Every float set, by name.
+    const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
 
     // Named textures with their offset and scale (in texture widths).
     TextureRef texture(std::string_view name) const;
@@ -93,6 +95,8 @@ public:
     void setTextureOffset(std::string_view name, Vec2 offset);
     Vec2 textureScale(std::string_view name) const;
     void setTextureScale(std::string_view name, Vec2 scale);
+    // The names of the texture slots, in name order.
+    std::vector<std::string> textureNames() const;
 
 private:
     struct TextureSlot {

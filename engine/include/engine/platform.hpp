@@ -9,6 +9,7 @@
 #include <engine/local_ads.hpp>
 #include <engine/localisation.hpp>
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -25,10 +26,14 @@ struct PlatformOptions {
     bool windowVisible = true;
     bool vsync = true;
     int samples = 4;  // multisampling of the scene, 0 = none
+    std::string windowPlaceFile;  // the window's size and place between runs (window.hpp)
 
     // Services. Sound is heard in the window only, unless a test asks for the
     // device headless (OpenAL Soft's wave-file output).
     bool audioDeviceWhenHeadless = false;
+    // Vibration shakes the camera in the window only, unless this says
+    // otherwise (a replay does what its recording did).
+    std::optional<bool> shakeCamera{};
     HttpOptions http{};
     AdOptions ads{};
     LocalisationOptions localisation{};

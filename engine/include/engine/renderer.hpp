@@ -13,7 +13,7 @@ namespace engine {
 class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
-    MeshRenderer(MeshRef mesh, MaterialRef material) : mesh(std::move(mesh)), shared_(std::move(material)) {}
+    MeshRenderer(MeshRef shape, MaterialRef material) : mesh(std::move(shape)), shared_(std::move(material)) {}
 
     MeshRef mesh;
     bool visible = true;  // shown or hidden without touching the object

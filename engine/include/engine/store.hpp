@@ -2,11 +2,19 @@
 // game's persistent progress and settings. Reads come from memory; every write
 // goes through to disk at once, so a process killed right after a write loses
 // nothing. A key read as another type than it was written gives the default.
+//
+// Writes made while a Transaction is open reach the disk together, as one
+// step, when the outermost transaction ends: a purchase that changes the gold,
+// the upgrade and the price is kept whole or not at all. When the disk cannot
+// take a step now (another program holds the file locked) the store keeps it
+// in memory and tries again on the next frame, never waiting inside a frame.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,7 +28,26 @@ class KeyValueStore {
 public:
     using Value = std::variant<std::int32_t, float, std::string>;
 
-    virtual ~KeyValueStore() = default;
+    // Groups the writes made while it lives into one durable step. Nested
+    // transactions join the outermost one. It must end before its store goes.
+    class Transaction {
+    public:
+        Transaction() = default;
+        explicit Transaction(KeyValueStore& store);
+        Transaction(Transaction&& other) noexcept;
+        Transaction& operator=(Transaction&& other) noexcept;
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        ~Transaction() { commit(); }
+        // Ends it now (the destructor does the same).
+        void commit();
+        bool open() const { return store_ != nullptr; }
+
+    private:
+        KeyValueStore* store_ = nullptr;
+    };
+
+    virtual ~KeyValueStore();
 
     std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const;
     float getFloat(std::string_view key, float fallback = 0.0f) const;
@@ -33,19 +60,46 @@ public:
     void remove(std::string_view key);
     void removeAll();
 
+    Transaction transaction() { return Transaction(*this); }
+
+    // Changes held in memory because the disk did not take them yet; the
+    // engine calls retryUnsaved() once a frame. Neither waits.
+    std::size_t unsavedChanges() const { return unsaved_.size(); }
+    void retryUnsaved();
+
+    // Called after every step the backend has taken, for a platform that must
+    // sync its storage after each durable write.
+    void afterEachCommit(std::function<void()> hook) { afterCommit_ = std::move(hook); }
+
     // Every key and its value, sorted by key (the state dump).
     std::vector<std::pair<std::string, Value>> entries() const;
 
     // A store that lives in memory only (tests).
     static std::unique_ptr<KeyValueStore> inMemory();
-    // A store in an SQLite file, created when absent. A file that cannot be read
-    // or is corrupt is moved aside (never deleted), an error is logged, and the
-    // store starts empty. Failed writes are logged too: `log` must outlive the store.
+    // A store in an SQLite file, created when absent. A file that is corrupt is
+    // moved aside (never deleted), an error is logged, and the store starts
+    // empty. A file that can be read but not written is loaded, with one
+    // warning that progress will not be kept. Rows the game did not write are
+    // skipped with one warning; a number beyond what the game's 32-bit values
+    // hold reads as the nearest one they hold. What goes wrong is written to
+    // `log`, which must outlive the store.
     static std::unique_ptr<KeyValueStore> openFile(const std::string& path, Log& log);
 
 protected:
-    virtual void persist(std::string_view key, const Value* value) = 0;  // null: deleted
-    virtual void persistClear() = 0;
+    // One change on its way to disk: a value put, a key removed (no value), or
+    // every key removed (`all`).
+    struct Change {
+        std::string key;
+        std::optional<Value> value;
+        bool all = false;
+    };
+    enum class Committed { Yes, NotNow };
+    // The one place where a durable step happens: every change, in order, is
+    // kept or none is. NotNow leaves the disk as it was; the same changes
+    // (perhaps with more after them) come again later.
+    virtual Committed commit(const std::vector<Change>& changes) = 0;
+    // For a backend's destructor: a last try at what is still unsaved.
+    void commitUnsaved() { flush(); }
 
     struct Entry {
         std::string key;
@@ -58,6 +112,12 @@ private:
     std::size_t slotOf(std::string_view key) const;
     const Value* find(std::string_view key) const;
     void put(std::string_view key, Value value);
+    void record(Change change);
+    void flush();
+
+    std::vector<Change> unsaved_;  // at most one `all`, first, then one change per key
+    int depth_ = 0;                // open transactions
+    std::function<void()> afterCommit_;
 };
 
 }  // namespace engine

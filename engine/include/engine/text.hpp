@@ -4,7 +4,9 @@
 // fontSize in reference pixels (see ui.hpp), word-wrapped when `wrap` is on.
 // On any other object it is a world label: drawn facing the camera at the
 // object's position, fontSize in world units times the object's scale (an
-// enemy's hit points), hidden by whatever stands in front of it.
+// enemy's hit points), hidden by whatever stands in front of it. World labels
+// are drawn far to near, so where they crowd together the nearest one is on
+// top, whole; an outline keeps each one readable over the others.
 //
 // Rich text (when richText is on) understands <b>, <i>, <color=#rrggbb> (or
 // #rrggbbaa) and <size=n>, each closed by its </...> tag; anything else is shown
@@ -23,7 +25,7 @@ enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, 
 class TextLabel : public Component {
 public:
     TextLabel() = default;
-    explicit TextLabel(std::string text, float fontSize = 32.0f) : text(std::move(text)), fontSize(fontSize) {}
+    explicit TextLabel(std::string shown, float size = 32.0f) : text(std::move(shown)), fontSize(size) {}
 
     std::string text;  // UTF-8
     Color color{1, 1, 1, 1};
@@ -32,8 +34,10 @@ public:
     bool bold = false;
     bool italic = false;
     TextAlign alignment = TextAlign::Center;
-    bool wrap = true;                // screen labels: break lines at the rect's width
+    bool wrap = true;                // screen labels: break lines between words at the rect's width
+    bool fit = true;                 // screen labels: drawn smaller (to half size at most) until the text fits the rect
     Color shadow{0, 0, 0, 0};        // a soft drop shadow when its alpha is above 0
+    Color outline{0, 0, 0, 0};       // a rim round every glyph when its alpha is above 0
 };
 
 }  // namespace engine

@@ -13,12 +13,17 @@
 //
 // Controls read their fields when drawn or pressed, so recipes may set them
 // after add(). Handlers run on the main thread during the frame's input step.
+//
+// A rect with a press guard ignores presses on the controls inside it for a
+// moment after it is shown: a tap aimed at the panel it replaced must not land
+// on one of its buttons.
 #pragma once
 
 #include <engine/component.hpp>
 #include <engine/material.hpp>
 #include <engine/math.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,9 +47,9 @@ public:
     static constexpr float kReferenceHeight = 960.0f;
 
     UiRect() = default;
-    // Anchored at a point of the parent, `size` reference pixels, the pivot at
-    // the same point of this rect, moved by `offset`.
-    UiRect(Anchor anchor, Vec2 size, Vec2 offset = {}) { this->anchor(anchor, size, offset); }
+    // Anchored at a point `to` of the parent, `extent` reference pixels, the
+    // pivot at the same point of this rect, moved by `shift`.
+    UiRect(Anchor to, Vec2 extent, Vec2 shift = {}) { anchor(to, extent, shift); }
 
     // Fractions of the parent rect (0,0 bottom left; 1,1 top right). Equal
     // min and max anchor a point; different ones stretch between them.
@@ -54,6 +59,11 @@ public:
     Vec2 offset{};            // from the anchor point, reference pixels
     Vec2 size{100, 100};      // reference pixels, added to the stretch
     int layer = 0;            // root rects only: higher layers are drawn above
+    // Seconds of real time after this rect is shown during which presses on
+    // the controls inside it are taken and ignored; 0 for none. Being made
+    // (a scene starting) is not being shown: the guard holds when it is shown
+    // in a later frame than the one it was made in.
+    float pressGuard = 0.0f;
 
     void anchor(Anchor a, Vec2 size, Vec2 offset = {});
     // Fill the parent, `inset` reference pixels in from every edge.
@@ -63,7 +73,20 @@ public:
     Rect screenRect() const;
     // Framebuffer pixels per reference pixel for the current screen.
     static float scale(Vec2 screen);
+
+protected:
+    void onAttach() override;
+    void onLiveChanged(bool live) override;
+
+private:
+    friend class UiModule;
+    double shownAt_ = -1e30;  // the interface's real-time clock when last shown
+    std::uint64_t madeInFrame_ = 0;
 };
+
+// Whether a press on `control` is ignored now because the guard of its rect or
+// of a parent still holds (bots wait for the screen to settle, as people do).
+bool pressGuarded(const SceneObject& control);
 
 // A sprite: part of a texture.
 struct Sprite {
@@ -79,7 +102,7 @@ SpriteRef makeSprite(TextureRef texture);
 class Image : public Component {
 public:
     Image() = default;
-    explicit Image(Color color, SpriteRef sprite = nullptr) : color(color), sprite(std::move(sprite)) {}
+    explicit Image(Color tint, SpriteRef picture = nullptr) : color(tint), sprite(std::move(picture)) {}
 
     Color color{1, 1, 1, 1};
     SpriteRef sprite;
@@ -117,10 +140,16 @@ public:
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.55f};
 
     void addClickHandler(std::function<void()> handler) { handlers_.add(std::move(handler)); }
-    void removeAllHandlers() { handlers_.clear(); }
+    // Called instead when a click reaches the button while it is not
+    // interactable, so that the screen can answer (a shake, a sound).
+    void addRefusedHandler(std::function<void()> handler) { refused_.add(std::move(handler)); }
+    void removeAllHandlers() {
+        handlers_.clear();
+        refused_.clear();
+    }
     std::size_t handlerCount() const { return handlers_.size(); }
-    // What a click does: the handlers in order, unless the button is not
-    // interactable (then nothing).
+    // What a click does: the handlers in order, or, when the button is not
+    // interactable, the refused handlers.
     void click();
     bool held() const { return held_; }
     Color tint() const;
@@ -128,6 +157,7 @@ public:
 private:
     friend class UiModule;
     HandlerList<> handlers_;
+    HandlerList<> refused_;
     bool held_ = false;
 };
 

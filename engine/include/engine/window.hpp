@@ -11,15 +11,19 @@
 //
 // Each loop pass polls window events into engine.input() (left button =
 // pointer, Escape = back key, the close button = Input close plus a quit
-// request), runs engine.frame(real elapsed time) and engine.render(), and
-// shows the frame. While the window is minimised or has lost focus the game is
+// request; F11 switches full screen), runs engine.frame(real elapsed time)
+// and engine.render(), and shows the frame. With a place file the window
+// opens where it was last closed, at that size (or full screen), and writes
+// its place there when it closes. While the window is minimised or has lost focus the game is
 // suspended (Engine::Suspension::Window): game time stops, the time scale is
 // left alone.
 #pragma once
 
+#include <engine/input.hpp>
 #include <engine/module.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +42,9 @@ struct WindowOptions {
     bool visible = true;   // hidden windows still render (tests, benchmarks)
     bool vsync = true;
     int samples = 4;       // multisampling of the scene; 0 = none
+    // Where the window's size and place are kept between runs; empty: not kept.
+    // One line, "x y width height fullscreen"; an unreadable file is ignored.
+    std::string placeFile;
 };
 
 struct RunLimits {
@@ -65,11 +72,29 @@ public:
     int framebufferWidth() const;
     int framebufferHeight() const;
 
+    // Full screen on the monitor the window is on, or back to the window it was.
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    // Writes the window's place to the place file (closing does this too).
+    void savePlace() const;
+
     // The last rendered frame as RGBA8, top row first; empty before the first frame.
     std::vector<std::uint8_t> lastFrame(int& width, int& height) const;
     // Writes the last rendered frame as a PNG. False (and an error in the log)
     // when nothing was rendered yet or the file cannot be written.
     bool saveScreenshot(const std::string& path) const;
+
+    // Recordings and replays. Each pointer or key event the player makes goes
+    // to `filter` before it is queued: the filter may change it, and it is
+    // queued only when the filter returns true. The close button always works.
+    void setInputFilter(std::function<bool(Input::Event&)> filter);
+    // Off: losing focus or minimising no longer suspends the game (a replay
+    // plays the suspensions it recorded).
+    void setFocusSuspends(bool on);
+    // Holds the engine's screen at `size` pixels whatever the window's size:
+    // the picture is drawn at that size and stretched to the window, and the
+    // pointer is mapped into it. A zero size follows the framebuffer again.
+    void lockScreenSize(Vec2 size);
 
     struct Impl;
 

@@ -46,6 +46,7 @@ struct AudioSystem::Impl {
     bool warnedNoSources = false;
     int liveListeners = 0;
     bool held = false;  // the game is suspended: every voice holds still
+    std::map<std::string, int, std::less<>> playCounts;
     std::uint64_t frames = 0;
 
     explicit Impl(const AudioOptions& options) {
@@ -165,6 +166,7 @@ struct AudioSystem::Impl {
     }
 
     void start(AudioSource& source, ClipPtr clip, bool oneShot, float volumeScale) {
+        ++playCounts[clip->name()];
         Voice v{&source, std::move(clip), oneShot, volumeScale};
         if (context) {
             if (ALuint buffer = bufferFor(v.clip)) {
@@ -233,6 +235,7 @@ AudioSystem::~AudioSystem() = default;
 bool AudioSystem::hasDevice() const { return impl_->context != nullptr; }
 int AudioSystem::voiceCount() const { return static_cast<int>(impl_->voices.size()); }
 float AudioSystem::listenerGain() const { return impl_->listenerGain(); }
+const std::map<std::string, int, std::less<>>& AudioSystem::playCounts() const { return impl_->playCounts; }
 // A full-screen video or a minimised window suspends the game; its sounds wait
 // for it, as they would on a phone.
 void AudioSystem::installed() {

@@ -55,7 +55,7 @@ Vec3 Camera::worldToScreen(const Vec3& world) const {
 Mat4 Camera::view() const {
     // World to camera space, then flip z so the camera looks down -z as GL expects.
     Quat inv = object().rotation().inverse();
-    Vec3 eye = object().position() + object().rotation().rotate(shake);
+    Vec3 eye = object().position() + object().rotation().rotate(shake + viewShake);
     Vec3 cx = inv.rotate({1, 0, 0}), cy = inv.rotate({0, 1, 0}), cz = inv.rotate({0, 0, 1});
     Vec3 t = -inv.rotate(eye);
     // Rows of the camera-space rotation: x, y, -z.

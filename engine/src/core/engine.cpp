@@ -52,6 +52,8 @@ void Engine::frame(float realDeltaSeconds) {
     // included) reaches a removed object or loads a scene halfway through.
     endOfFrame();
     inFrame_ = false;
+    // A write the disk could not take (the file locked) is tried once a frame.
+    store_->retryUnsaved();
 }
 
 void Engine::render() {

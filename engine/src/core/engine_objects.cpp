@@ -65,7 +65,7 @@ void Engine::activateBatchObjects(std::vector<SceneObject*> created) {
 
 SceneObject* Engine::copy(const Template& recipe, const Vec3& position, const Quat& rotation) {
     if (!recipe) {
-        log_.error("copy: the template is empty");
+        log_.error("Engine: cannot copy an empty template");
         return nullptr;
     }
     SceneObject* root = nullptr;
@@ -249,12 +249,12 @@ SceneObject* Engine::findWithTagFirst(std::string_view tag) const { return index
 
 SceneObject* Engine::findByName(std::string_view name) const { return index_->firstNamed(name); }
 
-Component* Engine::firstOf(const std::type_info& type, bool (*isA)(Component*)) const {
-    return index_->firstOf(type, isA);
+Component* Engine::firstOf(const std::type_info& type, bool (*matches)(Component*)) const {
+    return index_->firstOf(type, matches);
 }
 
-void Engine::allOf(const std::type_info& type, bool (*isA)(Component*), std::vector<Component*>& out) const {
-    index_->allOf(type, isA, out);
+void Engine::allOf(const std::type_info& type, bool (*matches)(Component*), std::vector<Component*>& out) const {
+    index_->allOf(type, matches, out);
 }
 
 void Engine::objectRenamed(SceneObject& object, const std::string& before) { index_->renamed(object, before); }

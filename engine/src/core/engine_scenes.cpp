@@ -33,7 +33,7 @@ const std::string& Engine::activeSceneName() const {
 void Engine::loadScene(int buildIndex) {
     bool known = std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.index == buildIndex; });
     if (!known) {
-        log_.error("Scene with build index " + std::to_string(buildIndex) + " is not registered");
+        log_.error("Engine: no scene is registered at build index " + std::to_string(buildIndex));
         return;
     }
     if (inFrame_)
@@ -45,7 +45,7 @@ void Engine::loadScene(int buildIndex) {
 void Engine::loadScene(std::string_view name) {
     int index = sceneIndexOf(name);
     if (index < 0) {
-        log_.error("Scene '" + std::string(name) + "' is not registered");
+        log_.error("Engine: no scene is registered as '" + std::string(name) + "'");
         return;
     }
     loadScene(index);

@@ -18,7 +18,8 @@ void Engine::push(Task task) {
 void Engine::schedule(Behaviour& owner, std::string_view method, float delay, float interval) {
     const MethodTable::Call* call = owner.methods().find(method);
     if (!call) {
-        log_.error("Trying to schedule the method '" + std::string(method) + "', which the behaviour does not have");
+        log_.error("Engine: cannot schedule the method '" + std::string(method) +
+                   "', which the behaviour does not have");
         return;
     }
     Task t{};
@@ -79,7 +80,6 @@ void Engine::resumeRoutine(std::uint64_t id) {
     }
 }
 
-
 void Engine::runScheduled() {
     // Work scheduled during this step waits for the next frame.
     const std::uint64_t limit = nextSeq_;
@@ -125,9 +125,9 @@ void Routine::promise_type::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& e) {
-        engine->log().error(std::string("A routine ended with an exception: ") + e.what());
+        engine->log().error(std::string("Engine: a routine ended with an exception: ") + e.what());
     } catch (...) {
-        engine->log().error("A routine ended with an unknown exception");
+        engine->log().error("Engine: a routine ended with an unknown exception");
     }
 }
 

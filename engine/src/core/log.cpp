@@ -21,6 +21,7 @@ void Log::write(LogLevel level, std::string_view text) {
     recent_.push_back({level, std::string(text)});
     if (recent_.size() > kRecent) recent_.pop_front();
     if (capture_) capture_->lines_.push_back({level, std::string(text)});
+    if (sink_) sink_(level, text);
     if (echo_) std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), static_cast<int>(text.size()), text.data());
 }
 

@@ -18,18 +18,18 @@ Vec3 Quat::eulerDegrees() const {
     // Inverse of euler(): R = Ry * Rx * Rz.
     Quat q = normalized();
     float sinX = 2.0f * (q.w * q.x - q.y * q.z);
-    float x, y, z;
+    float ax, ay, az;  // degrees about x, y and z
     if (std::fabs(sinX) >= 0.9999f) {
-        x = std::copysign(90.0f, sinX);
-        y = std::atan2(2.0f * (q.w * q.y - q.x * q.z), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * kRadToDeg;
-        z = 0;
+        ax = std::copysign(90.0f, sinX);
+        ay = std::atan2(2.0f * (q.w * q.y - q.x * q.z), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * kRadToDeg;
+        az = 0;
     } else {
-        x = std::asin(sinX) * kRadToDeg;
-        y = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * kRadToDeg;
-        z = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * kRadToDeg;
+        ax = std::asin(sinX) * kRadToDeg;
+        ay = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * kRadToDeg;
+        az = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * kRadToDeg;
     }
     auto wrap360 = [](float a) { return a < 0 ? a + 360.0f : a; };
-    return {wrap360(x), wrap360(y), wrap360(z)};
+    return {wrap360(ax), wrap360(ay), wrap360(az)};
 }
 
 }  // namespace engine

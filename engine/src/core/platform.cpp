@@ -38,7 +38,7 @@ void installModules(Engine& engine, const PlatformOptions& options) {
     engine.addModule(std::make_unique<Http>(options.http));
     engine.addModule(std::make_unique<LocalAdProvider>(options.ads));
     engine.addModule(std::make_unique<AdPresentation>());
-    engine.addModule(std::make_unique<Vibration>(VibrationOptions{.shakeCamera = window}));
+    engine.addModule(std::make_unique<Vibration>(VibrationOptions{.shakeCamera = options.shakeCamera.value_or(window)}));
     engine.addModule(std::make_unique<Application>(ApplicationOptions{.launchBrowser = window}));
     engine.addModule(std::make_unique<Localisation>(options.localisation));
     if (window) {
@@ -49,6 +49,7 @@ void installModules(Engine& engine, const PlatformOptions& options) {
         w.visible = options.windowVisible;
         w.vsync = options.vsync;
         w.samples = options.samples;
+        w.placeFile = options.windowPlaceFile;
         openWindow(engine, w);
     }
 }

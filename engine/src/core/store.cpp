@@ -1,8 +1,32 @@
 #include <engine/store.hpp>
 
 #include <algorithm>
+#include <cassert>
+#include <utility>
 
 namespace engine {
+
+KeyValueStore::Transaction::Transaction(KeyValueStore& store) : store_(&store) { ++store.depth_; }
+
+KeyValueStore::Transaction::Transaction(Transaction&& other) noexcept
+    : store_(std::exchange(other.store_, nullptr)) {}
+
+KeyValueStore::Transaction& KeyValueStore::Transaction::operator=(Transaction&& other) noexcept {
+    if (this != &other) {
+        commit();
+        store_ = std::exchange(other.store_, nullptr);
+    }
+    return *this;
+}
+
+void KeyValueStore::Transaction::commit() {
+    KeyValueStore* s = std::exchange(store_, nullptr);
+    if (!s) return;
+    assert(s->depth_ > 0 && "a transaction ended twice");
+    if (--s->depth_ == 0) s->flush();
+}
+
+KeyValueStore::~KeyValueStore() { assert(depth_ == 0 && "a store went while a transaction on it was open"); }
 
 std::size_t KeyValueStore::slotOf(std::string_view key) const {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
@@ -21,7 +45,29 @@ void KeyValueStore::put(std::string_view key, Value value) {
         entries_[i].value = std::move(value);
     else
         entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i), Entry{std::string(key), std::move(value)});
-    persist(key, &entries_[i].value);
+    record(Change{std::string(key), entries_[i].value});
+}
+
+void KeyValueStore::record(Change change) {
+    if (change.all) {
+        unsaved_.clear();
+    } else {
+        // Only the last change of a key matters once they go down together.
+        std::erase_if(unsaved_, [&](const Change& c) { return !c.all && c.key == change.key; });
+    }
+    unsaved_.push_back(std::move(change));
+    if (depth_ == 0) flush();
+}
+
+void KeyValueStore::flush() {
+    if (unsaved_.empty()) return;
+    if (commit(unsaved_) == Committed::NotNow) return;
+    unsaved_.clear();
+    if (afterCommit_) afterCommit_();
+}
+
+void KeyValueStore::retryUnsaved() {
+    if (depth_ == 0) flush();
 }
 
 std::int32_t KeyValueStore::getInt(std::string_view key, std::int32_t fallback) const {
@@ -46,13 +92,13 @@ void KeyValueStore::remove(std::string_view key) {
     std::size_t i = slotOf(key);
     if (i == entries_.size() || entries_[i].key != key) return;
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-    persist(key, nullptr);
+    record(Change{std::string(key), std::nullopt});
 }
 
 void KeyValueStore::removeAll() {
     if (entries_.empty()) return;
     entries_.clear();
-    persistClear();
+    record(Change{{}, std::nullopt, true});
 }
 
 std::vector<std::pair<std::string, KeyValueStore::Value>> KeyValueStore::entries() const {
@@ -64,8 +110,7 @@ std::vector<std::pair<std::string, KeyValueStore::Value>> KeyValueStore::entries
 namespace {
 class MemoryStore final : public KeyValueStore {
 protected:
-    void persist(std::string_view, const Value*) override {}
-    void persistClear() override {}
+    Committed commit(const std::vector<Change>&) override { return Committed::Yes; }
 };
 }  // namespace
 

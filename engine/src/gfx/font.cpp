@@ -189,8 +189,40 @@ std::vector<std::uint32_t> decodeUtf8(std::string_view s) {
 
 // ---- Layout -----------------------------------------------------------------------
 
+float FontLibrary::advance(Face f, int px, std::uint32_t cp) {
+    FaceData* d = face(f);
+    if (!d) return 0.0f;
+    int g = d->index(cp);
+    if (g == 0 && cp != ' ') g = d->index(0xFFFD);
+    int adv = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&d->info, g, &adv, &lsb);
+    return static_cast<float>(adv) * d->scale(clampPixels(px));
+}
+
 void FontLibrary::layout(const Layout& l, std::vector<PlacedGlyph>& out) {
     if (!loaded_ || l.text.empty() || l.pixelSize < 1.0f) return;
+    if (!l.fit || !l.inBox || l.box.w <= 0 || l.box.h <= 0) {
+        arrange(l, &out);
+        return;
+    }
+    // Shrink until the text fits its box. Sizes are whole pixels and lines
+    // break anew at each size, so the width is not quite proportional: step
+    // down by the overflow, a little more each time, measuring without
+    // rasterising the sizes that are tried.
+    Layout sized = l;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        Extent e = arrange(sized, nullptr);
+        float over = std::max(e.width / l.box.w, e.height / l.box.h);
+        if (over <= 1.0f + 1e-4f) break;
+        float next = std::max(l.pixelSize * kMinFit, std::min(sized.pixelSize - 1.0f, sized.pixelSize / over * 0.98f));
+        if (next >= sized.pixelSize) break;  // already as small as it may get
+        sized.sizeScale *= next / sized.pixelSize;
+        sized.pixelSize = next;
+    }
+    arrange(sized, &out);
+}
+
+FontLibrary::Extent FontLibrary::arrange(const Layout& l, std::vector<PlacedGlyph>* out) {
     struct Item {
         std::uint32_t cp;
         Face face;
@@ -218,12 +250,14 @@ void FontLibrary::layout(const Layout& l, std::vector<PlacedGlyph>& out) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         Item& it = items[i];
         if (it.cp == '\n') continue;
-        it.advance = glyph(it.face, it.px, it.cp).advance;
+        it.advance = out ? glyph(it.face, it.px, it.cp).advance : advance(it.face, it.px, it.cp);
         if (i > 0 && items[i - 1].face == it.face && items[i - 1].px == it.px && items[i - 1].cp != '\n')
             items[i - 1].advance += kerning(it.face, it.px, items[i - 1].cp, it.cp);
     }
 
-    // Break into lines at newlines and, when wrapping, at the last space that fits.
+    // Break into lines at newlines and, when wrapping, at the last space that
+    // fits. A word is never split: one too long for the line overflows it (a
+    // fitted label then shrinks).
     struct Line {
         std::size_t begin, end;
     };
@@ -241,14 +275,9 @@ void FontLibrary::layout(const Layout& l, std::vector<PlacedGlyph>& out) {
             continue;
         }
         float w = items[i].advance;
-        if (wrapping && x + w > l.box.w && i > begin && items[i].cp != ' ') {
-            if (lastSpace > static_cast<std::ptrdiff_t>(begin)) {
-                lines.push_back({begin, static_cast<std::size_t>(lastSpace)});
-                begin = static_cast<std::size_t>(lastSpace) + 1;
-            } else {
-                lines.push_back({begin, i});
-                begin = i;
-            }
+        if (wrapping && x + w > l.box.w && lastSpace > static_cast<std::ptrdiff_t>(begin) && items[i].cp != ' ') {
+            lines.push_back({begin, static_cast<std::size_t>(lastSpace)});
+            begin = static_cast<std::size_t>(lastSpace) + 1;
             x = 0;
             for (std::size_t k = begin; k < i; ++k) x += items[k].advance;
             lastSpace = -1;
@@ -262,7 +291,7 @@ void FontLibrary::layout(const Layout& l, std::vector<PlacedGlyph>& out) {
         float ascent, descent, height, width;
     };
     std::vector<Metrics> m;
-    float total = 0;
+    float total = 0, widest = 0;
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const Line& ln = lines[li];
         Metrics mt{0, 0, 0, 0};
@@ -283,8 +312,10 @@ void FontLibrary::layout(const Layout& l, std::vector<PlacedGlyph>& out) {
         // The last line's box ends at its descent, not the gap below it.
         if (li + 1 == lines.size()) mt.height = mt.ascent - mt.descent;
         total += mt.height;
+        widest = std::max(widest, mt.width);
         m.push_back(mt);
     }
+    if (!out) return {widest, total};
 
     auto column = [&](TextAlign a) {
         switch (a) {
@@ -322,12 +353,13 @@ void FontLibrary::layout(const Layout& l, std::vector<PlacedGlyph>& out) {
             const Glyph& g = glyph(it.face, it.px, it.cp);
             if (g.visible) {
                 float gx = std::round(pen);
-                out.push_back({gx + g.x0, baseline + g.y0, gx + g.x1, baseline + g.y1, g.u0, g.v0, g.u1, g.v1, it.color});
+                out->push_back({gx + g.x0, baseline + g.y0, gx + g.x1, baseline + g.y1, g.u0, g.v0, g.u1, g.v1, it.color});
             }
             pen += it.advance;
         }
         top -= mt.height;
     }
+    return {widest, total};
 }
 
 }  // namespace engine::gfx

@@ -66,8 +66,10 @@ public:
     std::uint64_t generation() const { return generation_; }
 
     // Lays out a label. With `box` the text is aligned (and, when `wrap`,
-    // wrapped) inside the rect; otherwise it is aligned around the point
-    // (box.x, box.y). Appends to `out`.
+    // wrapped between words) inside the rect; with `fit` as well it is drawn
+    // smaller, down to kMinFit of its size, until it fits the rect. Otherwise
+    // it is aligned around the point (box.x, box.y). Appends to `out`.
+    static constexpr float kMinFit = 0.5f;
     struct Layout {
         std::string_view text{};
         float pixelSize = 16;
@@ -77,11 +79,19 @@ public:
         bool inBox = true;
         Rect box{};
         float sizeScale = 1;  // pixels per label unit, for <size=n>
+        bool fit = false;
     };
     void layout(const Layout& l, std::vector<PlacedGlyph>& out);
 
 private:
     struct FaceData;
+    // The widest line and the height of the lines (ascent to descent).
+    struct Extent {
+        float width, height;
+    };
+    // Lays out into `out`, or only measures when it is null (nothing is rasterised).
+    Extent arrange(const Layout& l, std::vector<PlacedGlyph>* out);
+    float advance(Face face, int pixelSize, std::uint32_t codepoint);
     FaceData* face(Face f);
     const FaceData* face(Face f) const;
 

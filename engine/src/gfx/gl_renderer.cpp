@@ -501,21 +501,66 @@ void GlRenderer::addGlyphs(std::vector<FlatVertex>& out, const std::vector<Place
     glyphsDrawn_ += glyphs.size();
 }
 
+void GlRenderer::addText(std::vector<FlatVertex>& out, const FontLibrary::Layout& l, Color shadow, Color outline, float z) {
+    glyphScratch_.clear();
+    fonts_.layout(l, glyphScratch_);
+    emitText(out, glyphScratch_, l.pixelSize, shadow, outline, 1.0f, z);
+}
+
+void GlRenderer::emitText(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float px, Color shadow,
+                          Color outline, float alpha, float z) {
+    if (glyphs.empty()) return;
+    // Copies of the glyphs, moved and in one colour (keeping each glyph's own alpha).
+    auto copies = [&](Color c, std::initializer_list<std::pair<float, float>> offsets) {
+        outlineScratch_.clear();
+        for (auto [ox, oy] : offsets)
+            for (PlacedGlyph g : glyphs) {
+                g.x0 += ox;
+                g.x1 += ox;
+                g.y0 += oy;
+                g.y1 += oy;
+                g.color = Color{c.r, c.g, c.b, c.a * g.color.a * alpha};
+                outlineScratch_.push_back(g);
+            }
+        addGlyphs(out, outlineScratch_, z);
+    };
+    if (shadow.a > 0) {
+        const float off = std::max(1.0f, std::round(px * 0.06f));
+        copies(shadow, {{off, -off}});
+    }
+    if (outline.a > 0) {
+        // Eight copies round the text: a rim of at least a pixel, about a
+        // fourteenth of the size.
+        const float w = std::max(1.0f, std::round(px * 0.07f));
+        copies(outline, {{-w, -w}, {-w, 0}, {-w, w}, {0, -w}, {0, w}, {w, -w}, {w, 0}, {w, w}});
+    }
+    if (alpha >= 1.0f) {
+        addGlyphs(out, glyphs, z);
+        return;
+    }
+    outlineScratch_.assign(glyphs.begin(), glyphs.end());
+    for (PlacedGlyph& g : outlineScratch_) g.color.a *= alpha;
+    addGlyphs(out, outlineScratch_, z);
+}
+
 void GlRenderer::buildWorldText(const Camera& camera, const Mat4& vp) {
     const float h = static_cast<float>(height_);
     const float tanHalf = std::tan(camera.fieldOfView * 0.5f * kDegToRad);
+    worldScratch_.clear();
+    worldGlyphs_.clear();
+    // Labels move with the drawn view, jolt included.
+    const Vec3 jolt = camera.object().rotation().rotate(camera.viewShake);
     for (auto& o : engine_->objects()) {
         if (o->removalRequested()) continue;
         auto* label = liveOn<TextLabel>(*o);
         if (!label || label->text.empty() || o->get<UiRect>()) continue;
         Vec3 p = o->position();
-        Vec3 s = camera.worldToScreen(p);
+        Vec3 s = camera.worldToScreen(p - jolt);
         if (s.z <= camera.nearPlane || s.z >= camera.farPlane) continue;
         float worldSize = label->fontSize * std::fabs(o->lossyScale().y);
         float px = worldSize * h / (2.0f * tanHalf * s.z);
         if (px < 2.0f) continue;
         Clip c = transform(vp, p);
-        float z = c.w != 0 ? c.z / c.w : 0;
         FontLibrary::Layout l;
         l.text = label->text;
         l.pixelSize = px;
@@ -527,20 +572,42 @@ void GlRenderer::buildWorldText(const Camera& camera, const Mat4& vp) {
         l.italic = label->italic;
         l.inBox = false;
         l.box = {std::round(s.x), std::round(s.y), 0, 0};
-        if (label->shadow.a > 0) {
-            glyphScratch_.clear();
-            FontLibrary::Layout sl = l;
-            float off = std::max(1.0f, std::round(px * 0.06f));
-            sl.box.x += off;
-            sl.box.y -= off;
-            sl.color = label->shadow;
-            sl.rich = false;
-            fonts_.layout(sl, glyphScratch_);
-            addGlyphs(worldText_, glyphScratch_, z);
+        WorldLabel item{label, s, px, c.w != 0 ? c.z / c.w : 0, worldGlyphs_.size(), 0, {}};
+        fonts_.layout(l, worldGlyphs_);
+        item.count = worldGlyphs_.size() - item.first;
+        if (item.count == 0) continue;
+        Rect& b = item.bounds;
+        const PlacedGlyph& g0 = worldGlyphs_[item.first];
+        float x0 = g0.x0, y0 = g0.y0, x1 = g0.x1, y1 = g0.y1;
+        for (std::size_t i = item.first; i < worldGlyphs_.size(); ++i) {
+            const PlacedGlyph& g = worldGlyphs_[i];
+            x0 = std::min(x0, g.x0);
+            y0 = std::min(y0, g.y0);
+            x1 = std::max(x1, g.x1);
+            y1 = std::max(y1, g.y1);
         }
-        glyphScratch_.clear();
-        fonts_.layout(l, glyphScratch_);
-        addGlyphs(worldText_, glyphScratch_, z);
+        b = {x0, y0, x1 - x0, y1 - y0};
+        worldScratch_.push_back(item);
+    }
+    // Far to near: where labels crowd (enemies piled on the line) the nearest
+    // is drawn last, whole, over the others; equal depths keep creation order.
+    // A label mostly covered by a nearer one is drawn faint, so the one in
+    // front reads as one number rather than merging with those behind it.
+    std::stable_sort(worldScratch_.begin(), worldScratch_.end(),
+                     [](const WorldLabel& a, const WorldLabel& b) { return a.screen.z > b.screen.z; });
+    for (std::size_t i = 0; i < worldScratch_.size(); ++i) {
+        const WorldLabel& it = worldScratch_[i];
+        const Rect& a = it.bounds;
+        bool covered = false;
+        for (std::size_t j = i + 1; j < worldScratch_.size() && !covered; ++j) {
+            const Rect& b = worldScratch_[j].bounds;
+            float ow = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+            float oh = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+            covered = ow > 0 && oh > 0 && ow * oh > 0.2f * a.w * a.h;
+        }
+        glyphScratch_.assign(worldGlyphs_.begin() + static_cast<std::ptrdiff_t>(it.first),
+                             worldGlyphs_.begin() + static_cast<std::ptrdiff_t>(it.first + it.count));
+        emitText(worldText_, glyphScratch_, it.px, it.label->shadow, it.label->outline, covered ? kCoveredLabelAlpha : 1.0f, it.z);
     }
     if (!worldText_.empty()) worldBatches_.push_back({white_, 0, worldText_.size()});
 }
@@ -583,22 +650,10 @@ void GlRenderer::buildInterface() {
             l.bold = item.bold;
             l.italic = item.italic;
             l.wrap = item.wrap;
+            l.fit = item.fit;
             l.inBox = true;
             l.box = r;
-            if (item.shadow.a > 0) {
-                glyphScratch_.clear();
-                FontLibrary::Layout sl = l;
-                float off = std::max(1.0f, std::round(item.pixelSize * 0.06f));
-                sl.box.x += off;
-                sl.box.y -= off;
-                sl.color = item.shadow;
-                sl.rich = false;
-                fonts_.layout(sl, glyphScratch_);
-                addGlyphs(interface_, glyphScratch_, 0);
-            }
-            glyphScratch_.clear();
-            fonts_.layout(l, glyphScratch_);
-            addGlyphs(interface_, glyphScratch_, 0);
+            addText(interface_, l, item.shadow, item.outline, 0);
             // Glyphs sample the atlas, whatever image texture is bound.
             if (interfaceBatches_.empty())
                 batch(white_, before);

@@ -18,6 +18,7 @@
 
 namespace engine {
 class Mesh;
+class TextLabel;
 class Texture;
 class UiModule;
 }  // namespace engine
@@ -90,6 +91,11 @@ private:
     void addQuad(std::vector<FlatVertex>& out, float x0, float y0, float x1, float y1, float z, float u0, float v0, float u1,
                  float v1, Color c, float cx, float cy, float hx, float hy, float radius, float mode);
     void addGlyphs(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float z);
+    // A label's glyphs with its drop shadow and outline, if it has them.
+    void addText(std::vector<FlatVertex>& out, const FontLibrary::Layout& l, Color shadow, Color outline, float z);
+    // Laid-out glyphs with their shadow and outline, all at `alpha`.
+    void emitText(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float px, Color shadow, Color outline,
+                  float alpha, float z);
     void drawFlat(const std::vector<FlatVertex>& vertices, const std::vector<Batch>& batches, bool depthTest);
     void uploadAtlas();
 
@@ -120,7 +126,18 @@ private:
     std::uint64_t frames_ = 0;
 
     FontLibrary fonts_;
-    std::vector<PlacedGlyph> glyphScratch_;
+    std::vector<PlacedGlyph> glyphScratch_, outlineScratch_;
+    struct WorldLabel {
+        const TextLabel* label;
+        Vec3 screen;               // pixels, and the distance in front of the camera
+        float px, z;               // pixel size, depth
+        std::size_t first, count;  // its glyphs in worldGlyphs_
+        Rect bounds;               // of those glyphs
+    };
+    std::vector<WorldLabel> worldScratch_;
+    std::vector<PlacedGlyph> worldGlyphs_;
+    // A world label mostly hidden behind a nearer one is drawn this faint.
+    static constexpr float kCoveredLabelAlpha = 0.3f;
     std::vector<FlatVertex> worldText_, interface_;
     std::vector<Batch> worldBatches_, interfaceBatches_;
     int drawCalls_ = 0;

@@ -79,6 +79,11 @@ void Material::setTextureScale(std::string_view n, Vec2 scale) {
     if (it == textures_.end()) it = textures_.emplace(std::string(n), TextureSlot{}).first;
     it->second.scale = scale;
 }
+std::vector<std::string> Material::textureNames() const {
+    std::vector<std::string> names;
+    for (auto& [key, slot] : textures_) names.push_back(key);
+    return names;
+}
 
 // ---- MeshRenderer ---------------------------------------------------------------
 

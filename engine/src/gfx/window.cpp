@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,6 +27,70 @@ namespace engine {
 gfx::GlContext::~GlContext() {
     if (window) glfwDestroyWindow(window);
 }
+
+namespace {
+// Where a window was: its windowed rect (screen units) and whether it was full screen.
+struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool fullscreen = false;
+};
+
+// The kept place, if the file holds a sound one. No file is the first run.
+std::optional<Place> readPlace(const std::string& path, Log& log) {
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    Place p;
+    int full = -1;
+    std::string rest;
+    bool ok = static_cast<bool>(in >> p.x >> p.y >> p.width >> p.height >> full) && !(in >> rest);
+    constexpr int kMaxCoordinate = 1 << 16;
+    ok = ok && p.width >= 120 && p.height >= 120 && p.width <= kMaxCoordinate && p.height <= kMaxCoordinate &&
+         std::abs(p.x) <= kMaxCoordinate && std::abs(p.y) <= kMaxCoordinate && (full == 0 || full == 1);
+    if (!ok) {
+        log.warning("Window: ignoring the window place in " + path + "; it is not \"x y width height fullscreen\"");
+        return std::nullopt;
+    }
+    p.fullscreen = full == 1;
+    return p;
+}
+
+void writePlace(const std::string& path, const Place& p, Log& log) {
+    std::error_code ec;
+    std::filesystem::path file(path);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // Written aside and renamed over, so a crash mid-write leaves the old place.
+    const std::string temp = path + ".new";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << p.x << ' ' << p.y << ' ' << p.width << ' ' << p.height << ' ' << (p.fullscreen ? 1 : 0) << '\n';
+        if (!out) {
+            log.warning("Window: cannot keep the window place in " + path);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) log.warning("Window: cannot keep the window place in " + path + ": " + ec.message());
+}
+
+// The monitor holding most of a rect (screen units), or null.
+GLFWmonitor* monitorUnder(int x, int y, int w, int h) {
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    GLFWmonitor* best = nullptr;
+    long bestArea = 0;
+    for (int i = 0; i < count; ++i) {
+        int mx = 0, my = 0, mw = 0, mh = 0;
+        glfwGetMonitorWorkarea(monitors[i], &mx, &my, &mw, &mh);
+        long ow = std::min(x + w, mx + mw) - std::max(x, mx), oh = std::min(y + h, my + mh) - std::max(y, my);
+        if (ow > 0 && oh > 0 && ow * oh > bestArea) {
+            bestArea = ow * oh;
+            best = monitors[i];
+        }
+    }
+    return best;
+}
+}  // namespace
 
 struct Window::Impl {
     Engine* engine = nullptr;
@@ -33,10 +101,67 @@ struct Window::Impl {
     bool focused = false;
     bool everFocused = false;
     bool closed = false;
+    std::string placeFile;
+    bool fullscreen = false;
+    Place windowed;  // the rect to come back to from full screen
 
     GLFWwindow* glfw() const { return context->window; }
 
+    void rememberWindowed() {
+        if (fullscreen) return;
+        glfwGetWindowPos(glfw(), &windowed.x, &windowed.y);
+        glfwGetWindowSize(glfw(), &windowed.width, &windowed.height);
+    }
+
+    void setFullscreen(bool on) {
+        if (on == fullscreen) return;
+        if (on) {
+            rememberWindowed();
+            GLFWmonitor* monitor = monitorUnder(windowed.x, windowed.y, windowed.width, windowed.height);
+            if (!monitor) monitor = glfwGetPrimaryMonitor();
+            const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+            if (!mode) return;
+            glfwSetWindowMonitor(glfw(), monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+        } else {
+            glfwSetWindowMonitor(glfw(), nullptr, windowed.x, windowed.y, windowed.width, windowed.height, GLFW_DONT_CARE);
+        }
+        fullscreen = on;
+    }
+
+    void savePlace() {
+        if (placeFile.empty()) return;
+        rememberWindowed();
+        Place p = windowed;
+        p.fullscreen = fullscreen;
+        writePlace(placeFile, p, engine->log());
+    }
+
+    std::function<bool(Input::Event&)> filter;
+    bool focusSuspends = true;
+    Vec2 lockedScreen{};
+
+    void queue(Input::Event e) {
+        if (filter && !filter(e)) return;
+        Input& in = engine->input();
+        switch (e.kind) {
+            case Input::EventKind::Press: in.press(e.position); break;
+            case Input::EventKind::Move: in.move(e.position); break;
+            case Input::EventKind::Release: in.release(e.position); break;
+            case Input::EventKind::Back: in.back(); break;
+            case Input::EventKind::Close: in.close(); break;
+        }
+    }
+
+    // The engine's screen: the framebuffer, unless a size is locked.
+    Vec2 screen() const {
+        if (lockedScreen.x > 0 && lockedScreen.y > 0) return lockedScreen;
+        int fw = 0, fh = 0;
+        glfwGetFramebufferSize(glfw(), &fw, &fh);
+        return {static_cast<float>(fw), static_cast<float>(fh)};
+    }
+
     void updateSuspension() {
+        if (!focusSuspends) return;
         // A window that never had focus (a virtual display without a window
         // manager) keeps running; losing focus once had, or minimising, suspends.
         bool suspend = iconified || (everFocused && !focused);
@@ -44,12 +169,12 @@ struct Window::Impl {
     }
 
     Vec2 toScreen(double x, double y) const {
-        int ww = 0, wh = 0, fw = 0, fh = 0;
+        int ww = 0, wh = 0;
         glfwGetWindowSize(glfw(), &ww, &wh);
-        glfwGetFramebufferSize(glfw(), &fw, &fh);
-        double sx = ww > 0 ? static_cast<double>(fw) / ww : 1.0, sy = wh > 0 ? static_cast<double>(fh) / wh : 1.0;
+        Vec2 s = screen();
+        double sx = ww > 0 ? s.x / ww : 1.0, sy = wh > 0 ? s.y / wh : 1.0;
         // GLFW counts from the top left; the engine from the bottom left.
-        return {static_cast<float>(x * sx), static_cast<float>(fh - y * sy)};
+        return {static_cast<float>(x * sx), static_cast<float>(s.y - y * sy)};
     }
 };
 
@@ -63,18 +188,20 @@ void onMouseButton(GLFWwindow* w, int button, int action, int) {
     glfwGetCursorPos(w, &x, &y);
     Vec2 p = impl->toScreen(x, y);
     if (action == GLFW_PRESS)
-        impl->engine->input().press(p);
+        impl->queue({Input::EventKind::Press, p});
     else if (action == GLFW_RELEASE)
-        impl->engine->input().release(p);
+        impl->queue({Input::EventKind::Release, p});
 }
 
 void onCursor(GLFWwindow* w, double x, double y) {
-    if (auto* impl = implOf(w)) impl->engine->input().move(impl->toScreen(x, y));
+    if (auto* impl = implOf(w)) impl->queue({Input::EventKind::Move, impl->toScreen(x, y)});
 }
 
 void onKey(GLFWwindow* w, int key, int, int action, int) {
     auto* impl = implOf(w);
-    if (impl && key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) impl->engine->input().back();
+    if (!impl || action != GLFW_PRESS) return;
+    if (key == GLFW_KEY_ESCAPE) impl->queue({Input::EventKind::Back});
+    if (key == GLFW_KEY_F11) impl->setFullscreen(!impl->fullscreen);
 }
 
 void onClose(GLFWwindow* w) {
@@ -153,7 +280,8 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     glfwWindowHint(GLFW_COCOA_RETINA_FRAMEBUFFER, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 0);  // the scene draws offscreen
     glfwWindowHint(GLFW_SAMPLES, 0);
-    int width = options.width, height = options.height;
+    std::optional<Place> kept = readPlace(options.placeFile, engine.log());
+    int width = kept ? kept->width : options.width, height = kept ? kept->height : options.height;
     if (options.visible)
         if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
             // A tall portrait window must fit a laptop's screen: shrink it,
@@ -178,6 +306,11 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     auto impl = std::make_unique<Window::Impl>();
     impl->engine = &engine;
     impl->context = context;
+    impl->placeFile = options.placeFile;
+    // Back where it was, if that is still on a screen.
+    if (kept && options.visible && monitorUnder(kept->x, kept->y, width, height)) glfwSetWindowPos(w, kept->x, kept->y);
+    impl->rememberWindowed();
+    if (kept && kept->fullscreen) impl->setFullscreen(true);
     impl->focused = glfwGetWindowAttrib(w, GLFW_FOCUSED) != 0;
     impl->everFocused = impl->focused;
     glfwSetWindowUserPointer(w, impl.get());
@@ -205,8 +338,15 @@ void openWindow(Engine& engine, const WindowOptions& options) {
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Window::~Window() {
-    if (impl_ && impl_->context && impl_->context->window) glfwSetWindowUserPointer(impl_->context->window, nullptr);
+    if (impl_ && impl_->context && impl_->context->window) {
+        impl_->savePlace();
+        glfwSetWindowUserPointer(impl_->context->window, nullptr);
+    }
 }
+
+void Window::setFullscreen(bool on) { impl_->setFullscreen(on); }
+bool Window::fullscreen() const { return impl_->fullscreen; }
+void Window::savePlace() const { impl_->savePlace(); }
 
 Window* Window::of(Engine& engine) { return engine.module<Window>(); }
 
@@ -243,7 +383,7 @@ bool Window::step(float frameTime) {
     }
     int fw = 0, fh = 0;
     glfwGetFramebufferSize(impl_->glfw(), &fw, &fh);
-    if (fw > 0 && fh > 0) impl_->engine->setScreenSize({static_cast<float>(fw), static_cast<float>(fh)});
+    if (fw > 0 && fh > 0) impl_->engine->setScreenSize(impl_->screen());
     impl_->engine->frame(frameTime);
     if (impl_->iconified || fw <= 0 || fh <= 0) {
         // Nothing to show; do not spin while minimised.
@@ -266,6 +406,18 @@ long Window::run(const RunLimits& limits) {
         if (!more) break;
     }
     return frames;
+}
+
+void Window::setInputFilter(std::function<bool(Input::Event&)> filter) { impl_->filter = std::move(filter); }
+
+void Window::setFocusSuspends(bool on) {
+    impl_->focusSuspends = on;
+    if (on) impl_->updateSuspension();
+}
+
+void Window::lockScreenSize(Vec2 size) {
+    impl_->lockedScreen = size;
+    impl_->engine->setScreenSize(impl_->screen());
 }
 
 std::vector<std::uint8_t> Window::lastFrame(int& width, int& height) const {

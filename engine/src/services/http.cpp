@@ -1,220 +1,81 @@
-// The HTTP client on libcurl. One worker thread drives every transfer through a
-// curl multi handle, so a slow endpoint never holds up another request; the
-// main thread only queues requests and wakes the worker. Completion is handed
-// over through the request's Pending value, which the engine polls in the
-// frame's scheduling step.
-#include <engine/http.hpp>
+// The HTTP module's own part, whatever network is under it: the address check,
+// the requests still open, and the hand-over of answers to the game on the
+// main thread at a fixed point of the frame (the modules' step), where a
+// recording can see them and a replay can stand in for the network.
 #include <engine/engine.hpp>
+#include <engine/http.hpp>
 #include <engine/log.hpp>
 
+#include "services/http_backend.hpp"
 #include "services/text_helpers.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <atomic>
-#include <deque>
-#include <mutex>
-#include <thread>
-#include <cstdio>
 
 namespace engine {
 
-namespace {
-
-using detail::equalsIgnoringCase;
-using detail::trim;
-
-void initialiseCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-}  // namespace
-
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
     for (auto& [key, value] : headers)
-        if (equalsIgnoringCase(key, name)) return value;
+        if (detail::equalsIgnoringCase(key, name)) return value;
     return std::nullopt;
 }
 
-struct Http::Worker {
-    struct Request {
-        std::string url;
-        long timeoutMs = 0;
-        Pending<HttpResponse> pending;
-        HttpResponse response;
-        CURL* easy = nullptr;
-        char error[CURL_ERROR_SIZE] = {};
-    };
-
-    CURLM* multi = nullptr;
-    std::thread thread;
-    std::mutex mutex;
-    std::deque<std::unique_ptr<Request>> queued;  // guarded by mutex
-    bool stopping = false;                         // guarded by mutex
-    std::vector<std::string> failures;             // guarded by mutex; logged on the main thread
-    std::atomic<std::size_t> inFlight{0};
-
-    Worker() {
-        multi = curl_multi_init();
-        thread = std::thread([this] { run(); });
-    }
-
-    ~Worker() {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        curl_multi_wakeup(multi);
-        thread.join();
-        curl_multi_cleanup(multi);
-    }
-
-    void submit(std::unique_ptr<Request> request) {
-        ++inFlight;
-        {
-            std::lock_guard lock(mutex);
-            queued.push_back(std::move(request));
-        }
-        curl_multi_wakeup(multi);
-    }
-
-    static size_t onBody(char* data, size_t size, size_t count, void* user) {
-        static_cast<Request*>(user)->response.body.append(data, size * count);
-        return size * count;
-    }
-
-    static size_t onHeader(char* data, size_t size, size_t count, void* user) {
-        auto* request = static_cast<Request*>(user);
-        std::string_view line(data, size * count);
-        if (line.starts_with("HTTP/")) {
-            // A new response begins (after a redirect or an interim 100): only the last one counts.
-            request->response.headers.clear();
-        } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-            request->response.headers.emplace_back(std::string(trim(line.substr(0, colon))),
-                                                   std::string(trim(line.substr(colon + 1))));
-        }
-        return size * count;
-    }
-
-    void start(Request& r) {
-        r.easy = curl_easy_init();
-        curl_easy_setopt(r.easy, CURLOPT_URL, r.url.c_str());
-        curl_easy_setopt(r.easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(r.easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(r.easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(r.easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(r.easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(r.easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(r.easy, CURLOPT_TIMEOUT_MS, r.timeoutMs);
-        curl_easy_setopt(r.easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
-        curl_easy_setopt(r.easy, CURLOPT_WRITEDATA, &r);
-        curl_easy_setopt(r.easy, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
-        curl_easy_setopt(r.easy, CURLOPT_HEADERDATA, &r);
-        curl_easy_setopt(r.easy, CURLOPT_ERRORBUFFER, r.error);
-        curl_easy_setopt(r.easy, CURLOPT_PRIVATE, &r);
-        curl_multi_add_handle(multi, r.easy);
-    }
-
-    void finish(Request& r, CURLcode result) {
-        HttpResponse& out = r.response;
-        if (result == CURLE_OK) {
-            long status = 0;
-            curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
-            out.status = static_cast<int>(status);
-            out.ok = status >= 200 && status < 300;
-        } else {
-            out = HttpResponse{};
-            out.error = r.error[0] ? r.error : curl_easy_strerror(result);
-            std::lock_guard lock(mutex);
-            failures.push_back("Http: GET " + r.url + " failed: " + out.error);
-        }
-        curl_multi_remove_handle(multi, r.easy);
-        curl_easy_cleanup(r.easy);
-        r.easy = nullptr;
-        --inFlight;
-        r.pending.complete(std::move(out));
-    }
-
-    void run() {
-        std::vector<std::unique_ptr<Request>> active;
-        for (;;) {
-            {
-                std::lock_guard lock(mutex);
-                if (stopping) break;
-                while (!queued.empty()) {
-                    active.push_back(std::move(queued.front()));
-                    queued.pop_front();
-                    start(*active.back());
-                }
-            }
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-                if (msg->msg != CURLMSG_DONE) continue;
-                Request* r = nullptr;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
-                CURLcode result = msg->data.result;
-                finish(*r, result);
-                std::erase_if(active, [&](const std::unique_ptr<Request>& a) { return a.get() == r; });
-            }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-        }
-        // Shutting down: nobody is left to read the answers, but complete them so
-        // that no one waits on a request that will never end.
-        for (auto& r : active) {
-            std::snprintf(r->error, sizeof r->error, "%s", "the client was shut down");
-            finish(*r, CURLE_ABORTED_BY_CALLBACK);
-        }
-        std::lock_guard lock(mutex);
-        for (auto& r : queued) {
-            --inFlight;
-            HttpResponse out;
-            out.error = "the client was shut down";
-            r->pending.complete(std::move(out));
-        }
-        queued.clear();
-    }
-};
-
 Http::Http(HttpOptions options) : options_(std::move(options)) {}
 
-Http::~Http() = default;
+Http::~Http() {
+    // The backend completes what it has not answered as failed; nobody is left
+    // to run a frame, so the game's side is completed here.
+    backend_.reset();
+    for (auto& open : open_) {
+        if (open.wire.ready()) {
+            open.game.complete(open.wire.value());
+        } else {
+            HttpResponse out;
+            out.error = "the client was shut down";
+            open.game.complete(std::move(out));
+        }
+    }
+}
 
 Pending<HttpResponse> Http::get(const std::string& url) {
-    auto request = std::make_unique<Worker::Request>();
-    Pending<HttpResponse> pending = request->pending;
+    Pending<HttpResponse> game;
     if (!detail::hasWebScheme(url)) {
         engine_->log().error("Http: refusing '" + url + "': only http and https addresses are fetched");
         HttpResponse out;
         out.error = "not an http or https address";
-        pending.complete(std::move(out));
-        return pending;
+        game.complete(std::move(out));
+        return game;
     }
-    request->url = url;
-    // A day is "for ever" enough, and keeps the conversion in range.
-    request->timeoutMs = static_cast<long>(std::min(options_.timeoutSeconds, 86400.0f) * 1000.0f);
-    // Most runs never fetch anything: the worker starts with the first request.
-    if (!worker_) {
-        initialiseCurl();
-        worker_ = std::make_unique<Worker>();
+    Open open{url, game, {}};
+    if (!standIn_) {
+        // Most runs never fetch anything: the backend starts with the first request.
+        if (!backend_) backend_ = detail::makeHttpBackend();
+        // A day is "for ever" enough, and keeps the conversion in range.
+        long timeoutMs = static_cast<long>(std::min(options_.timeoutSeconds, 86400.0f) * 1000.0f);
+        backend_->fetch(url, timeoutMs, open.wire);
     }
-    worker_->submit(std::move(request));
-    return pending;
+    open_.push_back(std::move(open));
+    return game;
 }
 
-std::size_t Http::inFlight() const { return worker_ ? worker_->inFlight.load() : 0; }
+std::size_t Http::inFlight() const {
+    if (standIn_) return open_.size();
+    return backend_ ? backend_->inFlight() : 0;
+}
 
 void Http::update() {
-    if (!worker_) return;
-    std::vector<std::string> failures;
-    {
-        std::lock_guard lock(worker_->mutex);
-        failures.swap(worker_->failures);
-    }
-    for (auto& line : failures) engine_->log().warning(line);
+    if (backend_)
+        for (auto& line : backend_->takeFailures()) engine_->log().warning(line);
+    std::erase_if(open_, [&](Open& open) {
+        std::optional<HttpResponse> answer;
+        if (standIn_)
+            answer = standIn_(open.url);
+        else if (open.wire.ready())
+            answer = open.wire.value();
+        if (!answer) return false;
+        if (watcher_) watcher_(open.url, *answer);
+        open.game.complete(std::move(*answer));
+        return true;
+    });
 }
 
 }  // namespace engine

@@ -2,10 +2,11 @@
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
 
-#include "services/text_helpers.hpp"
+#include "services/language_file.hpp"
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #ifndef BLADEFLING_DATA_DIR
@@ -14,33 +15,6 @@
 
 namespace engine {
 
-namespace {
-
-// Blanks, tabs and the CR of a file saved with CRLF line ends.
-bool lineSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-std::string_view trim(std::string_view s) { return detail::trim(s, lineSpace); }
-
-// The name becomes part of a file path: only a plain file name may reach it.
-bool plainName(std::string_view name) {
-    return !name.empty() && name.find_first_of("/\\.") == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
-
-std::string unescape(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == 'n') {
-            out += '\n';
-            ++i;
-        } else {
-            out += value[i];
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 Localisation::Localisation(LocalisationOptions options)
     : dataFolder_(options.dataFolder.empty() ? std::string(BLADEFLING_DATA_DIR) : std::move(options.dataFolder)),
@@ -51,7 +25,7 @@ void Localisation::installed() { load(defaultLanguage_); }
 
 bool Localisation::load(std::string_view languageName) {
     const std::string name(languageName);
-    if (!plainName(languageName)) {
+    if (!isPlainLanguageName(languageName)) {
         engine_->log().error("Localisation: '" + name + "' is not a language name; keeping " +
                    (language_.empty() ? std::string("no language") : language_));
         return false;
@@ -65,28 +39,11 @@ bool Localisation::load(std::string_view languageName) {
     std::stringstream contents;
     contents << file.rdbuf();
     std::string all = contents.str();
-    std::string_view rest(all);
-    if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);  // a byte-order mark from an editor
-
-    decltype(table_) table;
-    int lineNumber = 0;
-    while (!rest.empty()) {
-        auto end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-        ++lineNumber;
-        line = trim(line);
-        if (line.empty() || line.front() == '#') continue;
-        auto eq = line.find('=');
-        std::string_view key = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(0, eq));
-        if (key.empty()) {
-            engine_->log().warning("Localisation: " + relative + " line " + std::to_string(lineNumber) +
-                         " is not key=value; skipped");
-            continue;
-        }
-        table.insert_or_assign(std::string(key), unescape(trim(line.substr(eq + 1))));
-    }
-    table_ = std::move(table);
+    auto table = readLanguageFile(all, [&](int lineNumber) {
+        engine_->log().warning("Localisation: " + relative + " line " + std::to_string(lineNumber) +
+                               " is not key=value; skipped");
+    });
+    table_ = decltype(table_)(std::make_move_iterator(table.begin()), std::make_move_iterator(table.end()));
     language_ = name;
     return true;
 }

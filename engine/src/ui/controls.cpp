@@ -1,5 +1,7 @@
 // Layout of UiRects and the state changes of the controls. Pointer handling is
 // in ui_module.cpp; nothing here needs a window.
+#include "ui/ui_module.hpp"
+
 #include <engine/engine.hpp>
 #include <engine/ui.hpp>
 
@@ -74,12 +76,25 @@ void UiRect::stretch(float inset) {
 
 Rect UiRect::screenRect() const { return place(object(), *this, engine().screenSize()).rect; }
 
+void UiRect::onAttach() { madeInFrame_ = engine().frameCount(); }
+
+void UiRect::onLiveChanged(bool live) {
+    // Shown in the frame it was made in is the scene starting (or a panel
+    // built and opened at once), not a panel shown over another: only a
+    // showing in a later frame holds presses back.
+    if (!live || pressGuard <= 0 || engine().frameCount() == madeInFrame_) return;
+    if (auto* ui = engine().module<UiModule>()) shownAt_ = ui->clock();
+}
+
 SpriteRef makeSprite(TextureRef texture) { return std::make_shared<Sprite>(Sprite{std::move(texture)}); }
 
 // ---- Button -----------------------------------------------------------------------
 
 void Button::click() {
-    if (!interactable) return;
+    if (!interactable) {
+        refused_.call();
+        return;
+    }
     handlers_.call();
 }
 

@@ -131,6 +131,7 @@ bool UiModule::pointerPressed(Vec2 p) {
     if (!hit) return false;
     SceneObject* control = controlOf(hit);
     if (!control) return true;  // an image: the interface takes it, nothing happens
+    if (guarded(*control)) return true;  // its panel has only just been shown
     pressed_ = control->id();
     if (auto* b = liveOn<Button>(*control); b && b->interactable) b->held_ = true;
     if (auto* s = liveOn<Slider>(*control); s && s->interactable)
@@ -178,6 +179,21 @@ void UiModule::pointerReleased(Vec2 p) {
         d->open_ = true;
         openDropdown_ = o->id();
     }
+}
+
+void UiModule::update() { clock_ += engine_->unscaledFrameTime(); }
+
+bool UiModule::guarded(const SceneObject& control) const {
+    for (const SceneObject* o = &control; o; o = o->parent())
+        // A hair of tolerance: a press exactly the guard's time later (so many
+        // whole frames) is taken whatever the rounding of the frame times.
+        if (auto* r = o->get<UiRect>(); r && r->pressGuard > 0 && clock_ - r->shownAt_ < r->pressGuard - 1e-4) return true;
+    return false;
+}
+
+bool pressGuarded(const SceneObject& control) {
+    auto* ui = control.engine().module<UiModule>();
+    return ui && ui->guarded(control);
 }
 
 void UiModule::objectRemoved(SceneObject& o) {
@@ -241,7 +257,9 @@ std::vector<UiDrawItem> UiModule::drawList() const {
             t.bold = label->bold;
             t.italic = label->italic;
             t.wrap = label->wrap;
+            t.fit = label->fit;
             t.shadow = label->shadow;
+            t.outline = label->outline;
             out.push_back(std::move(t));
         }
     }

@@ -27,8 +27,9 @@ struct UiDrawItem {
     std::string text;
     float pixelSize = 0;
     TextAlign align = TextAlign::Center;
-    bool rich = false, bold = false, italic = false, wrap = false;
+    bool rich = false, bold = false, italic = false, wrap = false, fit = false;
     Color shadow{0, 0, 0, 0};
+    Color outline{0, 0, 0, 0};
 };
 
 class UiModule : public Module {
@@ -37,6 +38,13 @@ public:
     void pointerMoved(Vec2 screen) override;
     void pointerReleased(Vec2 screen) override;
     void objectRemoved(SceneObject& object) override;
+    void update() override;
+
+    // Real time (seconds, unscaled and unsuspended) summed over the frames run:
+    // the clock of the press guards.
+    double clock() const { return clock_; }
+    // Whether a guard over `control` (on its rect or a parent's) still holds.
+    bool guarded(const SceneObject& control) const;
 
     // Objects carrying a live UiRect, in drawing order (bottom first).
     std::vector<SceneObject*> drawOrder() const;
@@ -56,6 +64,7 @@ private:
     ObjectId pressed_ = 0;      // the control object the press went to
     int pressedItem_ = -1;      // an open dropdown's option under the press
     ObjectId openDropdown_ = 0;
+    double clock_ = 0;
 };
 
 }  // namespace engine
