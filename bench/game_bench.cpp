@@ -1,15 +1,21 @@
 // The play scene's own cost: one headless frame of a crowded level.
 #include "scenes.hpp"
 
+#include "crowd.hpp"
+
 #include "level/enemySpawner.hpp"
 #include "level/levelManager.hpp"
 
+#include "physics/world_state.hpp"
+
 #include <engine/headless.hpp>
+#include <engine/physics.hpp>
 #include <engine/random.hpp>
 
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -55,6 +61,54 @@ void CrowdedLevelFrame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(rt->objects().size());
 }
 BENCHMARK(CrowdedLevelFrame)->Unit(benchmark::kMicrosecond);
+
+// The crowded level 116 (crowd.hpp), one frame without rendering. The
+// argument is the number of basic enemies, to show how the cost grows with it.
+void CrowdedLevel116(benchmark::State& state) {
+    const int enemies = static_cast<int>(state.range(0));
+    engine::HeadlessRuntime rt;
+    bench::Crowd crowd(rt.engine(), enemies);
+    if (!crowd.error().empty()) {
+        state.SkipWithError(crowd.error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        crowd.hold();
+        rt->frame(bench::Crowd::kFrame);
+    }
+    if (!crowd.unchanged()) {
+        state.SkipWithError("the crowd or the life changed while frames were timed");
+        return;
+    }
+    state.counters["enemies"] = static_cast<double>(crowd.alive());
+    state.counters["objects"] = static_cast<double>(rt->objects().size());
+    state.SetComplexityN(enemies);
+}
+// The crowded level's physics step alone: the physics world's (sync, Box2D,
+// its own trigger pairs, delivery to the enemies) beside the bare Box2D step
+// of the same crowd with Box2D making and testing every contact itself.
+void CrowdedLevel116PhysicsStep(benchmark::State& state) {
+    const bool raw = state.range(0) != 0;
+    engine::HeadlessRuntime rt;
+    auto& physics = *rt->module<engine::PhysicsWorld>();
+    if (raw) physics.internals().setTriggerPass(engine::detail::ContactTracker::TriggerPass::Box2D);
+    bench::Crowd crowd(rt.engine(), 100);
+    if (!crowd.error().empty()) {
+        state.SkipWithError(crowd.error().c_str());
+        return;
+    }
+    b2World& world = physics.internals().world();
+    for (auto _ : state) {
+        if (raw)
+            world.Step(engine::Engine::kPhysicsStep, engine::detail::kVelocityIterations, engine::detail::kPositionIterations);
+        else
+            physics.physicsStep(engine::Engine::kPhysicsStep);
+    }
+    state.counters["contacts"] = static_cast<double>(world.GetContactCount());
+}
+BENCHMARK(CrowdedLevel116PhysicsStep)->ArgName("rawBox2D")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(CrowdedLevel116)->Arg(25)->Arg(50)->Arg(100)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

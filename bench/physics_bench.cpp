@@ -1,7 +1,9 @@
 // The physics world's cost over Box2D's own: one physics step of 200 moving
 // circles, each with a trigger, in a 20 x 20 field of walls and trigger
 // volumes, with every contact delivered to a behaviour; beside it the bare
-// Box2D step of the very same world, and the whole engine frame around a step.
+// Box2D step of the very same bodies and shapes, Box2D making and testing
+// every contact itself (triggers included); and the whole engine frame around
+// a step.
 #include "physics/world_state.hpp"
 
 #include <engine/headless.hpp>
@@ -70,7 +72,8 @@ void buildField(Engine& e) {
 // A field that has run for a second, so that its contacts are under way.
 struct Field {
     HeadlessRuntime rt;
-    Field() {
+    explicit Field(detail::ContactTracker::TriggerPass pass = detail::ContactTracker::TriggerPass::Own) {
+        rt->module<PhysicsWorld>()->internals().setTriggerPass(pass);
         rt.load(buildField);
         rt.step(50, 0.02f);
     }
@@ -82,12 +85,12 @@ void PhysicsStepWithDelivery(benchmark::State& state) {
     PhysicsWorld& physics = field.physics();
     for (auto _ : state) physics.physicsStep(Engine::kPhysicsStep);
     state.counters["pairs"] = static_cast<double>(physics.internals().contacts().pairCount());
-    state.counters["events"] = static_cast<double>(physics.internals().contacts().events().size());
+    state.counters["events"] = static_cast<double>(physics.internals().contacts().eventCount());
 }
 BENCHMARK(PhysicsStepWithDelivery)->Unit(benchmark::kMicrosecond);
 
 void RawBox2DStep(benchmark::State& state) {
-    Field field;
+    Field field(detail::ContactTracker::TriggerPass::Box2D);
     b2World& world = field.physics().internals().world();
     for (auto _ : state) world.Step(Engine::kPhysicsStep, detail::kVelocityIterations, detail::kPositionIterations);
     state.counters["contacts"] = static_cast<double>(world.GetContactCount());

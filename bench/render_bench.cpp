@@ -1,6 +1,10 @@
 // CPU time of one rendered frame: 300 lit cubes, each carrying a world-space
 // label with its hit points, plus a small interface, at 540 x 960. Runs under
 // Xvfb (software GL), so the figure includes the driver's own work.
+#include "crowd.hpp"
+#include "gfx/gl.hpp"
+#include "gfx/gl_renderer.hpp"
+
 #include <engine/camera.hpp>
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
@@ -75,6 +79,45 @@ void BM_RenderedFrame300LabelledCubes(benchmark::State& state) {
 // run shows the main thread alone (the engine's share plus the driver's calls).
 BENCHMARK(BM_RenderedFrame300LabelledCubes)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_RenderedFrame300LabelledCubes)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The crowded level 116 (crowd.hpp) in its window at 540 x 960 with 4x
+// multisampling: one whole window step (its frame, the render, the present).
+// The time is the main thread's CPU time, which holds the engine's part and the
+// driver's calls; the software rasteriser's own threads are not in it.
+void CrowdedLevel116Rendered(benchmark::State& state) {
+    engine::Engine e;
+    engine::PlatformOptions o;
+    o.headless = false;
+    o.windowVisible = false;
+    o.vsync = false;
+    o.samples = static_cast<int>(state.range(1));
+    engine::installModules(e, o);
+    auto* window = engine::Window::of(e);
+    if (!window) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    bench::Crowd crowd(e, static_cast<int>(state.range(0)));
+    if (!crowd.error().empty()) {
+        state.SkipWithError(crowd.error().c_str());
+        return;
+    }
+    auto* renderer = e.module<engine::gfx::GlRenderer>();
+    for (int i = 0; i < 3; ++i) window->step(bench::Crowd::kFrame);  // meshes, glyphs, textures uploaded
+    for (auto _ : state) {
+        crowd.hold();
+        window->step(bench::Crowd::kFrame);
+        engine::gfx::glFinish();  // the frame is done, without reading it back
+    }
+    if (!crowd.unchanged()) {
+        state.SkipWithError("the crowd or the life changed while frames were timed");
+        return;
+    }
+    state.counters["drawCalls"] = renderer ? renderer->drawCalls() : -1;
+    state.counters["width"] = window->framebufferWidth();
+    state.counters["height"] = window->framebufferHeight();
+}
+BENCHMARK(CrowdedLevel116Rendered)->Args({100, 4})->Args({100, 0})->Args({0, 4})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

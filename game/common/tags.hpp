@@ -1,31 +1,33 @@
 // The tags and object names the game's code compares, as literals.
 #pragma once
 
+#include <engine/tag_name.hpp>
+
 namespace tags {
-inline constexpr const char* enamy = "enamy";
-inline constexpr const char* blade = "blade";
-inline constexpr const char* player = "Player";
-inline constexpr const char* laser = "laser";
-inline constexpr const char* lightning = "lightning";
-inline constexpr const char* lifeArea = "lifeArea";
-inline constexpr const char* downBlock = "downBlock";
-inline constexpr const char* revBlock = "revBlock";
-inline constexpr const char* rightTrigger = "rightTrigger";
-inline constexpr const char* leftTrigger = "leftTrigger";
-inline constexpr const char* bossStop = "bossStop";
-inline constexpr const char* bulletBlock = "bulletBlock";
-inline constexpr const char* coin = "coin";
-inline constexpr const char* leftBlock = "leftBlock";
-inline constexpr const char* topBlock = "topBlock";
-inline constexpr const char* rightBlock = "rightBlock";
-inline constexpr const char* mousePointA = "mousePointA";
-inline constexpr const char* mousePointB = "mousePointB";
-inline constexpr const char* arrow = "arrow";
-inline constexpr const char* circle = "circle";
+inline constexpr engine::TagName enamy = "enamy";
+inline constexpr engine::TagName blade = "blade";
+inline constexpr engine::TagName player = "Player";
+inline constexpr engine::TagName laser = "laser";
+inline constexpr engine::TagName lightning = "lightning";
+inline constexpr engine::TagName lifeArea = "lifeArea";
+inline constexpr engine::TagName downBlock = "downBlock";
+inline constexpr engine::TagName revBlock = "revBlock";
+inline constexpr engine::TagName rightTrigger = "rightTrigger";
+inline constexpr engine::TagName leftTrigger = "leftTrigger";
+inline constexpr engine::TagName bossStop = "bossStop";
+inline constexpr engine::TagName bulletBlock = "bulletBlock";
+inline constexpr engine::TagName coin = "coin";
+inline constexpr engine::TagName leftBlock = "leftBlock";
+inline constexpr engine::TagName topBlock = "topBlock";
+inline constexpr engine::TagName rightBlock = "rightBlock";
+inline constexpr engine::TagName mousePointA = "mousePointA";
+inline constexpr engine::TagName mousePointB = "mousePointB";
+inline constexpr engine::TagName arrow = "arrow";
+inline constexpr engine::TagName circle = "circle";
 }  // namespace tags
 
 namespace names {
-inline constexpr const char* levelTXT = "levelTXT";
-inline constexpr const char* goldLevelTXT = "goldLevelTXT";
-inline constexpr const char* newLevelGold = "newLevelGold";
+inline constexpr engine::TagName levelTXT = "levelTXT";
+inline constexpr engine::TagName goldLevelTXT = "goldLevelTXT";
+inline constexpr engine::TagName newLevelGold = "newLevelGold";
 }  // namespace names

@@ -160,3 +160,56 @@ TEST_F(AnimatorTest, AnEventNoBehaviourHasIsAnErrorInTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+// A looping clip poses its target every frame by the path of child names:
+// whatever happens to the children, the pose lands on the object the path
+// names now.
+TEST_F(AnimatorTest, ALoopingTweenFollowsItsPathThroughChangesOfTheChildren) {
+    auto def = std::make_shared<AnimatorDef>();
+    AnimationClip pulse{.length = 1.0f, .loop = true};
+    pulse.tweens = {Tween::scale("arm/hand", {2, 2, 2}, {2, 2, 2}, 0, 1.0f)};
+    def->states = {{"pulse", pulse}};
+    auto& body = rt->createObject("body");
+    auto& arm = rt->createObject("arm", &body);
+    auto& hand = rt->createObject("hand", &arm);
+    body.add<Animator>(def);
+    auto posedNow = [&](SceneObject& o) {
+        o.setLocalScale({1, 1, 1});
+        rt.step();
+        return o.localScale().x == 2.0f;
+    };
+    EXPECT_TRUE(posedNow(hand));
+    auto& second = rt->createObject("hand", &arm);  // the first of the name still wins
+    EXPECT_TRUE(posedNow(hand));
+    EXPECT_FALSE(posedNow(second));
+    hand.setName("wrist");
+    EXPECT_TRUE(posedNow(second));
+    EXPECT_FALSE(posedNow(hand));
+    hand.setName("hand");
+    EXPECT_TRUE(posedNow(hand));
+    rt->remove(hand);
+    rt.step();
+    EXPECT_TRUE(posedNow(second));
+    rt->remove(second);
+    rt.step(2);  // gone, and then the path leads nowhere for a frame
+    auto& third = rt->createObject("hand", &arm);
+    EXPECT_TRUE(posedNow(third));
+    auto& elsewhere = rt->createObject("elsewhere");
+    auto& fourth = rt->createObject("hand", &elsewhere);
+    rt->remove(third);
+    rt.step(2);
+    fourth.setParent(&arm);
+    EXPECT_TRUE(posedNow(fourth));
+    fourth.setParent(&elsewhere);
+    EXPECT_FALSE(posedNow(fourth));
+    fourth.setParent(&arm);
+    auto& arm2 = rt->createObject("arm2", &body);
+    fourth.setParent(&arm2);
+    arm.setName("old");
+    arm2.setName("arm");
+    EXPECT_TRUE(posedNow(fourth));
+}
+
+}  // namespace

@@ -219,21 +219,24 @@ TEST_F(PhysicsTest, ABehaviourSwitchingOffTheOtherSideDuringDeliverySkipsItsPair
         // Created first, so the volume hears of each pair before the visitor does.
         volume = &block(e, "volume", "volume", {0, 0, 0}, {4, 4, 1}, true).object().add<Watcher>();
         second = &volume->object().add<Watcher>();
-        for (float x : {-1.0f, 1.0f}) visitors.push_back(&ball(e, "visitor", "v", {x, 0, 0}).object().add<Watcher>());
+        for (float x : {-1.0f, 1.0f, 0.0f}) visitors.push_back(&ball(e, "visitor", "v", {x, 0, 0}).object().add<Watcher>());
         block(e, "bystander", "b", {1, 0, 0}, {1, 1, 1}, true);
     });
     volume->whenEntered = [&](const Contact& c) {
         if (c.other == &visitors[0]->object()) c.other->setActive(false);
         if (c.other == &visitors[1]->object()) rt->remove(*c.other);
+        // Only the collider: the visitor's behaviour stays live, and hears nothing.
+        if (c.other == &visitors[2]->object()) c.otherCollider->setEnabled(false);
     };
     rt.step(1, 0.1f);  // five steps in one frame; the removal waits for its end
 
-    EXPECT_EQ(volume->enters, 2);
+    EXPECT_EQ(volume->enters, 3);
     EXPECT_EQ(volume->stays, 0);
     EXPECT_EQ(second->enters, 0);  // the volume's next behaviour is not told either
     // The removed visitor is gone now; the journal shows it heard nothing either.
     EXPECT_EQ(visitors[0]->enters, 0);
-    EXPECT_EQ(journal, (std::vector<std::string>{"volume enter v @1", "volume enter v @1"}));
+    EXPECT_EQ(visitors[2]->enters, 0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"volume enter v @1", "volume enter v @1", "volume enter v @1"}));
 }
 
 // ---- Trigger flag, solid contacts and materials -----------------------------------------

@@ -114,4 +114,45 @@ TEST(Synth, AClipHoldsTheSamplesAs16BitPcm) {
     EXPECT_EQ(*std::min_element(clip->samples().begin(), clip->samples().end()), -32767);
 }
 
+// The samples are made when first read: reading part way, or only at the
+// end, gives the same samples, and lengths are known before any is made.
+TEST(Synth, SamplesMadeLateAreTheSamplesOfTheSoundAsItGrew) {
+    auto grow = [](Sound& s, bool peek) {
+        s.tone({.wave = Wave::Saw, .frequency = 330, .endFrequency = 660, .duration = 0.2f, .vibratoHz = 5, .vibratoDepth = 0.5f});
+        if (peek) {
+            EXPECT_EQ(s.samples().size(), 8820u);
+        }
+        s.tone({.wave = Wave::Noise, .frequency = 2000, .duration = 0.15f, .lowpassHz = 1500}, 0.1f);
+        Sound other;
+        other.then({.wave = Wave::Noise, .frequency = 0, .duration = 0.05f}).then({.wave = Wave::Square, .duration = 0.1f});
+        if (peek) {
+            EXPECT_GT(other.peak(), 0.0f);
+        }
+        s.gain(0.7f).mix(other, 0.12f).silence(0.05f);
+        if (peek) {
+            EXPECT_GT(s.peak(), 0.0f);
+        }
+        s.append(other).normalise(0.8f);
+    };
+    Sound peeked, untouched;
+    grow(peeked, true);
+    grow(untouched, false);
+    EXPECT_NEAR(untouched.duration(), 0.12f + 0.15f + 0.05f + 0.15f, 1e-3f);
+    EXPECT_EQ(untouched.samples(), peeked.samples());
+    EXPECT_NEAR(untouched.peak(), 0.8f, 1e-5f);
+}
+
+TEST(Synth, AClipMakesItsSamplesWhenTheyAreFirstRead) {
+    Sound s;
+    s.tone({.wave = Wave::Triangle, .frequency = 220, .duration = 0.3f}).normalise(0.5f);
+    auto clip = s.clip("later");
+    EXPECT_FALSE(clip->made());
+    EXPECT_EQ(clip->frames(), 13230u);
+    EXPECT_NEAR(clip->duration(), 0.3f, 1e-4f);
+    EXPECT_FALSE(clip->made());
+    EXPECT_EQ(clip->samples(), engine::AudioClip::toPcm(s.samples()));
+    EXPECT_TRUE(clip->made());
+    EXPECT_EQ(clip->samples().size(), clip->frames());
+}
+
 }  // namespace

@@ -23,7 +23,10 @@
 
 #include <engine/component.hpp>
 #include <engine/math.hpp>
+#include <engine/scene_object.hpp>
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -120,6 +123,22 @@ private:
     void apply(const AnimationClip& clip, float from, float to);
     bool conditionsHold(const AnimatorTransition& t) const;
     float clipLength(const AnimationClip& clip) const;
+    // The object a tween of `clip` moves: its path of child names below this
+    // object ("" = the object itself; inactive children are found too).
+    SceneObject* targetOf(const AnimationClip& clip, std::size_t tween);
+
+    // Where each tween's path led, and the objects along it (this one first)
+    // with their children's versions then: it holds while they are the same.
+    struct Resolved {
+        SceneObject* target = nullptr;
+        std::array<const SceneObject*, 4> along{};
+        std::array<std::uint64_t, 4> versions{};
+        std::size_t steps = 0;
+        bool known = false;
+    };
+    AnimatorDefRef resolvedDef_;
+    const AnimationClip* resolvedFor_ = nullptr;
+    std::vector<Resolved> resolved_;
 
     std::map<std::string, bool, std::less<>> flags_;
     bool wasLive_ = false;

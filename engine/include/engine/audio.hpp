@@ -34,26 +34,36 @@ namespace engine {
 
 class Log;
 
-// Shared, immutable sample data: mono or stereo, 16-bit, interleaved.
+// Shared, immutable sample data: mono or stereo, 16-bit, interleaved. A clip
+// may be made of a recipe: its length is known at once and its samples are
+// made when first read (when a device is to play it), on the thread that reads
+// them; a silent system only needs the length.
 class AudioClip {
 public:
     AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples);
+    using Recipe = std::function<std::vector<std::int16_t>()>;
+    AudioClip(std::string name, int sampleRate, int channels, std::size_t frames, Recipe recipe);
     // From floats in [-1, 1] (clamped).
     static std::shared_ptr<const AudioClip> fromFloats(std::string name, int sampleRate, int channels,
                                                        const std::vector<float>& samples);
+    static std::vector<std::int16_t> toPcm(const std::vector<float>& samples);
 
     const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
-    std::size_t frames() const { return samples_.size() / static_cast<std::size_t>(channels_); }
+    std::size_t frames() const { return frames_; }
     float duration() const { return static_cast<float>(frames()) / static_cast<float>(sampleRate_); }
-    const std::vector<std::int16_t>& samples() const { return samples_; }
+    const std::vector<std::int16_t>& samples() const;
+    // The samples have been made (always so for a clip made of samples).
+    bool made() const { return !recipe_; }
 
 private:
     std::string name_;
     int sampleRate_;
     int channels_;
-    std::vector<std::int16_t> samples_;
+    std::size_t frames_;
+    mutable Recipe recipe_;
+    mutable std::vector<std::int16_t> samples_;
 };
 
 using ClipPtr = std::shared_ptr<const AudioClip>;

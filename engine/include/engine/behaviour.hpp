@@ -13,6 +13,7 @@
 #include <engine/component.hpp>
 #include <engine/math.hpp>
 #include <engine/routine.hpp>
+#include <engine/scene_object.hpp>
 
 #include <functional>
 #include <map>
@@ -28,7 +29,11 @@ class Collider;
 struct Contact {
     SceneObject* other = nullptr;
     Collider* otherCollider = nullptr;
-    const std::string& tag() const;
+    // Read by every contact handler, for every pair of a crowd on every step.
+    const std::string& tag() const {
+        static const std::string none;
+        return other ? other->tag() : none;
+    }
 };
 
 // Name -> method, for calls scheduled by name.

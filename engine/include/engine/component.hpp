@@ -23,7 +23,7 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     // Active in the hierarchy and enabled.
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return live_; }
 
     std::uint64_t creationIndex() const { return creationIndex_; }
 

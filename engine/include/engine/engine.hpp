@@ -16,6 +16,7 @@
 #pragma once
 
 #include <engine/behaviour.hpp>
+#include <engine/component_cast.hpp>
 #include <engine/input.hpp>
 #include <engine/log.hpp>
 #include <engine/module.hpp>
@@ -31,10 +32,15 @@
 #include <queue>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
+
+namespace detail {
+class LookupIndex;
+}
 
 class Engine {
 public:
@@ -67,6 +73,9 @@ public:
     // Removal takes effect at the end of the frame (or after `delay` seconds).
     void remove(SceneObject& object);
     void remove(SceneObject& object, float delay);
+    // How many removals were requested so far: what a module that hands out
+    // many notifications checks to learn cheaply that none was made meanwhile.
+    std::uint64_t removalRequestCount() const { return removalRequests_; }
     // The object (a root) survives scene loads.
     void keepAcrossLoads(SceneObject& object);
     SceneObject* findById(ObjectId id) const;
@@ -76,19 +85,18 @@ public:
     void batch(const std::function<void()>& build);
 
     // ---- Lookups (active objects only, creation order) ---------------------
+    // Indexed by class, tag and name: none of them passes over every object.
     template <class T>
     T* findFirst() const {
-        for (Component* c : components_)
-            if (c && c->live_)
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        return componentCast<T>(firstOf(typeid(T), &isA<T>));
     }
     template <class T>
     std::vector<T*> findAll() const {
+        std::vector<Component*> found;
+        allOf(typeid(T), &isA<T>, found);
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (c && c->live_)
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        out.reserve(found.size());
+        for (Component* c : found) out.push_back(componentCast<T>(c));
         return out;
     }
     std::vector<SceneObject*> findWithTag(std::string_view tag) const;
@@ -155,7 +163,7 @@ public:
     template <class M>
     M* module() const {
         for (auto& m : modules_)
-            if (auto* t = dynamic_cast<M*>(m.get())) return t;
+            if (auto* t = detail::knownCast<M, Module>(m.get())) return t;
         return nullptr;
     }
     // Render every module (the front end calls this after each frame).
@@ -169,6 +177,15 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+
+    template <class T>
+    static bool isA(Component* c) {
+        return componentCast<T>(c) != nullptr;
+    }
+    Component* firstOf(const std::type_info& type, bool (*matches)(Component*)) const;
+    void allOf(const std::type_info& type, bool (*matches)(Component*), std::vector<Component*>& out) const;
+    void objectRenamed(SceneObject& object, const std::string& before);
+    void objectRetagged(SceneObject& object, const std::string& before);
 
     struct SceneEntry {
         int index;
@@ -219,9 +236,10 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::unordered_map<ObjectId, SceneObject*> byId_;
-    std::vector<Component*> components_;  // creation order; a removal erases its entries
+    std::unique_ptr<detail::LookupIndex> index_;
     std::vector<Behaviour*> startQueue_;  // null once its behaviour is removed
     std::vector<ObjectId> removalQueue_;
+    std::uint64_t removalRequests_ = 0;
     std::vector<SceneObject*> batchCreated_;
     int batchDepth_ = 0;
     ObjectId nextId_ = 1;
@@ -239,7 +257,9 @@ private:
     std::vector<Waiter> waiters_;
     std::vector<std::uint64_t> nextFrameResumes_;
     std::vector<std::uint64_t> thisFrameResumes_;
-    std::vector<Behaviour*> behaviours_;  // creation order; a removal erases its entries
+    std::vector<Behaviour*> behaviours_;  // creation order; null where a removed one was, until squeezed
+    std::vector<std::uint64_t> behaviourOrder_;  // their creation indices, also where null
+    std::size_t behaviourHoles_ = 0;
 
     float frameTime_ = 0;
     double gameClockPrecise_ = 0;

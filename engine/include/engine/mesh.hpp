@@ -23,9 +23,19 @@ using MeshRef = std::shared_ptr<const Mesh>;
 
 class Mesh {
 public:
+    // A coarser version of a mesh, and the largest size on screen (the mesh's
+    // radius in pixels) up to which it looks the same: its outline within half
+    // a pixel of the full mesh's. Drawn in its place when the mesh is that small.
+    struct Coarser {
+        float upToPixels;
+        MeshRef mesh;
+    };
+
     // Triangles as index triples into `vertices` (counter-clockwise seen from
-    // the front). Indices out of range are a programmer's mistake.
-    static MeshRef create(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices);
+    // the front). Indices out of range are a programmer's mistake. `coarser`
+    // runs from the finest to the coarsest.
+    static MeshRef create(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices,
+                          std::vector<Coarser> coarser = {});
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }
@@ -33,6 +43,9 @@ public:
     std::uint64_t id() const { return id_; }
     Vec3 boundsMin() const { return min_; }
     Vec3 boundsMax() const { return max_; }
+    // The farthest vertex from the origin.
+    float radius() const { return radius_; }
+    const std::vector<Coarser>& coarser() const { return coarser_; }
 
 private:
     Mesh() = default;
@@ -40,9 +53,13 @@ private:
     std::vector<std::uint32_t> indices_;
     std::uint64_t id_ = 0;
     Vec3 min_{}, max_{};
+    float radius_ = 0;
+    std::vector<Coarser> coarser_;
 };
 
-// Shared primitives, unit sized and centred on the origin.
+// Shared primitives, unit sized and centred on the origin; one mesh per shape
+// and tessellation, whoever asks. The round ones carry coarser versions of
+// themselves for when they are small on screen.
 namespace meshes {
 MeshRef cube();                    // 1 x 1 x 1 box
 MeshRef quad();                    // 1 x 1 in the x-y plane, both faces

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <engine/component.hpp>
+#include <engine/component_cast.hpp>
 #include <engine/math.hpp>
 
 #include <cstdint>
@@ -33,9 +34,9 @@ public:
     std::uint64_t creationIndex() const { return creationIndex_; }
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag);
+    void setTag(std::string_view tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     // The object's own flag, and whether it and every parent are active.
@@ -68,6 +69,9 @@ public:
     // Re-parents the object; with keepWorld the world transform is kept.
     void setParent(SceneObject* parent, bool keepWorld = true);
     const std::vector<SceneObject*>& children() const { return children_; }
+    // Changes whenever a child is added, leaves or is renamed: what a path of
+    // child names found below this object holds while it stays the same.
+    std::uint64_t childrenVersion() const { return childrenVersion_; }
     SceneObject* child(std::string_view name) const;     // a direct child by name
     SceneObject* findInTree(std::string_view name);       // this object or any descendant by name
     SceneObject& root();
@@ -85,7 +89,7 @@ public:
     template <class T>
     T* get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentCast<T>(c.get())) return t;
         return nullptr;
     }
     // First live T (active in the hierarchy and enabled) on this object.
@@ -93,7 +97,7 @@ public:
     T* getLive() const {
         for (auto& c : components_)
             if (c->live_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = componentCast<T>(c.get())) return t;
         return nullptr;
     }
     // First live T on this object or a parent, nearest first.
@@ -139,6 +143,7 @@ private:
 
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
+    std::uint64_t childrenVersion_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

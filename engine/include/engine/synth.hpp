@@ -16,6 +16,7 @@
 #include <engine/audio.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,10 @@ struct Tone {
     float lowpassHz = 0.0f;  // 0: unfiltered
 };
 
-// Mono samples being put together; clip() freezes them into a clip.
+// Mono samples being put together; clip() freezes them into a clip. The
+// samples are worked out only when something reads them (samples(), peak(), or
+// a clip's samples when a device is to play it): a headless run, which hears
+// nothing, never pays for them, while lengths are known at once.
 class Sound {
 public:
     explicit Sound(int sampleRate = 44100);
@@ -68,17 +72,34 @@ public:
     Sound& normalise(float peak = 0.9f);
 
     int sampleRate() const { return sampleRate_; }
-    float duration() const { return static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_); }
-    const std::vector<float>& samples() const { return samples_; }
+    float duration() const { return static_cast<float>(length_) / static_cast<float>(sampleRate_); }
+    const std::vector<float>& samples() const;
     float peak() const;
 
+    // A clip of the sound as it stands; its samples are made when first read.
     ClipPtr clip(std::string name) const;
 
 private:
-    void ensure(std::size_t size);
+    // What the sound is made of, in order; the samples are these played back.
+    struct Step {
+        enum class Kind { Tone, Mix, Gain, Normalise } kind;
+        Tone tone{};
+        std::size_t first = 0;  // Tone, Mix: where it starts, in samples
+        std::shared_ptr<const Sound> other;  // Mix
+        float factor = 1.0f;    // Gain: the factor; Normalise: the peak
+    };
+    void render() const;
+    void renderTone(const Tone& tone, std::size_t first) const;
+    void renderMix(const Sound& other, std::size_t first) const;
+    void ensure(std::size_t size) const;
+
     int sampleRate_;
-    std::vector<float> samples_;
-    std::uint32_t noise_ = 0x9E3779B9u;  // noise is the same on every run
+    std::size_t length_ = 0;
+    std::vector<Step> steps_;
+    // The samples of the first `rendered_` steps.
+    mutable std::vector<float> samples_;
+    mutable std::size_t rendered_ = 0;
+    mutable std::uint32_t noise_ = 0x9E3779B9u;  // noise is the same on every run
 };
 
 }  // namespace engine::synth

@@ -10,18 +10,40 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)) {
     assert(sampleRate > 0 && "AudioClip: the sample rate must be positive");
     assert((channels == 1 || channels == 2) && "AudioClip: clips are mono or stereo");
+    frames_ = samples_.size() / static_cast<std::size_t>(channels_);
     // A stereo clip holds whole frames only.
-    samples_.resize(samples_.size() / static_cast<std::size_t>(channels_) * static_cast<std::size_t>(channels_));
+    samples_.resize(frames_ * static_cast<std::size_t>(channels_));
 }
 
-std::shared_ptr<const AudioClip> AudioClip::fromFloats(std::string name, int sampleRate, int channels,
-                                                       const std::vector<float>& samples) {
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::size_t frames, Recipe recipe)
+    : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), frames_(frames), recipe_(std::move(recipe)) {
+    assert(sampleRate > 0 && "AudioClip: the sample rate must be positive");
+    assert((channels == 1 || channels == 2) && "AudioClip: clips are mono or stereo");
+    assert(recipe_ && "AudioClip: a clip made later needs its recipe");
+}
+
+const std::vector<std::int16_t>& AudioClip::samples() const {
+    if (recipe_) {
+        samples_ = recipe_();
+        recipe_ = nullptr;
+        // Exactly the length it was announced with.
+        samples_.resize(frames_ * static_cast<std::size_t>(channels_), 0);
+    }
+    return samples_;
+}
+
+std::vector<std::int16_t> AudioClip::toPcm(const std::vector<float>& samples) {
     std::vector<std::int16_t> pcm(samples.size());
     std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) {
         if (!std::isfinite(s)) s = 0;
         return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
     });
-    return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, std::move(pcm));
+    return pcm;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::fromFloats(std::string name, int sampleRate, int channels,
+                                                       const std::vector<float>& samples) {
+    return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, toPcm(samples));
 }
 
 }  // namespace engine

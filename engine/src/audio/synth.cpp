@@ -38,7 +38,7 @@ Sound::Sound(int sampleRate) : sampleRate_(sampleRate) {
     assert(sampleRate > 0 && "synth::Sound: the sample rate must be positive");
 }
 
-void Sound::ensure(std::size_t size) {
+void Sound::ensure(std::size_t size) const {
     if (samples_.size() < size) samples_.resize(size, 0.0f);
 }
 
@@ -46,6 +46,14 @@ Sound& Sound::tone(const Tone& tone, float at) {
     if (!(tone.duration > 0) || !(at >= 0)) return *this;
     const double rate = sampleRate_;
     const auto first = static_cast<std::size_t>(std::lround(at * rate));
+    const auto count = static_cast<std::size_t>(std::lround(tone.duration * rate));
+    length_ = std::max(length_, first + count);
+    steps_.push_back({Step::Kind::Tone, tone, first, nullptr, 1.0f});
+    return *this;
+}
+
+void Sound::renderTone(const Tone& tone, std::size_t first) const {
+    const double rate = sampleRate_;
     const auto count = static_cast<std::size_t>(std::lround(tone.duration * rate));
     ensure(first + count);
 
@@ -95,47 +103,84 @@ Sound& Sound::tone(const Tone& tone, float at) {
         filtered += (s - filtered) * lowpass;
         samples_[first + i] += filtered * volume * envelopeAt(tone.envelope, static_cast<float>(t), tone.duration);
     }
-    return *this;
 }
 
 Sound& Sound::then(const Tone& tone, float gap) { return this->tone(tone, duration() + std::max(gap, 0.0f)); }
 
 Sound& Sound::mix(const Sound& other, float at) {
-    if (!(at >= 0) || other.samples_.empty()) return *this;
+    if (!(at >= 0) || other.length_ == 0) return *this;
     const auto first = static_cast<std::size_t>(std::lround(at * sampleRate_));
     const double ratio = static_cast<double>(other.sampleRate_) / sampleRate_;
-    const auto count = static_cast<std::size_t>(std::floor(static_cast<double>(other.samples_.size()) / ratio));
+    const auto count = static_cast<std::size_t>(std::floor(static_cast<double>(other.length_) / ratio));
+    length_ = std::max(length_, first + count);
+    steps_.push_back({Step::Kind::Mix, {}, first, std::make_shared<const Sound>(other), 1.0f});
+    return *this;
+}
+
+void Sound::renderMix(const Sound& other, std::size_t first) const {
+    const std::vector<float>& theirs = other.samples();
+    const double ratio = static_cast<double>(other.sampleRate_) / sampleRate_;
+    const auto count = static_cast<std::size_t>(std::floor(static_cast<double>(theirs.size()) / ratio));
     ensure(first + count);
     for (std::size_t i = 0; i < count; ++i) {
-        auto j = std::min(other.samples_.size() - 1, static_cast<std::size_t>(static_cast<double>(i) * ratio));
-        samples_[first + i] += other.samples_[j];
+        auto j = std::min(theirs.size() - 1, static_cast<std::size_t>(static_cast<double>(i) * ratio));
+        samples_[first + i] += theirs[j];
     }
-    return *this;
 }
 
 Sound& Sound::append(const Sound& other, float gap) { return mix(other, duration() + std::max(gap, 0.0f)); }
 
 Sound& Sound::silence(float seconds) {
-    if (seconds > 0) ensure(samples_.size() + static_cast<std::size_t>(std::lround(seconds * sampleRate_)));
+    if (seconds > 0) length_ += static_cast<std::size_t>(std::lround(seconds * sampleRate_));
     return *this;
 }
 
 Sound& Sound::gain(float factor) {
-    for (float& s : samples_) s *= factor;
+    steps_.push_back({Step::Kind::Gain, {}, 0, nullptr, factor});
     return *this;
+}
+
+Sound& Sound::normalise(float target) {
+    steps_.push_back({Step::Kind::Normalise, {}, 0, nullptr, target});
+    return *this;
+}
+
+void Sound::render() const {
+    for (; rendered_ < steps_.size(); ++rendered_) {
+        const Step& step = steps_[rendered_];
+        switch (step.kind) {
+            case Step::Kind::Tone: renderTone(step.tone, step.first); break;
+            case Step::Kind::Mix: renderMix(*step.other, step.first); break;
+            case Step::Kind::Gain:
+                for (float& s : samples_) s *= step.factor;
+                break;
+            case Step::Kind::Normalise: {
+                float p = 0;
+                for (float s : samples_) p = std::max(p, std::fabs(s));
+                if (p > 0)
+                    for (float& s : samples_) s *= step.factor / p;
+                break;
+            }
+        }
+    }
+    ensure(length_);  // silence at the end
+}
+
+const std::vector<float>& Sound::samples() const {
+    render();
+    return samples_;
 }
 
 float Sound::peak() const {
     float p = 0;
-    for (float s : samples_) p = std::max(p, std::fabs(s));
+    for (float s : samples()) p = std::max(p, std::fabs(s));
     return p;
 }
 
-Sound& Sound::normalise(float target) {
-    float p = peak();
-    return p > 0 ? gain(target / p) : *this;
+ClipPtr Sound::clip(std::string name) const {
+    auto frozen = std::make_shared<const Sound>(*this);
+    return std::make_shared<const AudioClip>(std::move(name), sampleRate_, 1, length_,
+                                             [frozen] { return AudioClip::toPcm(frozen->samples()); });
 }
-
-ClipPtr Sound::clip(std::string name) const { return AudioClip::fromFloats(std::move(name), sampleRate_, 1, samples_); }
 
 }  // namespace engine::synth

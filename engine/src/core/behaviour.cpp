@@ -1,14 +1,9 @@
 // Behaviour's own members: its (empty) method table, and the calls it makes
-// on its engine for scheduling and time; and a contact's tag.
+// on its engine for scheduling and time.
 #include <engine/behaviour.hpp>
 #include <engine/engine.hpp>
 
 namespace engine {
-
-const std::string& Contact::tag() const {
-    static const std::string none;
-    return other ? other->tag() : none;
-}
 
 const MethodTable& Behaviour::methods() const {
     static const MethodTable none;

@@ -3,6 +3,7 @@
 // physics, input, frame steps, the end of frame). Scenes, objects and lookups,
 // and the scheduler with its routines have files of their own beside this one.
 #include "core/game_time.hpp"
+#include "core/lookup_index.hpp"
 
 #include <engine/engine.hpp>
 
@@ -10,7 +11,7 @@
 
 namespace engine {
 
-Engine::Engine() : store_(KeyValueStore::inMemory()) {}
+Engine::Engine() : index_(std::make_unique<detail::LookupIndex>()), store_(KeyValueStore::inMemory()) {}
 
 Engine::~Engine() {
     // Everything is removed as at a scene unload (kept objects too), so that
@@ -91,7 +92,7 @@ void Engine::runInput() {
         if (!o || !o->activeInHierarchy()) return;
         std::vector<Behaviour*> targets;
         for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live_ && b->started_) targets.push_back(b);
+            if (auto* b = componentCast<Behaviour>(c.get()); b && b->live_ && b->started_) targets.push_back(b);
         for (auto* b : targets) release ? b->onPointerRelease() : b->onPointerDrag();
     };
     while (!input_.queue_.empty()) {

@@ -1,11 +1,12 @@
 // The engine's objects: creation (one at a time or as a batch from a
 // template's recipe), going live and dead, removal requests and the removal
 // itself, and the lookups by id, tag and name.
+#include "core/lookup_index.hpp"
+
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace engine {
 
@@ -19,9 +20,11 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     SceneObject& o = *owned;
     objects_.push_back(std::move(owned));
     byId_[o.id_] = &o;
+    index_->added(o);
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
+        ++parent->childrenVersion_;
     }
     if (batchDepth_ > 0) {
         o.pendingActivation_ = true;
@@ -32,8 +35,11 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
 
 void Engine::registerComponent(SceneObject& object, Component& component) {
     component.creationIndex_ = nextCreation_++;
-    components_.push_back(&component);
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) behaviours_.push_back(b);
+    index_->added(component);
+    if (auto* b = componentCast<Behaviour>(&component)) {
+        behaviours_.push_back(b);
+        behaviourOrder_.push_back(component.creationIndex_);
+    }
     component.onAttach();
     if (!object.pendingActivation_) refreshLive(object, false);
 }
@@ -90,7 +96,7 @@ void Engine::setLive(Component& c, bool live) {
     if (c.live_ == live) return;
     c.live_ = live;
     c.onLiveChanged(live);
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = componentCast<Behaviour>(&c);
     if (!b) return;
     if (live) {
         if (!b->created_) {
@@ -112,6 +118,7 @@ void Engine::remove(SceneObject& object) {
     collectTree(object, tree);
     for (auto* o : tree) o->removalRequested_ = true;
     removalQueue_.push_back(object.id_);
+    ++removalRequests_;
 }
 
 void Engine::remove(SceneObject& object, float delay) {
@@ -146,8 +153,7 @@ void Engine::removeNow(const std::vector<ObjectId>& roots) {
         if (auto* o = findById(id)) collectTree(*o, doomed);
     std::sort(doomed.begin(), doomed.end(), std::less<>());
     doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
-    // Sorted by address for the final erase, which must not look inside the
-    // objects it has already deleted.
+    // Sorted by address, to tell a dying component by its object.
     const std::vector<SceneObject*> byAddress = doomed;
     std::sort(doomed.begin(), doomed.end(), [](auto* a, auto* b) { return a->creationIndex_ < b->creationIndex_; });
     if (doomed.empty()) return;
@@ -158,23 +164,25 @@ void Engine::removeNow(const std::vector<ObjectId>& roots) {
         for (auto& c : o->components_) setLive(*c, false);
     for (auto* o : doomed)
         for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_) b->onRemove();
+            if (auto* b = componentCast<Behaviour>(c.get()); b && b->created_) b->onRemove();
     for (auto* o : doomed)
         for (auto& m : modules_) m->objectRemoved(*o);
     // One pass over each list, whatever the number removed (a scene unload).
-    std::unordered_set<const void*> dying;
-    std::unordered_set<ObjectId> dyingIds;
+    // A component is dying when its object is among the doomed.
+    auto dying = [&](const Component* c) {
+        return std::binary_search(byAddress.begin(), byAddress.end(), c->object_, std::less<>());
+    };
+    std::vector<ObjectId> dyingIds;
+    dyingIds.reserve(doomed.size());
     for (auto* o : doomed) {
-        for (auto& c : o->components_) {
-            c->onDetach();
-            dying.insert(c.get());
-        }
-        dyingIds.insert(o->id_);
+        for (auto& c : o->components_) c->onDetach();
+        dyingIds.push_back(o->id_);
         byId_.erase(o->id_);
         if (pressedId_ == o->id_) pressedId_ = 0;
     }
+    std::sort(dyingIds.begin(), dyingIds.end());
     for (auto it = routines_.begin(); it != routines_.end();) {
-        if (dyingIds.count(it->second.owner)) {
+        if (std::binary_search(dyingIds.begin(), dyingIds.end(), it->second.owner)) {
             it->second.handle.destroy();
             it = routines_.erase(it);
         } else {
@@ -182,39 +190,75 @@ void Engine::removeNow(const std::vector<ObjectId>& roots) {
         }
     }
     for (auto& b : startQueue_)
-        if (b && dying.count(static_cast<const Component*>(b))) b = nullptr;
+        if (b && dying(b)) b = nullptr;
+    index_->removed(doomed);
     // Unlink surviving parents from removed children.
     for (auto* o : doomed)
         if (o->parent_ && !o->parent_->removalRequested_) {
             auto& sib = o->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+            ++o->parent_->childrenVersion_;
         }
-    std::erase_if(components_, [&](Component* c) { return dying.count(c) > 0; });
-    std::erase_if(behaviours_, [&](Behaviour* b) { return dying.count(static_cast<const Component*>(b)) > 0; });
-    std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) {
-        return std::binary_search(byAddress.begin(), byAddress.end(), o.get(), std::less<>());
-    });
+    // Effects come and go every frame: their behaviours are found by creation
+    // order and their slots emptied, the list squeezed once it is half holes.
+    for (auto* o : doomed)
+        for (auto& c : o->components_) {
+            auto* b = componentCast<Behaviour>(c.get());
+            if (!b) continue;
+            auto at = std::lower_bound(behaviourOrder_.begin(), behaviourOrder_.end(), b->creationIndex_);
+            auto slot = static_cast<std::size_t>(at - behaviourOrder_.begin());
+            if (slot < behaviours_.size() && behaviours_[slot] == b) {
+                behaviours_[slot] = nullptr;
+                ++behaviourHoles_;
+            }
+        }
+    if (behaviourHoles_ * 2 > behaviours_.size()) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < behaviours_.size(); ++i)
+            if (behaviours_[i]) {
+                behaviours_[kept] = behaviours_[i];
+                behaviourOrder_[kept] = behaviourOrder_[i];
+                ++kept;
+            }
+        behaviours_.resize(kept);
+        behaviourOrder_.resize(kept);
+        behaviourHoles_ = 0;
+    }
+    // Objects are in creation order, and so are the doomed: one walk from the
+    // first doomed one, comparing addresses only.
+    auto first = std::lower_bound(objects_.begin(), objects_.end(), doomed.front()->creationIndex_,
+                                  [](const std::unique_ptr<SceneObject>& o, std::uint64_t c) { return o->creationIndex_ < c; });
+    std::size_t next = 0, kept = static_cast<std::size_t>(first - objects_.begin());
+    for (std::size_t i = kept; i < objects_.size(); ++i) {
+        if (next < doomed.size() && objects_[i].get() == doomed[next]) {
+            ++next;
+            objects_[i].reset();
+        } else {
+            if (kept != i) objects_[kept] = std::move(objects_[i]);
+            ++kept;
+        }
+    }
+    objects_.resize(kept);
 }
 
 // ---- Lookups ----------------------------------------------------------------------
 
-std::vector<SceneObject*> Engine::findWithTag(std::string_view tag) const {
-    std::vector<SceneObject*> out;
-    for (auto& o : objects_)
-        if (o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
-    return out;
+std::vector<SceneObject*> Engine::findWithTag(std::string_view tag) const { return index_->allTagged(tag); }
+
+SceneObject* Engine::findWithTagFirst(std::string_view tag) const { return index_->firstTagged(tag); }
+
+SceneObject* Engine::findByName(std::string_view name) const { return index_->firstNamed(name); }
+
+Component* Engine::firstOf(const std::type_info& type, bool (*matches)(Component*)) const {
+    return index_->firstOf(type, matches);
 }
 
-SceneObject* Engine::findWithTagFirst(std::string_view tag) const {
-    for (auto& o : objects_)
-        if (o->tag_ == tag && o->activeInHierarchy()) return o.get();
-    return nullptr;
+void Engine::allOf(const std::type_info& type, bool (*matches)(Component*), std::vector<Component*>& out) const {
+    index_->allOf(type, matches, out);
 }
 
-SceneObject* Engine::findByName(std::string_view name) const {
-    for (auto& o : objects_)
-        if (o->name_ == name && o->activeInHierarchy()) return o.get();
-    return nullptr;
-}
+void Engine::objectRenamed(SceneObject& object, const std::string& before) { index_->renamed(object, before); }
+
+void Engine::objectRetagged(SceneObject& object, const std::string& before) { index_->retagged(object, before); }
 
 }  // namespace engine

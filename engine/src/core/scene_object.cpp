@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace engine {
 
@@ -21,7 +22,18 @@ SceneObject::SceneObject(Engine& engine, ObjectId id, std::uint64_t creationInde
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::setTag(std::string tag) { tag_ = std::move(tag); }
+void SceneObject::setName(std::string name) {
+    if (name == name_) return;
+    std::string before = std::exchange(name_, std::move(name));
+    if (parent_) ++parent_->childrenVersion_;
+    engine_->objectRenamed(*this, before);
+}
+
+void SceneObject::setTag(std::string_view tag) {
+    if (tag == tag_) return;
+    std::string before = std::exchange(tag_, std::string(tag));
+    engine_->objectRetagged(*this, before);
+}
 
 bool SceneObject::activeInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)
@@ -84,9 +96,13 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        ++parent_->childrenVersion_;
     }
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        ++parent_->childrenVersion_;
+    }
     if (keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);
@@ -131,7 +147,5 @@ void Component::setEnabled(bool on) {
     enabled_ = on;
     object_->engine().refreshLive(*object_, false);
 }
-
-bool Component::isActiveAndEnabled() const { return live_; }
 
 }  // namespace engine

@@ -57,6 +57,8 @@ namespace engine::gfx {
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)         \
     X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                 \
     X(PFNGLDRAWELEMENTSPROC, glDrawElements)                               \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)             \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor)                 \
     X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                   \
     X(PFNGLGENTEXTURESPROC, glGenTextures)                                 \
     X(PFNGLBINDTEXTUREPROC, glBindTexture)                                 \

@@ -91,6 +91,9 @@ T* liveOn(const SceneObject& o) {
     return nullptr;
 }
 
+// The mesh program's per-instance attribute locations (see shaders.hpp).
+constexpr GLuint kFirstInstanceAttribute = 3, kLastInstanceAttribute = 12;
+
 // Light travelling into the scene from the upper left, over the camera's shoulder.
 const Vec3 kLightDir = Vec3{0.35f, -0.6f, 1.0f}.normalized();
 }  // namespace
@@ -98,6 +101,7 @@ const Vec3 kLightDir = Vec3{0.35f, -0.6f, 1.0f}.normalized();
 GlRenderer::GlRenderer(std::shared_ptr<GlContext> context, int samples, Log& log)
     : log_(log), context_(std::move(context)), samples_(std::max(0, samples)), fonts_(log) {
     if (!buildPrograms()) return;
+    glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &flatVao_);
     glGenBuffers(1, &flatVbo_);
     glBindVertexArray(flatVao_);
@@ -147,6 +151,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
     if (flatVao_) glDeleteVertexArrays(1, &flatVao_);
     if (flatVbo_) glDeleteBuffers(1, &flatVbo_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (white_) glDeleteTextures(1, &white_);
     if (atlas_) glDeleteTextures(1, &atlas_);
     if (meshProgram_) glDeleteProgram(meshProgram_);
@@ -157,12 +162,6 @@ bool GlRenderer::buildPrograms() {
     meshProgram_ = link(shaders::kMeshVertex, shaders::kMeshFragment, log_);
     flatProgram_ = link(shaders::kFlatVertex, shaders::kFlatFragment, log_);
     if (!meshProgram_ || !flatProgram_) return false;
-    mu_.mvp = glGetUniformLocation(meshProgram_, "uMvp");
-    mu_.normalMatrix = glGetUniformLocation(meshProgram_, "uNormalMatrix");
-    mu_.uvTransform = glGetUniformLocation(meshProgram_, "uUvTransform");
-    mu_.color = glGetUniformLocation(meshProgram_, "uColor");
-    mu_.glow = glGetUniformLocation(meshProgram_, "uGlow");
-    mu_.lit = glGetUniformLocation(meshProgram_, "uLit");
     mu_.textured = glGetUniformLocation(meshProgram_, "uTextured");
     mu_.lightDir = glGetUniformLocation(meshProgram_, "uLightDir");
     mu_.texture = glGetUniformLocation(meshProgram_, "uTexture");
@@ -247,6 +246,11 @@ const GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<const Mesh>
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    // The per-instance attributes: where they point is set for each draw.
+    for (GLuint a = kFirstInstanceAttribute; a <= kLastInstanceAttribute; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     return &meshes_.emplace(mesh->id(), g).first->second;
 }
@@ -353,7 +357,7 @@ void GlRenderer::drawMeshes(const Camera& camera, const Mat4& vp) {
     for (auto& o : engine_->objects()) {
         if (o->removalRequested()) continue;
         for (auto& c : o->components()) {
-            auto* r = dynamic_cast<MeshRenderer*>(c.get());
+            auto* r = componentCast<MeshRenderer>(c.get());
             if (!r || !r->visible || !r->mesh || !r->isActiveAndEnabled()) continue;
             const Material* m = r->drawnMaterial();
             static const MaterialRef fallback = Material::create();
@@ -366,6 +370,70 @@ void GlRenderer::drawMeshes(const Camera& camera, const Mat4& vp) {
     // Far to near, so that blended surfaces cover what lies behind them.
     std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
+    // Pixels per world unit at a depth of 1: how big a mesh comes out on screen.
+    const float pixelsAtOne = static_cast<float>(height_) / (2.0f * std::tan(camera.fieldOfView * 0.5f * kDegToRad));
+    instances_.clear();
+    meshBatches_.clear();
+    // Items in drawing order become instances; neighbours that share a mesh,
+    // a texture and a winding become one draw, so the order of drawing (the
+    // order of blending, and which of two equal depths shows) is unchanged.
+    auto add = [&](const Item& it, bool mayJoin) {
+        // A small round mesh is drawn by its coarser version, which looks the same there.
+        const Mesh* mesh = it.renderer->mesh.get();
+        const MeshRef* chosen = &it.renderer->mesh;
+        if (!mesh->coarser().empty() && it.depth > camera.nearPlane) {
+            const Mat4& m = it.model;
+            float scale = std::sqrt(std::max({m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
+                                              m[8] * m[8] + m[9] * m[9] + m[10] * m[10]}));
+            float pixels = mesh->radius() * scale * pixelsAtOne / it.depth;
+            for (const Mesh::Coarser& c : mesh->coarser())
+                if (pixels <= c.upToPixels) chosen = &c.mesh;
+        }
+        const GpuMesh* g = meshFor(*chosen);
+        Instance in{};
+        Mat4 mvp = multiply(vp, it.model);
+        std::copy(mvp.begin(), mvp.end(), in.mvp);
+        float det = 1;
+        auto nm = normalMatrix(it.model, det);
+        std::copy(nm.begin(), nm.end(), in.normal);
+        const Material& mat = *it.material;
+        in.color[0] = mat.color.r;
+        in.color[1] = mat.color.g;
+        in.color[2] = mat.color.b;
+        in.color[3] = mat.color.a;
+        float glow = mat.glowAmount();
+        in.glowLit[0] = mat.glowColor.r * glow;
+        in.glowLit[1] = mat.glowColor.g * glow;
+        in.glowLit[2] = mat.glowColor.b * glow;
+        in.glowLit[3] = mat.lit ? 1.0f : 0.0f;
+        TextureRef tex = mat.texture(Material::kMainTexture);
+        GLuint texture = 0;
+        if (tex) {
+            Vec2 off = mat.textureOffset(Material::kMainTexture), sc = mat.textureScale(Material::kMainTexture);
+            // Keep the offset small: a clock-driven scroll grows without bound
+            // and would lose precision in the shader.
+            in.uvTransform[0] = sc.x;
+            in.uvTransform[1] = sc.y;
+            in.uvTransform[2] = off.x - std::floor(off.x);
+            in.uvTransform[3] = off.y - std::floor(off.y);
+            texture = textureFor(tex.get(), tex);
+        } else {
+            in.uvTransform[0] = in.uvTransform[1] = 1;
+        }
+        const bool mirrored = det < 0;
+        if (!mayJoin || meshBatches_.back().mesh != g || meshBatches_.back().texture != texture ||
+            meshBatches_.back().mirrored != mirrored)
+            meshBatches_.push_back({g, texture, mirrored, instances_.size(), 0});
+        ++meshBatches_.back().count;
+        instances_.push_back(in);
+    };
+    for (std::size_t i = 0; i < opaque.size(); ++i) add(opaque[i], i > 0);
+    const std::size_t opaqueBatches = meshBatches_.size();
+    for (std::size_t i = 0; i < transparent.size(); ++i) add(transparent[i], i > 0);
+    if (instances_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
+
     glUseProgram(meshProgram_);
     glUniform3f(mu_.lightDir, kLightDir.x, kLightDir.y, kLightDir.z);
     glUniform1i(mu_.texture, 0);
@@ -374,47 +442,42 @@ void GlRenderer::drawMeshes(const Camera& camera, const Mat4& vp) {
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    auto draw = [&](const Item& it) {
-        const GpuMesh* g = meshFor(it.renderer->mesh);
-        Mat4 mvp = multiply(vp, it.model);
-        float det = 1;
-        auto nm = normalMatrix(it.model, det);
-        glFrontFace(det < 0 ? GL_CW : GL_CCW);
-        glUniformMatrix4fv(mu_.mvp, 1, GL_FALSE, mvp.data());
-        glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, nm.data());
-        const Material& m = *it.material;
-        glUniform4f(mu_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        float glow = m.glowAmount();
-        glUniform3f(mu_.glow, m.glowColor.r * glow, m.glowColor.g * glow, m.glowColor.b * glow);
-        glUniform1i(mu_.lit, m.lit ? 1 : 0);
-        TextureRef tex = m.texture(Material::kMainTexture);
-        glUniform1i(mu_.textured, tex ? 1 : 0);
-        if (tex) {
-            Vec2 off = m.textureOffset(Material::kMainTexture), sc = m.textureScale(Material::kMainTexture);
-            // Keep the offset small: a clock-driven scroll grows without bound
-            // and would lose precision in the shader.
-            glUniform4f(mu_.uvTransform, sc.x, sc.y, off.x - std::floor(off.x), off.y - std::floor(off.y));
-            glBindTexture(GL_TEXTURE_2D, textureFor(tex.get(), tex));
-        } else {
-            glUniform4f(mu_.uvTransform, 1, 1, 0, 0);
-        }
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls_;
-    };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (auto& it : opaque) draw(it);
-    if (!transparent.empty()) {
+    drawMeshBatches(0, opaqueBatches);
+    if (opaqueBatches < meshBatches_.size()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (auto& it : transparent) draw(it);
+        drawMeshBatches(opaqueBatches, meshBatches_.size());
         glDepthMask(GL_TRUE);
     }
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
+}
+
+void GlRenderer::drawMeshBatches(std::size_t from, std::size_t to) {
+    const GLsizei stride = sizeof(Instance);
+    for (std::size_t b = from; b < to; ++b) {
+        const MeshBatch& batch = meshBatches_[b];
+        glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
+        glUniform1i(mu_.textured, batch.texture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture : white_);
+        glBindVertexArray(batch.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const std::size_t base = batch.first * sizeof(Instance);
+        auto at = [&](std::size_t field) { return reinterpret_cast<const void*>(base + field); };
+        for (GLuint col = 0; col < 4; ++col)
+            glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, mvp) + col * 4 * sizeof(float)));
+        for (GLuint col = 0; col < 3; ++col)
+            glVertexAttribPointer(7 + col, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + col * 3 * sizeof(float)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, uvTransform)));
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+        glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, glowLit)));
+        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
+        ++drawCalls_;
+    }
 }
 
 void GlRenderer::addQuad(std::vector<FlatVertex>& out, float x0, float y0, float x1, float y1, float z, float u0, float v0,

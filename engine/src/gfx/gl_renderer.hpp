@@ -60,6 +60,22 @@ private:
         GLuint texture;
         std::size_t first, count;
     };
+    // One mesh drawn: its transform and material values, as the mesh
+    // program's per-instance attributes take them.
+    struct Instance {
+        float mvp[16];
+        float normal[9];
+        float uvTransform[4];
+        float color[4];
+        float glowLit[4];  // glow colour times amount, lit 0 or 1
+    };
+    // Instances that share a mesh, a texture and a winding, drawn at once.
+    struct MeshBatch {
+        const GpuMesh* mesh;
+        GLuint texture;  // 0: untextured
+        bool mirrored;
+        std::size_t first, count;
+    };
 
     bool buildPrograms();
     void ensureTargets(int w, int h);
@@ -69,6 +85,7 @@ private:
     void sweep();
 
     void drawMeshes(const Camera& camera, const Mat4& viewProjection);
+    void drawMeshBatches(std::size_t from, std::size_t to);
     void buildWorldText(const Camera& camera, const Mat4& viewProjection);
     void buildInterface();
     void addQuad(std::vector<FlatVertex>& out, float x0, float y0, float x1, float y1, float z, float u0, float v0, float u1,
@@ -92,8 +109,11 @@ private:
 
     GLuint meshProgram_ = 0, flatProgram_ = 0;
     struct {
-        GLint mvp, normalMatrix, uvTransform, color, glow, lit, textured, lightDir, texture;
+        GLint textured, lightDir, texture;
     } mu_{};
+    GLuint instanceVbo_ = 0;
+    std::vector<Instance> instances_;
+    std::vector<MeshBatch> meshBatches_;
     struct {
         GLint screen, image, glyphs;
     } fu_{};

@@ -1,9 +1,14 @@
 // Mesh storage and the shared primitives.
 #include <engine/mesh.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace engine {
 
@@ -49,6 +54,21 @@ struct Builder {
     MeshRef done() { return Mesh::create(std::move(v), std::move(i)); }
 };
 
+// The largest radius in pixels at which a circle of `steps` straight edges
+// stays within half a pixel of the true one: r (1 - cos(pi / steps)) <= 0.5.
+float faithfulUpTo(int steps) { return 0.5f / (1.0f - std::cos(kPi / static_cast<float>(steps))); }
+
+// One mesh per key for the program's life: primitives are asked for by every
+// copy of a template, and meshes never change.
+template <class Key>
+MeshRef shared(std::map<Key, MeshRef>& made, const Key& key, const std::function<MeshRef()>& make) {
+    static std::mutex guard;
+    std::lock_guard<std::mutex> lock(guard);
+    auto it = made.find(key);
+    if (it != made.end()) return it->second;
+    return made.emplace(key, make()).first->second;
+}
+
 std::vector<Vec2> circle(int segments, float r) {
     std::vector<Vec2> out;
     for (int k = 0; k < segments; ++k) {
@@ -59,7 +79,7 @@ std::vector<Vec2> circle(int segments, float r) {
 }
 }  // namespace
 
-MeshRef Mesh::create(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices) {
+MeshRef Mesh::create(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices, std::vector<Coarser> coarser) {
     assert(indices.size() % 3 == 0 && "a mesh is a list of triangles");
     auto m = std::shared_ptr<Mesh>(new Mesh());
     for (auto idx : indices) {
@@ -73,8 +93,10 @@ MeshRef Mesh::create(std::vector<Vertex> vertices, std::vector<std::uint32_t> in
             m->max_ = {std::max(m->max_.x, vx.position.x), std::max(m->max_.y, vx.position.y), std::max(m->max_.z, vx.position.z)};
         }
     }
+    for (auto& vx : vertices) m->radius_ = std::max(m->radius_, vx.position.length());
     m->vertices_ = std::move(vertices);
     m->indices_ = std::move(indices);
+    m->coarser_ = std::move(coarser);
     m->id_ = nextMeshId++;
     return m;
 }
@@ -114,17 +136,29 @@ MeshRef quad() {
     return mesh;
 }
 
-MeshRef disc(int segments) {
+namespace {
+MeshRef buildDisc(int segments, std::vector<Mesh::Coarser> coarser) {
     Builder b;
-    auto outline = circle(std::max(3, segments), 0.5f);
+    auto outline = circle(segments, 0.5f);
     b.fan(outline, 0, true);
     b.fan(outline, 0, false);
-    return b.done();
+    return Mesh::create(std::move(b.v), std::move(b.i), std::move(coarser));
+}
+}  // namespace
+
+MeshRef disc(int segments) {
+    segments = std::max(3, segments);
+    static std::map<int, MeshRef> made;
+    return shared<int>(made, segments, [segments] {
+        std::vector<Mesh::Coarser> coarser;
+        for (int s : {segments * 2 / 3, segments / 2, segments / 3})
+            if (s >= 6 && s < segments) coarser.push_back({faithfulUpTo(s), buildDisc(s, {})});  // two thirds, a half, a third
+        return buildDisc(segments, std::move(coarser));
+    });
 }
 
-MeshRef sphere(int rings, int segments) {
-    rings = std::max(2, rings);
-    segments = std::max(3, segments);
+namespace {
+MeshRef buildSphere(int rings, int segments, std::vector<Mesh::Coarser> coarser) {
     Builder b;
     for (int r = 0; r <= rings; ++r) {
         float phi = kPi * static_cast<float>(r) / static_cast<float>(rings);
@@ -140,11 +174,40 @@ MeshRef sphere(int rings, int segments) {
             b.tri(at(r, s), at(r + 1, s + 1), at(r, s + 1));
             b.tri(at(r, s), at(r + 1, s), at(r + 1, s + 1));
         }
-    return b.done();
+    return Mesh::create(std::move(b.v), std::move(b.i), std::move(coarser));
+}
+}  // namespace
+
+MeshRef sphere(int rings, int segments) {
+    rings = std::max(2, rings);
+    segments = std::max(3, segments);
+    static std::map<std::pair<int, int>, MeshRef> made;
+    return shared<std::pair<int, int>>(made, {rings, segments}, [rings, segments] {
+        // Rings and segments both thinned by the same share; the coarser of
+        // the two steps (a ring spans half a turn) bounds the outline.
+        std::vector<Mesh::Coarser> coarser;
+        const std::pair<int, int> shares[] = {{2, 3}, {1, 2}, {1, 3}};
+        for (auto [num, den] : shares) {
+            int s = segments * num / den, r = rings * num / den;
+            if (s < 6 || r < 3 || s >= segments) continue;
+            coarser.push_back({faithfulUpTo(std::min(s, 2 * r)), buildSphere(r, s, {})});
+        }
+        return buildSphere(rings, segments, std::move(coarser));
+    });
+}
+
+namespace {
+MeshRef buildCylinder(int segments);
 }
 
 MeshRef cylinder(int segments) {
     segments = std::max(3, segments);
+    static std::map<int, MeshRef> made;
+    return shared<int>(made, segments, [segments] { return buildCylinder(segments); });
+}
+
+namespace {
+MeshRef buildCylinder(int segments) {
     Builder b;
     for (int s = 0; s < segments; ++s) {
         float a0 = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
@@ -174,6 +237,7 @@ MeshRef cylinder(int segments) {
     }
     return b.done();
 }
+}  // namespace
 
 MeshRef prism(const std::vector<Vec2>& outline, float depth) {
     assert(outline.size() >= 3 && "a prism needs an outline of three points or more");

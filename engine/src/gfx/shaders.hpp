@@ -4,44 +4,56 @@
 
 namespace engine::gfx::shaders {
 
-// Meshes: one directional light plus ambient, the glow added on top, an
-// optional repeating texture with offset and scale.
+// Meshes, drawn in instances: one directional light plus ambient, the glow
+// added on top, an optional repeating texture with offset and scale. Each
+// instance carries its own transform and material values; a draw shares the
+// mesh and the texture.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uMvp;
-uniform mat3 uNormalMatrix;
-uniform vec4 uUvTransform;
+layout(location = 3) in vec4 iMvp0;
+layout(location = 4) in vec4 iMvp1;
+layout(location = 5) in vec4 iMvp2;
+layout(location = 6) in vec4 iMvp3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iUvTransform;
+layout(location = 11) in vec4 iColor;
+layout(location = 12) in vec4 iGlowLit;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vColor;
+flat out vec4 vGlowLit;
 void main() {
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    gl_Position = uMvp * vec4(aPos, 1.0);
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vUv = aUv * iUvTransform.xy + iUvTransform.zw;
+    vColor = iColor;
+    vGlowLit = iGlowLit;
+    gl_Position = mat4(iMvp0, iMvp1, iMvp2, iMvp3) * vec4(aPos, 1.0);
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
-uniform vec3 uGlow;
-uniform int uLit;
+flat in vec4 vColor;
+flat in vec4 vGlowLit;
 uniform int uTextured;
 uniform vec3 uLightDir;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor;
+    vec4 base = vColor;
     if (uTextured == 1) base *= texture(uTexture, vUv);
     vec3 c = base.rgb;
-    if (uLit == 1) {
+    if (vGlowLit.a > 0.5) {
         vec3 n = normalize(vNormal);
         float diffuse = max(dot(n, -uLightDir), 0.0);
         c *= 0.45 + 0.65 * diffuse;
     }
-    fragColor = vec4(c + uGlow, base.a);
+    fragColor = vec4(c + vGlowLit.rgb, base.a);
 }
 )";
 

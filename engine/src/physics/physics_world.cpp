@@ -17,7 +17,7 @@ std::vector<Collider*> PhysicsWorld::overlapCircle(Vec2 centre, float radius) {
 // Colliders only ever reach a world installed in an engine: one on its own is empty.
 Collider* PhysicsWorld::colliderAt(Vec2 point) { return engine_ ? state_->colliderAt(*engine_, point) : nullptr; }
 
-void PhysicsWorld::physicsStep(float dt) { state_->step(dt); }
+void PhysicsWorld::physicsStep(float dt) { state_->step(dt, engine_); }
 
 SceneObject* PhysicsWorld::pick(Vec2 screen) { return engine_ ? state_->pick(*engine_, screen) : nullptr; }
 

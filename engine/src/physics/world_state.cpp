@@ -87,6 +87,7 @@ WorldState::WorldState() : world_(b2Vec2(0.0f, -9.81f)) {
     // collider switched to solid) to wake the bodies around it; the game keeps
     // few bodies and moves many of them by hand, so they all stay awake.
     world_.SetAllowSleeping(false);
+    world_.SetContactFilter(&tracker_);
 }
 
 WorldState::~WorldState() {
@@ -146,6 +147,7 @@ void WorldState::colliderLive(Collider& c) {
     ColliderState& s = PhysicsAccess::state(c);
     if (s.world) return;
     s.world = this;
+    s.object = &c.object();
     s.slot = colliders_.size();
     colliders_.push_back(&c);
     if (s.serial == 0) s.serial = ++nextSerial_;
@@ -161,6 +163,7 @@ void WorldState::colliderGone(Collider& c) {
     ++colliderHoles_;
     s.world = nullptr;
     ++s.generation;
+    ++collidersGone_;
     tracker_.forget(c);
 }
 
@@ -172,13 +175,14 @@ void WorldState::markCollidersBelow(SceneObject& object) {
 
 void WorldState::compact() {
     auto squeeze = [](auto& list, std::size_t& holes) {
-        if (holes == 0) return;
+        if (holes == 0) return false;
         std::erase(list, nullptr);
         for (std::size_t i = 0; i < list.size(); ++i) PhysicsAccess::state(*list[i]).slot = i;
         holes = 0;
+        return true;
     };
     squeeze(bodies_, bodyHoles_);
-    squeeze(colliders_, colliderHoles_);
+    if (squeeze(colliders_, colliderHoles_)) ++colliderSlots_;
 }
 
 // ---- Bodies -----------------------------------------------------------------------
@@ -397,7 +401,10 @@ void WorldState::syncCollider(Collider& c) {
     if (!s.fixture || owner != s.owner || shapeChanged || !(p == s.placed)) {
         build(c, owner, p);
     } else {
-        if (c.isTrigger != s.trigger) s.fixture->SetSensor(c.isTrigger);
+        if (c.isTrigger != s.trigger) {
+            s.fixture->SetSensor(c.isTrigger);
+            tracker_.triggerSwitched(*s.fixture, world_);
+        }
         if (c.friction != s.friction || c.restitution != s.restitution) {
             s.fixture->SetFriction(c.friction);
             s.fixture->SetRestitution(c.restitution);
@@ -432,11 +439,12 @@ void WorldState::sync(float dt) {
     }
 }
 
-void WorldState::step(float dt) {
+void WorldState::step(float dt, const Engine* engine) {
+    engine_ = engine;
     sync(dt);
     world_.Step(dt, kVelocityIterations, kPositionIterations);
     writeBack();
-    tracker_.update(world_);
+    tracker_.update(world_, colliders_, colliderSlots_);
     deliver();
 }
 
@@ -462,51 +470,92 @@ void WorldState::writeBack() {
 }
 
 bool WorldState::stillValid(const ContactEvent& e) const {
-    const ColliderState& a = PhysicsAccess::state(*e.a);
-    const ColliderState& b = PhysicsAccess::state(*e.b);
-    return a.generation == e.generationA && b.generation == e.generationB && a.world && b.world &&
-           !e.a->object().removalRequested() && !e.b->object().removalRequested();
+    // A collider that stops being live takes a new generation.
+    const ColliderState& a = *e.a;
+    const ColliderState& b = *e.b;
+    return a.generation == e.generationA && b.generation == e.generationB && !a.object->removalRequested() &&
+           !b.object->removalRequested();
 }
 
 void WorldState::deliver() {
     // Colliders named here cannot be destroyed before the frame ends (removal
     // waits for it); those switched off meanwhile fail stillValid(). Nothing
     // game code does here touches the events (only a step does), so no copy.
-    for (const ContactEvent& e : tracker_.events()) {
-        if (!stillValid(e)) continue;
-        deliverSide(e, *e.a, *e.b);
-        if (!stillValid(e)) continue;
-        deliverSide(e, *e.b, *e.a);
+    ++deliveries_;
+    for (const auto* list : {&tracker_.enters(), &tracker_.stays(), &tracker_.leaves(), &tracker_.collisions()}) {
+        const std::size_t n = list->size();
+        const ContactEvent* events = list->data();
+        for (std::size_t i = 0; i < n; ++i) {
+            // A crowd's events run through many colliders and objects: ask for
+            // those of the events a little ahead before they are needed.
+            if (i + 12 < n) {
+                __builtin_prefetch(events[i + 12].a);
+                __builtin_prefetch(events[i + 12].b);
+            }
+            if (i + 6 < n) {
+                const ContactEvent& soon = events[i + 6];
+                __builtin_prefetch(soon.a->object);
+                __builtin_prefetch(soon.b->object);
+                __builtin_prefetch(soon.a->targets[0]);
+                __builtin_prefetch(soon.b->targets[0]);
+            }
+            const ContactEvent& e = events[i];
+            if (!stillValid(e)) continue;
+            // Only a collider going off or a removal request can spoil the
+            // pair for its second side: most handlers do neither.
+            const std::uint64_t gone = collidersGone_, removals = removalsSoFar();
+            deliverSide(e, *e.a, *e.b);
+            if ((gone != collidersGone_ || removals != removalsSoFar()) && !stillValid(e)) continue;
+            deliverSide(e, *e.b, *e.a);
+        }
     }
 }
 
-void WorldState::deliverSide(const ContactEvent& e, Collider& self, Collider& other) {
-    ColliderState& s = PhysicsAccess::state(self);
+// Without an engine (a world stepped on its own) every check is made.
+std::uint64_t WorldState::removalsSoFar() const {
+    return engine_ ? engine_->removalRequestCount() : ++uncounted_;
+}
+
+void WorldState::findTargets(ColliderState& s) {
+    s.targetsChecked = deliveries_;
+    const Collider& self = *s.self;
     RigidBody* body = s.fixture ? s.owner : self.attachedBody();
     const SceneObject& own = self.object();
     const SceneObject* bodyObject = body && &body->object() != &own ? &body->object() : nullptr;
     std::size_t bodyComponents = bodyObject ? bodyObject->components().size() : 0;
-    if (!s.targetsKnown || s.ownComponents != own.components().size() || s.targetsBody != bodyObject ||
-        s.bodyComponents != bodyComponents) {
-        s.targets.clear();
-        auto collect = [&](const SceneObject& o) {
-            for (auto& comp : o.components())
-                if (auto* b = dynamic_cast<Behaviour*>(comp.get())) s.targets.push_back(b);
-        };
-        collect(own);
-        if (bodyObject) collect(*bodyObject);
-        s.ownComponents = own.components().size();
-        s.targetsBody = bodyObject;
-        s.bodyComponents = bodyComponents;
-        s.targetsKnown = true;
-    }
-    if (s.targets.empty()) return;
+    if (s.targetsKnown && s.ownComponents == own.components().size() && s.targetsBody == bodyObject &&
+        s.bodyComponents == bodyComponents)
+        return;
+    s.targetCount = 0;
+    s.moreTargets.clear();
+    auto collect = [&](const SceneObject& o) {
+        for (auto& comp : o.components())
+            if (auto* b = dynamic_cast<Behaviour*>(comp.get())) {
+                if (s.targetCount < s.targets.size())
+                    s.targets[s.targetCount] = b;
+                else
+                    s.moreTargets.push_back(b);
+                ++s.targetCount;
+            }
+    };
+    collect(own);
+    if (bodyObject) collect(*bodyObject);
+    s.ownComponents = own.components().size();
+    s.targetsBody = bodyObject;
+    s.bodyComponents = bodyComponents;
+    s.targetsKnown = true;
+}
 
-    const Contact contact{&other.object(), &other};
-    // A behaviour that adds components only changes the list at this
-    // collider's next contact.
-    for (Behaviour* b : s.targets) {
-        if (!stillValid(e)) break;
+void WorldState::deliverSide(const ContactEvent& e, ColliderState& self, ColliderState& other) {
+    if (self.targetsChecked != deliveries_) findTargets(self);
+    const std::uint32_t n = self.targetCount;
+    if (n == 0) return;
+    const Contact contact{const_cast<SceneObject*>(other.object), other.self};
+    for (std::uint32_t i = 0; i < n; ++i) {
+        // The caller checked the pair just before; a behaviour may switch it
+        // off for the ones after it.
+        if (i > 0 && !stillValid(e)) break;
+        Behaviour* b = i < self.targets.size() ? self.targets[i] : self.moreTargets[i - self.targets.size()];
         if (!b->isActiveAndEnabled() || !b->started()) continue;
         switch (e.kind) {
             case ContactKind::Enter: b->onTriggerEnter(contact); break;

@@ -16,6 +16,7 @@
 
 #include <box2d/box2d.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -67,11 +68,28 @@ struct Placement {
 };
 
 struct ColliderState {
+    // What each contact delivery reads comes first, in one cache line.
     Collider* self = nullptr;     // fixtures point here, one step closer than the collider
     WorldState* world = nullptr;  // while live
-    std::size_t slot = 0;
+    const SceneObject* object = nullptr;  // the collider's object, while live
     std::uint32_t serial = 0;      // order of first going live: fixes the order of delivery
     std::uint32_t generation = 0;  // bumped each time the collider stops being live
+    std::size_t slot = 0;
+    // The behaviours told of this collider's contacts: on its object and, if
+    // different, on its body's object. Objects only ever gain components, so
+    // the list holds while their component counts and the body stay the same;
+    // checked once per delivery, since the behaviours added meanwhile have not
+    // started and get nothing yet.
+    // Most colliders have one or two; those live here, the rest in `moreTargets`.
+    std::array<Behaviour*, 2> targets{};
+    std::uint32_t targetCount = 0;
+    std::uint64_t targetsChecked = 0;  // the delivery that last checked the list
+    std::vector<Behaviour*> moreTargets;
+    const SceneObject* targetsBody = nullptr;
+    std::size_t ownComponents = 0, bodyComponents = 0;
+    bool targetsKnown = false;
+    std::uint32_t trackedPairs = 0;  // trigger pairs the contact tracker follows with this collider
+
     b2Fixture* fixture = nullptr;
     b2Body* staticBody = nullptr;  // its own static body when no rigid body carries it
     RigidBody* owner = nullptr;    // the body `fixture` hangs on, if not static
@@ -86,13 +104,6 @@ struct ColliderState {
     bool trigger = false;
     float friction = 0, restitution = 0;
     bool warnedSize = false;
-    // The behaviours told of this collider's contacts: on its object and, if
-    // different, on its body's object. Objects only ever gain components, so
-    // the list holds while their component counts and the body stay the same.
-    std::vector<Behaviour*> targets;
-    const SceneObject* targetsBody = nullptr;
-    std::size_t ownComponents = 0, bodyComponents = 0;
-    bool targetsKnown = false;
 };
 
 inline ColliderState& stateOf(b2Fixture& f) { return *reinterpret_cast<ColliderState*>(f.GetUserData().pointer); }
@@ -134,8 +145,9 @@ public:
     // made, moved transforms pushed, changed fields applied. A positive `dt`
     // also applies the forces and accelerations added for the coming step.
     void sync(float dt = 0);
-    // One whole physics step: sync, the solver, write-back, contact delivery.
-    void step(float dt);
+    // One whole physics step: sync, the solver, write-back, contact delivery
+    // (whose checks read the engine's count of removal requests).
+    void step(float dt, const Engine* engine);
 
     std::vector<Collider*> overlapCircle(Vec2 centre, float radius);
     // These two look for the engine's main camera.
@@ -143,6 +155,9 @@ public:
     SceneObject* pick(Engine& engine, Vec2 screen);
 
     const ContactTracker& contacts() const { return tracker_; }
+    // Benchmarks and tests compare the tracker's trigger pass with Box2D's own;
+    // chosen before the world holds any fixture.
+    void setTriggerPass(ContactTracker::TriggerPass pass) { tracker_.setTriggerPass(pass); }
 
 private:
     void compact();
@@ -159,16 +174,23 @@ private:
     void writeBack();
     void deliver();
     bool stillValid(const ContactEvent& e) const;
-    void deliverSide(const ContactEvent& e, Collider& self, Collider& other);
+    void deliverSide(const ContactEvent& e, ColliderState& self, ColliderState& other);
+    void findTargets(ColliderState& s);
     const std::vector<b2Fixture*>& query(const b2AABB& box);
 
+    ContactTracker tracker_;  // Box2D's contact filter: made before the world, gone after it
     b2World world_;
     std::vector<RigidBody*> bodies_;  // live bodies; null where one left
     std::vector<Collider*> colliders_;
     std::size_t bodyHoles_ = 0;
     std::size_t colliderHoles_ = 0;
     std::uint32_t nextSerial_ = 0;
-    ContactTracker tracker_;
+    std::uint64_t deliveries_ = 0;
+    std::uint64_t collidersGone_ = 0;  // colliders that stopped being live, ever
+    const Engine* engine_ = nullptr;   // of the step being delivered
+    mutable std::uint64_t uncounted_ = 0;
+    std::uint64_t removalsSoFar() const;
+    std::uint64_t colliderSlots_ = 0;  // bumped whenever colliders change slots
     std::vector<b2Fixture*> found_;
 };
 

@@ -38,20 +38,6 @@ Color mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-// A child path "a/b/c" below `root`; "" is the root itself. Inactive children
-// are found too (an activation tween switches them on).
-SceneObject* resolve(SceneObject& root, const std::string& path) {
-    SceneObject* o = &root;
-    std::size_t start = 0;
-    while (o && start < path.size()) {
-        std::size_t slash = path.find('/', start);
-        std::string_view part(path.data() + start, (slash == std::string::npos ? path.size() : slash) - start);
-        o = o->child(part);
-        start = slash == std::string::npos ? path.size() : slash + 1;
-    }
-    return o;
-}
-
 void setColor(SceneObject& o, Color c) {
     if (auto* img = o.get<Image>()) img->color = c;
     if (auto* label = o.get<TextLabel>()) label->color = c;
@@ -160,18 +146,53 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
     return true;
 }
 
+SceneObject* Animator::targetOf(const AnimationClip& clip, std::size_t tween) {
+    // Looping clips pose their targets every frame: the path of names is
+    // walked again only when the children along it change.
+    if (resolvedFor_ != &clip || resolvedDef_ != def) {
+        resolvedDef_ = def;  // held, so that no other clip can come to this address
+        resolvedFor_ = &clip;
+        resolved_.assign(clip.tweens.size(), Resolved{});
+    }
+    Resolved& r = resolved_[tween];
+    if (r.known) {
+        bool same = true;
+        for (std::size_t i = 0; i < r.steps && same; ++i) same = r.along[i]->childrenVersion() == r.versions[i];
+        if (same) return r.target;
+    }
+    const std::string& path = clip.tweens[tween].target;
+    SceneObject* o = &object();
+    r = Resolved{};
+    std::size_t start = 0;
+    while (o && start < path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string_view part(path.data() + start, (slash == std::string::npos ? path.size() : slash) - start);
+        if (r.steps < r.along.size()) {
+            r.along[r.steps] = o;
+            r.versions[r.steps] = o->childrenVersion();
+        }
+        ++r.steps;
+        o = o->child(part);
+        start = slash == std::string::npos ? path.size() : slash + 1;
+    }
+    r.target = o;
+    r.known = r.steps <= r.along.size();  // deeper paths are walked every time
+    return o;
+}
+
 void Animator::apply(const AnimationClip& clip, float from, float to) {
-    SceneObject& self = object();
-    for (auto& tw : clip.tweens) {
-        SceneObject* target = resolve(self, tw.target);
-        if (!target) continue;
+    for (std::size_t i = 0; i < clip.tweens.size(); ++i) {
+        const Tween& tw = clip.tweens[i];
         if (tw.kind == Tween::Kind::Active) {
             // Switched as the clip time passes the tween's start.
-            if (tw.start > from && tw.start <= to) target->setActive(tw.active);
+            if (!(tw.start > from && tw.start <= to)) continue;
+            if (SceneObject* target = targetOf(clip, i)) target->setActive(tw.active);
             continue;
         }
-        float u = tw.duration > 0 ? (to - tw.start) / tw.duration : (to >= tw.start ? 1.0f : 0.0f);
         if (to < tw.start) continue;  // not begun: tweens that start later leave the pose alone
+        SceneObject* target = targetOf(clip, i);
+        if (!target) continue;
+        float u = tw.duration > 0 ? (to - tw.start) / tw.duration : (to >= tw.start ? 1.0f : 0.0f);
         float e = ease(tw.ease, u);
         switch (tw.kind) {
             case Tween::Kind::Position: {
@@ -188,6 +209,7 @@ void Animator::apply(const AnimationClip& clip, float from, float to) {
         }
     }
     // Events whose time lies in (from, to], earliest first.
+    SceneObject& self = object();
     std::vector<const ClipEvent*> due;
     for (auto& ev : clip.events)
         if (ev.time > from && ev.time <= to) due.push_back(&ev);
