@@ -53,7 +53,8 @@ function(bladefling_web_test dir)
 endfunction()
 
 
-bladefling_web_test(engine engine nlohmann_json::nlohmann_json)
+# box2d too: the physics tests reach under the wrapper (engine/src/physics).
+bladefling_web_test(engine engine nlohmann_json::nlohmann_json box2d::box2d)
 bladefling_web_test(game content)
 bladefling_web_test(content content)
 

@@ -127,7 +127,8 @@ void LookupIndex::removed(const std::vector<SceneObject*>& doomed) {
         if (auto it = byName_.find(o->name()); it != byName_.end()) erase(it->second, *o);
         if (auto it = byTag_.find(o->tag()); it != byTag_.end()) erase(it->second, *o);
         for (auto& c : o->components()) {
-            auto kind = kindOf_.find(&typeid(*c));
+            const Component& component = *c;
+            auto kind = kindOf_.find(&typeid(component));
             if (kind == kindOf_.end()) continue;
             auto& members = kind->second->members;
             auto at = std::lower_bound(members.begin(), members.end(), c.get(), earlierComponent);
