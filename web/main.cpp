@@ -57,6 +57,8 @@ EM_JS(char*, pageOrigin, (), {
 // web/page/library.js
 extern "C" void bladefling_page_failed(const char* why);
 extern "C" void bladefling_unlock_audio_on_gesture();
+extern "C" int bladefling_phone_vibrates();
+extern "C" void bladefling_vibrate(int milliseconds);
 
 std::optional<std::string> parameter(const char* name) {
     char* raw = pageParameter(name);
@@ -114,6 +116,11 @@ int main() {
     options.headless = false;
     options.storePath = settings.storePath;
     options.ads.mode = engine::parseAdMode(parameter("ads").value_or("ready")).value_or(engine::AdMode::Ready);
+    // A phone buzzes, and its picture stays still; where nothing can buzz (a
+    // desktop browser, a phone's browser without the call) the camera shakes,
+    // as in the desktop window.
+    options.shakeCamera = bladefling_phone_vibrates() == 0;
+    options.vibrationDevice = [](int milliseconds) { bladefling_vibrate(milliseconds); };
     engine::installModules(engine, options);
     GameSettings::install(engine, settings);
     bladefling_unlock_audio_on_gesture();

@@ -1,9 +1,12 @@
 #include <engine/camera.hpp>
 #include <engine/engine.hpp>
 #include <engine/headless.hpp>
+#include <engine/platform.hpp>
 #include <engine/vibration.hpp>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -54,6 +57,27 @@ TEST(VibrationTest, TheWindowShakesTheMainCameraForAsLongAsAskedInRealTime) {
     EXPECT_NE(next->shake, engine::Vec3{});
     e.frame(0.1f);
     EXPECT_EQ(next->shake, engine::Vec3{});
+}
+
+TEST(VibrationTest, APhonesVibratorIsToldEveryRequestForSomeTimeAndTheCameraStaysStill) {
+    // As the page on a phone installs it: the phone buzzes, nothing shakes.
+    engine::Engine e;
+    std::vector<int> buzzed;
+    engine::PlatformOptions options;
+    options.shakeCamera = false;
+    options.vibrationDevice = [&](int milliseconds) { buzzed.push_back(milliseconds); };
+    engine::installModules(e, options);
+    e.registerScene(0, "Test", [](engine::Engine& en) { en.createObject("camera").add<engine::Camera>(); });
+    e.loadScene(0);
+    auto& vibration = *e.module<Vibration>();
+    vibration.vibrate(150);
+    vibration.vibrate(0);  // nothing to buzz for
+    vibration.vibrate(60);  // while the first runs: the phone is told anyway
+    EXPECT_EQ(buzzed, (std::vector<int>{150, 60}));
+    e.frame(0.02f);
+    EXPECT_EQ(engine::Camera::main(e)->shake, engine::Vec3{});
+    EXPECT_EQ(vibration.requests(), 3);
+    EXPECT_EQ(vibration.totalMilliseconds(), 210);
 }
 
 }  // namespace

@@ -38,4 +38,19 @@ mergeInto(LibraryManager.library, {
       else resume();
     });
   },
+
+  // The phone's vibrator, where the browser has one (not every browser does;
+  // a desktop's may have the call and nothing to buzz). Elsewhere vibration
+  // shakes the camera, as the desktop window does.
+  bladefling_phone_vibrates: function() {
+    return typeof navigator.vibrate === 'function' && matchMedia('(pointer: coarse)').matches ? 1 : 0;
+  },
+  bladefling_vibrate: function(milliseconds) {
+    if (typeof navigator.vibrate !== 'function') return;
+    try {
+      navigator.vibrate(milliseconds);
+    } catch (e) {
+      // Some browsers throw where others quietly refuse: no buzz either way.
+    }
+  },
 });

@@ -1,7 +1,8 @@
 // The browser build in headless Chromium at a phone's size, served from a
 // loopback static server: the page renders the menu, a finger launches the
 // hero, the back key reaches the game, the first touch starts the sound, and a
-// level won is still there after a reload with the same browser profile.
+// level won is still there after a reload with the same browser profile, and
+// a kill buzzes the phone.
 //
 //   node --test web/tests/      (scripts/test runs it after scripts/web)
 // BLADEFLING_BUNDLE names the bundle folder (default build/web/bundle) and
@@ -322,4 +323,29 @@ test('a level won is kept when the browser closes right after, and after a reloa
   await restarted.page.waitForFunction(() => window.bladefling);
   const reloaded = (await dump(restarted.page)).store;
   assert.deepEqual([reloaded.level, reloaded.goldsave], [won.store.level, won.store.goldsave], 'kept through the reload');
+});
+
+test('a kill buzzes the phone for as long as the game asks', async () => {
+  // The phone's vibrator, stood in for before the game starts.
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    window.buzzes = [];
+    Object.defineProperty(Navigator.prototype, 'vibrate', {
+      configurable: true,
+      value(milliseconds) { window.buzzes.push(milliseconds); return true; },
+    });
+  });
+  try {
+    await page.goto(`${base}/?scene=Game&autoplay`);
+    await page.waitForFunction(() => window.bladefling, null, { timeout: 60000 });
+    assert.equal((await dump(page)).store.vibrationValue ?? 0, 0, 'vibration is on');
+    await waitFor(page, (s) => s.vibrations.requests > 0, 'a vibration after a kill', 60000);
+    // Both read at one moment of the page.
+    const [asked, buzzes] = await page.evaluate(() => [window.bladefling.dump().vibrations, window.buzzes]);
+    assert.equal(buzzes[0], 150, 'an enemy\'s death buzzes for 150 ms');
+    assert.equal(buzzes.length, asked.requests, 'every request buzzes');
+    assert.equal(buzzes.reduce((a, b) => a + b, 0), asked.milliseconds);
+  } finally {
+    await page.close();
+  }
 });

@@ -9,6 +9,7 @@
 #include <engine/local_ads.hpp>
 #include <engine/localisation.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,8 @@ struct PlatformOptions {
     // Vibration shakes the camera in the window only, unless this says
     // otherwise (a replay does what its recording did).
     std::optional<bool> shakeCamera{};
+    // The device's vibrator (a phone's browser), told every vibration asked for.
+    std::function<void(int milliseconds)> vibrationDevice{};
     HttpOptions http{};
     AdOptions ads{};
     LocalisationOptions localisation{};

@@ -1,11 +1,14 @@
 // Device vibration. A phone buzzes; the desktop window shakes the main camera
 // slightly for as long as asked, and puts it back afterwards. Every request is
 // counted so that tests and the state dump can see what the game asked for.
+// A front end on a phone hands the requests to the phone's own vibrator.
 #pragma once
 
 #include <engine/module.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace engine {
 
@@ -14,11 +17,14 @@ struct VibrationOptions {
     bool shakeCamera = false;
     // How far the camera moves, in world units.
     float amplitude = 0.06f;
+    // The device's vibrator, where there is one: told every request that asks
+    // for some time, at once.
+    std::function<void(int milliseconds)> device{};
 };
 
 class Vibration : public Module {
 public:
-    explicit Vibration(VibrationOptions options = {}) : options_(options) {}
+    explicit Vibration(VibrationOptions options = {}) : options_(std::move(options)) {}
 
     // Vibrates for `milliseconds` (real time); a request while one runs
     // extends it to whichever ends later.

@@ -38,7 +38,8 @@ void installModules(Engine& engine, const PlatformOptions& options) {
     engine.addModule(std::make_unique<Http>(options.http));
     engine.addModule(std::make_unique<LocalAdProvider>(options.ads));
     engine.addModule(std::make_unique<AdPresentation>());
-    engine.addModule(std::make_unique<Vibration>(VibrationOptions{.shakeCamera = options.shakeCamera.value_or(window)}));
+    engine.addModule(std::make_unique<Vibration>(
+        VibrationOptions{.shakeCamera = options.shakeCamera.value_or(window), .device = options.vibrationDevice}));
     engine.addModule(std::make_unique<Application>(ApplicationOptions{.launchBrowser = window}));
     engine.addModule(std::make_unique<Localisation>(options.localisation));
     if (window) {

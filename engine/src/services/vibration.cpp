@@ -11,6 +11,7 @@ void Vibration::vibrate(int milliseconds) {
     ++requests_;
     if (milliseconds <= 0) return;
     totalMs_ += milliseconds;
+    if (options_.device) options_.device(milliseconds);
     remaining_ = std::max(remaining_, static_cast<float>(milliseconds) / 1000.0f);
 }
 
