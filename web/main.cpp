@@ -9,6 +9,8 @@
 //   ?ads=finish   the local ad provider's mode (ready, never, finish, skip, fail)
 //   ?seed=7       the random source's seed
 //   ?log          the debug log also goes to the browser's console
+//   ?time=URL     the network clock's address (the page's own origin unless given)
+//   ?timeout=5    seconds a network request may take (30); tests shorten it
 // The page reads the state as the desktop --dump writes it:
 // bladefling.dump() (web/page/index.html) calls bladefling_dump().
 #include "autoplay.hpp"
@@ -26,6 +28,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -96,9 +99,13 @@ int main() {
     engine::Engine& engine = *theEngine;
     engine.log().setEcho(parameter("log").has_value());
     GameSettings settings;
-    char* origin = pageOrigin();
-    settings.timeEndpoint = origin;
-    std::free(origin);
+    if (auto time = parameter("time")) {
+        settings.timeEndpoint = *time;
+    } else {
+        char* origin = pageOrigin();
+        settings.timeEndpoint = origin;
+        std::free(origin);
+    }
     // The browser's storage, read back before main and written back after
     // every change (web/page/pre.js).
     settings.storePath = "/persist/progress.db";
@@ -116,6 +123,12 @@ int main() {
     options.headless = false;
     options.storePath = settings.storePath;
     options.ads.mode = engine::parseAdMode(parameter("ads").value_or("ready")).value_or(engine::AdMode::Ready);
+    if (auto text = parameter("timeout")) {
+        char* end = nullptr;
+        float seconds = std::strtof(text->c_str(), &end);
+        if (!text->empty() && end && *end == '\0' && std::isfinite(seconds) && seconds > 0)
+            options.http.timeoutSeconds = seconds;
+    }
     // A phone buzzes, and its picture stays still; where nothing can buzz (a
     // desktop browser, a phone's browser without the call) the camera shakes,
     // as in the desktop window.

@@ -1,8 +1,8 @@
 // The browser build in headless Chromium at a phone's size, served from a
 // loopback static server: the page renders the menu, a finger launches the
 // hero, the back key reaches the game, the first touch starts the sound, and a
-// level won is still there after a reload with the same browser profile, and
-// a kill buzzes the phone.
+// level won is still there after a reload with the same browser profile. The
+// network clock fails as the desktop's does; a kill buzzes the phone.
 //
 //   node --test web/tests/      (scripts/test runs it after scripts/web)
 // BLADEFLING_BUNDLE names the bundle folder (default build/web/bundle) and
@@ -10,6 +10,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:net';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -27,6 +28,30 @@ const phone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6, i
 
 let server, base, profile, context;
 const outside = [];  // addresses the page asked for away from the loopback server
+
+// The loopback server's network clock, beside the bundle, for each way a
+// clock can answer badly:
+//   /clock/missing   404, with a date
+//   /clock/nodate    200 without a date
+//   /clock/stalled   the head of an answer with a date, then never the rest
+const CLOCK_DATE = 'Tue, 15 Nov 1994 08:12:31 GMT';
+const stalled = [];  // answers the clock holds open
+function clock(request, response) {
+  const path = new URL(request.url, 'http://x').pathname;
+  if (path === '/clock/missing') {
+    response.writeHead(404, { Date: CLOCK_DATE, 'Content-Type': 'text/plain', 'Content-Length': 0 }).end();
+  } else if (path === '/clock/nodate') {
+    response.sendDate = false;
+    response.writeHead(200, { 'Content-Type': 'text/plain', 'Content-Length': 2 }).end('ok');
+  } else if (path === '/clock/stalled') {
+    response.writeHead(200, { Date: CLOCK_DATE, 'Content-Type': 'text/plain', 'Content-Length': 100 });
+    response.write('x');
+    stalled.push(response);
+  } else {
+    return false;
+  }
+  return true;
+}
 
 // The machine's own Chromium; no browser is downloaded. The network is
 // closed here, so nothing in the background may try it.
@@ -50,7 +75,7 @@ async function launch() {
 }
 
 before(async () => {
-  server = await startServer(bundle, { port: 0, host: '127.0.0.1' });
+  server = await startServer(bundle, { port: 0, host: '127.0.0.1', answer: clock });
   base = `http://127.0.0.1:${server.address().port}`;
   profile = mkdtempSync(join(tmpdir(), 'bladefling-chromium-'));
   context = await launch();
@@ -58,6 +83,7 @@ before(async () => {
 
 after(async () => {
   if (context) await context.close();
+  for (const answer of stalled) answer.destroy();
   if (server) server.close();
   if (profile) rmSync(profile, { recursive: true, force: true });
 });
@@ -238,6 +264,50 @@ test('the studio\'s page opens in a new tab, and the game stays', async () => {
   // The only address away from the page's own server is the one asked for:
   // the network clock asks the page's origin.
   assert.deepEqual(outside.filter((url) => !url.startsWith('https://www.instagram.com/')), []);
+});
+
+// A port on this machine that nobody listens on.
+async function closedPort() {
+  const probe = createServer();
+  await new Promise((done) => probe.listen(0, '127.0.0.1', done));
+  const { port } = probe.address();
+  await new Promise((done) => probe.close(done));
+  return port;
+}
+
+test('the network clock\'s failures reach the game as the desktop client gives them', async () => {
+  const { page } = await open();
+  const refused = await closedPort();
+  // Really to the closed port, not answered for the outside world.
+  const direct = (url) => url.port === String(refused);
+  await page.route(direct, (route) => route.continue());
+  const noDate = 'DailyReworde: the time answer has no date header';
+  const failed = (url) => new RegExp(`^Http: GET ${url.replace(/[.?/]/g, '\\$&')} failed: `);
+  const cases = [
+    // A 404 is an answer, with its headers: its date is the time.
+    { url: `${base}/clock/missing`, date: CLOCK_DATE, lines: [] },
+    // An answer without a date: no time, and the game says so.
+    { url: `${base}/clock/nodate`, date: '', lines: [noDate] },
+    // Nobody there: a failed request, no headers.
+    { url: `http://127.0.0.1:${refused}/`, date: '', lines: [failed(`http://127.0.0.1:${refused}/`)] },
+    // Past the time limit a started answer is a failed request: its date is not taken.
+    { url: `${base}/clock/stalled`, date: '', timeout: 1, lines: [/ failed: timed out$/] },
+  ];
+  try {
+    for (const c of cases) {
+      await page.goto(`${base}/?time=${encodeURIComponent(c.url)}&timeout=${c.timeout ?? 30}`);
+      await page.waitForFunction(() => window.bladefling, null, { timeout: 60000 });
+      const state = await waitFor(page, (s) => s.DailyReworde && s.DailyReworde.timeState, `the answer from ${c.url}`);
+      assert.equal(state.DailyReworde.netTime, c.date, c.url);
+      const lines = state.log.filter((l) => l.level === 'warning' &&
+                                            (l.text.startsWith('Http: ') || l.text.startsWith('DailyReworde: the time answer')));
+      assert.equal(lines.length, c.lines.length, `${c.url}: ${JSON.stringify(lines)}`);
+      c.lines.forEach((line, i) => (typeof line === 'string' ? assert.equal : assert.match)(lines[i].text, line));
+    }
+  } finally {
+    await page.unroute(direct);
+  }
+  assert.equal(stalled.length, 1, 'the stalled answer was asked for once');
 });
 
 test('a finger dragged back from the hero launches it; a second finger changes nothing', async () => {

@@ -19,11 +19,14 @@ const types = {
   '.ico': 'image/x-icon',
 };
 
-export function startServer(folder, { port = 8080, host = '127.0.0.1' } = {}) {
+// `answer(request, response)`, when given, is asked first and says whether it
+// answered (a test's own addresses beside the bundle).
+export function startServer(folder, { port = 8080, host = '127.0.0.1', answer = null } = {}) {
   const root = resolve(folder);
   const zipped = new Map();  // path -> gzipped bytes, made once per file version
   const server = createServer(async (request, response) => {
     try {
+      if (answer && answer(request, response)) return;
       if (request.method !== 'GET' && request.method !== 'HEAD') {
         response.writeHead(405, { Allow: 'GET, HEAD' }).end();
         return;
