@@ -2,7 +2,8 @@
 // loopback static server: the page renders the menu, a finger launches the
 // hero, the back key reaches the game, the first touch starts the sound, and a
 // level won is still there after a reload with the same browser profile. The
-// network clock fails as the desktop's does; a kill buzzes the phone.
+// page keeps the game clear of a notch and the home bar and upright when the
+// phone is turned; the network clock fails as the desktop's does; a kill buzzes.
 //
 //   node --test web/tests/      (scripts/test runs it after scripts/web)
 // BLADEFLING_BUNDLE names the bundle folder (default build/web/bundle) and
@@ -199,6 +200,71 @@ test('the menu fills the portrait screen in the game\'s shape, sharp, and render
   const clock = await waitFor(page, (s) => s.store.oldtime, 'the network time stored');
   assert.match(clock.store.oldtime, /^[A-Z][a-z]{2}, \d{2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} GMT$/);
   assert.deepEqual(errors, []);
+});
+
+// Where the canvas and the sideways hint are, in CSS pixels.
+const layout = (page) => page.evaluate(() => {
+  const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; };
+  const turn = document.getElementById('turn');
+  return { canvas: box(document.getElementById('canvas')),
+           turn: getComputedStyle(turn).display === 'none' ? null : { ...box(turn), text: turn.textContent.trim() } };
+});
+
+test('the game keeps clear of the notch and the home bar, and upright when the phone is turned', async () => {
+  const { page } = await open();
+  await waitFor(page, (s) => s.scene === 'Menu' && s.frames > 5, 'menu frames');
+  const cdp = await page.context().newCDPSession(page);
+  const near = (a, b, what) => assert.ok(Math.abs(a - b) <= 1, `${what}: ${a}, not ${b}`);
+  try {
+    // Upright, a notch above and the home bar below on a screen hardly taller
+    // than the game: the game shrinks to the space between them.
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+    await page.setViewportSize({ width: 390, height: 700 });
+    await page.waitForFunction(() => document.getElementById('canvas').getBoundingClientRect().top >= 47);
+    let { canvas, turn } = await layout(page);
+    near(canvas.h, 700 - 47 - 34, 'as tall as the safe area');
+    near(canvas.w / canvas.h, 540 / 960, 'the game\'s shape');
+    assert.ok(canvas.y >= 47 && canvas.y + canvas.h <= 700 - 34, `${canvas.y} + ${canvas.h} on the notch or the bar`);
+    near(canvas.x + canvas.w / 2, 390 / 2, 'in the middle');
+    assert.equal(turn, null, 'no hint upright');
+    await page.waitForTimeout(300);  // a frame at the new size
+    await screenshot(page, 'notched.png');
+
+    // Sideways: the notch at a side and the bar below. The game stays upright
+    // in the middle, too small for fingers: the border says to turn the phone.
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, bottom: 21, left: 47, right: 47 } });
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+    ({ canvas, turn } = await layout(page));
+    near(canvas.h, 390 - 21, 'as tall as the safe area');
+    near(canvas.w / canvas.h, 540 / 960, 'the game\'s shape');
+    assert.ok(canvas.y >= 0 && canvas.y + canvas.h <= 390 - 21, 'above the bar');
+    near(canvas.x + canvas.w / 2, 844 / 2, 'in the middle');
+    assert.match(turn.text, /Turn your phone upright/);
+    assert.ok(turn.x >= canvas.x + canvas.w && turn.x + turn.w <= 844 - 47, 'the hint beside the game, clear of the notch');
+    await page.waitForTimeout(300);
+    await screenshot(page, 'sideways.png');
+    const state = await dump(page);
+    assert.equal(state.scene, 'Menu', 'the game runs on behind the hint');
+  } finally {
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+    await page.setViewportSize(phone.viewport);
+    await cdp.detach();
+  }
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display === 'none');
+  const { canvas } = await layout(page);
+  assert.equal(canvas.w, 412, 'upright again, as wide as the phone');
+  // What headless Chromium does not play out (a double tap's zoom, a long
+  // press's menu, pull-to-refresh mid-level) the page's styles turn off.
+  const guards = await page.evaluate(() => {
+    const root = getComputedStyle(document.documentElement);
+    return { overscroll: root.overscrollBehaviorY, touch: [root.touchAction, getComputedStyle(canvas).touchAction],
+             viewport: document.querySelector('meta[name=viewport]').content };
+  });
+  assert.equal(guards.overscroll, 'none', 'no pull-to-refresh');
+  assert.deepEqual(guards.touch, ['none', 'none'], 'no double-tap zoom or panning');
+  assert.match(guards.viewport, /user-scalable=no/);
+  assert.match(guards.viewport, /viewport-fit=cover/);
 });
 
 test('without WebGL the page says what it needs and downloads nothing more', async () => {
