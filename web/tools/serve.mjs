@@ -2,9 +2,12 @@
 // [--host H]`. Files go out gzipped to browsers that take it, .wasm with its
 // own type (the browser compiles it while it downloads), and every answer
 // carries a Date header, which the game's network clock reads. Only files
-// inside FOLDER are served; nothing is listed.
+// inside FOLDER are served; nothing is listed. Served to the network (--host
+// 0.0.0.0, as scripts/web --serve does), it says which addresses a phone on
+// the same network can open.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
+import { networkInterfaces } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -69,6 +72,20 @@ export function startServer(folder, { port = 8080, host = '127.0.0.1', answer = 
   });
 }
 
+// The addresses of this machine that another device on its networks can
+// open, given os.networkInterfaces(): every IPv4 address but the loopback
+// (the server listens on IPv4).
+export function networkAddresses(interfaces, port) {
+  const out = [];
+  for (const entries of Object.values(interfaces)) {
+    for (const entry of entries || []) {
+      const v4 = entry.family === 'IPv4' || entry.family === 4;
+      if (v4 && !entry.internal) out.push(`http://${entry.address}:${port}/`);
+    }
+  }
+  return out;
+}
+
 if (import.meta.url === `file://${process.argv[1]}`) {
   const args = process.argv.slice(2);
   const folder = args.find((a, i) => !a.startsWith('--') && !(i > 0 && args[i - 1].startsWith('--')));
@@ -82,8 +99,19 @@ if (import.meta.url === `file://${process.argv[1]}`) {
   }
   const port = Number(option('--port', '8080'));
   const host = option('--host', '127.0.0.1');
-  const server = await startServer(folder, { port, host });
+  const server = await startServer(folder, { port, host }).catch((error) => {
+    if (error.code === 'EADDRINUSE') console.error(`port ${port} is taken: serve on another one (scripts/web --serve PORT)`);
+    else console.error(`cannot serve on ${host}:${port}: ${error.message}`);
+    process.exit(1);
+  });
   const { port: bound } = server.address();
-  console.log(`serving ${resolve(folder)} on http://${host === '0.0.0.0' ? 'localhost' : host}:${bound}/`);
-  if (host === '0.0.0.0') console.log('(a phone on the same network opens this machine\'s address on that port)');
+  const everywhere = host === '0.0.0.0';
+  console.log(`serving ${resolve(folder)}`);
+  console.log(`  on this machine: http://${everywhere ? 'localhost' : host}:${bound}/`);
+  if (everywhere) {
+    const addresses = networkAddresses(networkInterfaces(), bound);
+    for (const address of addresses) console.log(`  on a phone on the same network: ${address}`);
+    if (!addresses.length) console.log('  this machine has no network address a phone could reach');
+  }
+  console.log('(Ctrl+C stops it)');
 }
