@@ -342,7 +342,7 @@ async function closedPort() {
 }
 
 test('the network clock\'s failures reach the game as the desktop client gives them', async () => {
-  const { page } = await open();
+  const page = context.pages()[0] || await context.newPage();
   const refused = await closedPort();
   // Really to the closed port, not answered for the outside world.
   const direct = (url) => url.port === String(refused);
