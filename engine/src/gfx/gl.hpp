@@ -1,7 +1,8 @@
 // The OpenGL 3.3 core entry points the renderer uses, loaded through GLFW
 // after a context exists. Kept in this namespace so they never clash with
 // the system library's own symbols. Only calls that OpenGL ES 3.0 also has are
-// listed, so the renderer ports to the browser build unchanged.
+// listed, so the renderer ports to the browser build unchanged; the few the
+// desktop build alone uses are listed apart.
 #pragma once
 
 #include <engine/log.hpp>
@@ -65,7 +66,6 @@ namespace engine::gfx {
     X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                   \
     X(PFNGLTEXSUBIMAGE2DPROC, glTexSubImage2D)                             \
     X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                             \
-    X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap)                           \
     X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                             \
     X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                           \
     X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                 \
@@ -82,7 +82,15 @@ namespace engine::gfx {
     X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                         \
     X(PFNGLREADPIXELSPROC, glReadPixels)                                   \
     X(PFNGLFINISHPROC, glFinish)                                           \
-    X(PFNGLGETINTEGERVPROC, glGetIntegerv)
+    X(PFNGLGETINTEGERVPROC, glGetIntegerv)                                 \
+    BLADEFLING_GL_DESKTOP_FUNCTIONS(X)
+
+// The browser has no multisampled textures: it resolves the scene with a blit.
+#ifdef __EMSCRIPTEN__
+#define BLADEFLING_GL_DESKTOP_FUNCTIONS(X)
+#else
+#define BLADEFLING_GL_DESKTOP_FUNCTIONS(X) X(PFNGLTEXIMAGE2DMULTISAMPLEPROC, glTexImage2DMultisample)
+#endif
 
 #define BLADEFLING_GL_DECLARE(type, name) extern type name;
 BLADEFLING_GL_FUNCTIONS(BLADEFLING_GL_DECLARE)

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace engine::gfx {
 
@@ -91,6 +92,38 @@ T* liveOn(const SceneObject& o) {
     return nullptr;
 }
 
+// Levels 1 and up of a texture's mipmap chain, each pixel the mean of the
+// (up to) four below it. Made here rather than by glGenerateMipmap: a software
+// driver does that with a blit whose shader it compiles afresh in every
+// process, which costs more than the whole rest of the first frame.
+void uploadMipmaps(int width, int height, const std::vector<std::uint8_t>& level0) {
+    std::vector<std::uint8_t> below = level0, next;
+    int w = width, h = height;
+    for (GLint level = 1; w > 1 || h > 1; ++level) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        next.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                auto at = [&](int px, int py, int c) {
+                    return static_cast<unsigned>(below[(static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
+                                                        static_cast<std::size_t>(px)) * 4 + static_cast<std::size_t>(c)]);
+                };
+                for (int c = 0; c < 4; ++c) {
+                    const unsigned sum = at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c);
+                    next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) * 4 +
+                         static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+        std::swap(below, next);
+        w = nw;
+        h = nh;
+    }
+}
+
 // The mesh program's per-instance attribute locations (see shaders.hpp).
 constexpr GLuint kFirstInstanceAttribute = 3, kLastInstanceAttribute = 12;
 
@@ -101,6 +134,7 @@ const Vec3 kLightDir = Vec3{0.35f, -0.6f, 1.0f}.normalized();
 GlRenderer::GlRenderer(std::shared_ptr<GlContext> context, int samples, Log& log)
     : log_(log), context_(std::move(context)), samples_(std::max(0, samples)), fonts_(log) {
     if (!buildPrograms()) return;
+    glGenVertexArrays(1, &screenVao_);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &flatVao_);
     glGenBuffers(1, &flatVbo_);
@@ -150,18 +184,30 @@ GlRenderer::~GlRenderer() {
     }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
     if (flatVao_) glDeleteVertexArrays(1, &flatVao_);
+    if (screenVao_) glDeleteVertexArrays(1, &screenVao_);
     if (flatVbo_) glDeleteBuffers(1, &flatVbo_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (white_) glDeleteTextures(1, &white_);
     if (atlas_) glDeleteTextures(1, &atlas_);
     if (meshProgram_) glDeleteProgram(meshProgram_);
     if (flatProgram_) glDeleteProgram(flatProgram_);
+    if (presentProgram_) glDeleteProgram(presentProgram_);
+    if (resolveProgram_) glDeleteProgram(resolveProgram_);
 }
 
 bool GlRenderer::buildPrograms() {
     meshProgram_ = link(shaders::kMeshVertex, shaders::kMeshFragment, log_);
     flatProgram_ = link(shaders::kFlatVertex, shaders::kFlatFragment, log_);
-    if (!meshProgram_ || !flatProgram_) return false;
+    presentProgram_ = link(shaders::kScreenVertex, shaders::kPresentFragment, log_);
+    if (!meshProgram_ || !flatProgram_ || !presentProgram_) return false;
+    if (kBuildDialect == ShaderDialect::Desktop) {
+        resolveProgram_ = link(shaders::kScreenVertex, shaders::kResolveFragment, log_);
+        if (!resolveProgram_) return false;
+        pu_.scene = glGetUniformLocation(resolveProgram_, "uScene");
+        pu_.samples = glGetUniformLocation(resolveProgram_, "uSamples");
+    }
+    pu_.frame = glGetUniformLocation(presentProgram_, "uFrame");
+    pu_.scale = glGetUniformLocation(presentProgram_, "uScale");
     mu_.textured = glGetUniformLocation(meshProgram_, "uTextured");
     mu_.lightDir = glGetUniformLocation(meshProgram_, "uLightDir");
     mu_.texture = glGetUniformLocation(meshProgram_, "uTexture");
@@ -173,9 +219,15 @@ bool GlRenderer::buildPrograms() {
 
 void GlRenderer::releaseTargets() {
     GLuint fbos[2] = {msaaFbo_, resolveFbo_};
-    GLuint rbs[3] = {msaaColor_, msaaDepth_, resolveDepth_};
+    GLuint rbs[2] = {msaaDepth_, resolveDepth_};
     glDeleteFramebuffers(2, fbos);
-    glDeleteRenderbuffers(3, rbs);
+    glDeleteRenderbuffers(2, rbs);
+    if (msaaColor_) {
+        if (resolveProgram_)
+            glDeleteTextures(1, &msaaColor_);
+        else
+            glDeleteRenderbuffers(1, &msaaColor_);
+    }
     if (resolveColor_) glDeleteTextures(1, &resolveColor_);
     msaaFbo_ = msaaColor_ = msaaDepth_ = resolveFbo_ = resolveColor_ = resolveDepth_ = 0;
     width_ = height_ = 0;
@@ -204,15 +256,24 @@ void GlRenderer::ensureTargets(int w, int h) {
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         int n = std::min(samples_, static_cast<int>(maxSamples));
+        msaaSamples_ = n;
+        glGenFramebuffers(1, &msaaFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+#ifdef __EMSCRIPTEN__
         glGenRenderbuffers(1, &msaaColor_);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+#else
+        glGenTextures(1, &msaaColor_);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor_);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, n, GL_RGBA8, w, h, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, msaaColor_, 0);
+#endif
         glGenRenderbuffers(1, &msaaDepth_);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, w, h);
-        glGenFramebuffers(1, &msaaFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             log_.warning("Renderer: multisampling is not available; drawing without it");
@@ -270,7 +331,7 @@ GLuint GlRenderer::textureFor(const Texture* t, const std::shared_ptr<const Text
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (def.smooth) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        uploadMipmaps(t->width(), t->height(), t->pixels());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {
@@ -334,14 +395,32 @@ void GlRenderer::render() {
     drawFlat(worldText_, worldBatches_, true);
     drawFlat(interface_, interfaceBatches_, false);
 
-    if (msaaFbo_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    if (msaaFbo_) resolveScene();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     checkGl(log_, "frame");
     hasFrame_ = true;
+}
+
+void GlRenderer::resolveScene() {
+    if (!resolveProgram_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        return;
+    }
+#ifndef __EMSCRIPTEN__
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glViewport(0, 0, width_, height_);
+    glUseProgram(resolveProgram_);
+    glUniform1i(pu_.scene, 0);
+    glUniform1i(pu_.samples, msaaSamples_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor_);
+    glBindVertexArray(screenVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+#endif
 }
 
 void GlRenderer::drawMeshes(const Camera& camera, const Mat4& vp) {
@@ -706,11 +785,18 @@ void GlRenderer::drawFlat(const std::vector<FlatVertex>& vertices, const std::ve
 }
 
 void GlRenderer::present(int width, int height) {
-    if (!hasFrame_) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!hasFrame_ || width <= 0 || height <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glUseProgram(presentProgram_);
+    glUniform1i(pu_.frame, 0);
+    glUniform2f(pu_.scale, static_cast<float>(width_) / static_cast<float>(width),
+                static_cast<float>(height_) / static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resolveColor_);
+    glBindVertexArray(screenVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
 }
 
 std::vector<std::uint8_t> GlRenderer::lastFrame(int& width, int& height) const {

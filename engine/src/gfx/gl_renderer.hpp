@@ -103,11 +103,23 @@ private:
     bool ready_ = false;
     int samples_ = 0;
     int width_ = 0, height_ = 0;
+    // The multisampled colour is a renderbuffer resolved by a blit in the
+    // browser, a texture resolved by resolveProgram_ on the desktop.
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    int msaaSamples_ = 0;
     GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
     bool hasFrame_ = false;
 
-    GLuint meshProgram_ = 0, flatProgram_ = 0;
+    // The frame's own passes are drawn, not blitted: a software driver makes
+    // a blit's shader afresh in every process, while it keeps the programs
+    // drawn with in its shader cache, so the window's first frame comes
+    // sooner.
+    void resolveScene();
+    GLuint meshProgram_ = 0, flatProgram_ = 0, presentProgram_ = 0, resolveProgram_ = 0;
+    GLuint screenVao_ = 0;
+    struct {
+        GLint frame, scale, scene, samples;
+    } pu_{};
     struct {
         GLint textured, lightDir, texture;
     } mu_{};

@@ -103,4 +103,37 @@ void main() {
 }
 )";
 
+// One triangle over the whole target, for the passes that copy a frame.
+inline constexpr const char* kScreenVertex = R"(
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// The finished frame onto the window, the nearest pixel of the frame for each
+// of the window's (as a blit with GL_NEAREST picks it).
+inline constexpr const char* kPresentFragment = R"(
+uniform sampler2D uFrame;
+uniform highp vec2 uScale;
+out vec4 fragColor;
+void main() {
+    fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy * uScale), 0);
+}
+)";
+
+// Desktop only: the multisampled scene resolved to one colour a pixel, the
+// mean of its samples.
+inline constexpr const char* kResolveFragment = R"(
+uniform sampler2DMS uScene;
+uniform int uSamples;
+out vec4 fragColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < uSamples; ++i) sum += texelFetch(uScene, p, i);
+    fragColor = sum / float(uSamples);
+}
+)";
+
 }  // namespace engine::gfx::shaders
