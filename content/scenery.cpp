@@ -74,6 +74,10 @@ TextureRef cloudTexture(int seed) {
                 for (int wrap = -1; wrap <= 1; ++wrap) {
                     float dx = static_cast<float>(x) - (b.x + static_cast<float>(wrap * W));
                     float dy = (static_cast<float>(y) - b.y) * 1.6f;
+                    // Well outside the blob it adds nothing: skipped, which
+                    // saves most of the square roots and leaves every sum as
+                    // it was.
+                    if (std::fabs(dx) > b.r * 1.01f || std::fabs(dy) > b.r * 1.01f) continue;
                     float d = std::sqrt(dx * dx + dy * dy) / b.r;
                     a += std::max(0.0f, 1.0f - d * d);
                 }
