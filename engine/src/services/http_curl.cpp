@@ -2,10 +2,16 @@
 // through a curl multi handle, so a slow endpoint never holds up another
 // request; the main thread only queues requests and wakes the worker, which
 // completes each request's answer when it is in.
+//
+// libcurl is opened by the worker when the first request is made, not linked:
+// it brings some thirty libraries (TLS, Kerberos, LDAP...) whose loading
+// would otherwise cost every run of the game several milliseconds before
+// main, headless runs and the window's first frame included.
 #include "services/http_backend.hpp"
 #include "services/text_helpers.hpp"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,10 +24,55 @@ namespace engine::detail {
 
 namespace {
 
-void initialiseCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The libcurl entry points used here, looked up once; null when libcurl
+// cannot be opened.
+struct CurlApi {
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_multi_init) multi_init;
+    decltype(&curl_multi_add_handle) multi_add_handle;
+    decltype(&curl_multi_remove_handle) multi_remove_handle;
+    decltype(&curl_multi_perform) multi_perform;
+    decltype(&curl_multi_info_read) multi_info_read;
+    decltype(&curl_multi_poll) multi_poll;
+    decltype(&curl_multi_wakeup) multi_wakeup;
+    decltype(&curl_multi_cleanup) multi_cleanup;
+};
+
+template <typename F>
+bool lookUp(void* library, const char* name, F& out) {
+    out = reinterpret_cast<F>(dlsym(library, name));
+    return out != nullptr;
 }
+
+const CurlApi* curlApi() {
+    static const CurlApi* api = [] () -> const CurlApi* {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return nullptr;
+        static CurlApi a{};
+        bool ok = lookUp(library, "curl_global_init", a.global_init) && lookUp(library, "curl_easy_init", a.easy_init) &&
+                  lookUp(library, "curl_easy_setopt", a.easy_setopt) && lookUp(library, "curl_easy_getinfo", a.easy_getinfo) &&
+                  lookUp(library, "curl_easy_strerror", a.easy_strerror) &&
+                  lookUp(library, "curl_easy_cleanup", a.easy_cleanup) && lookUp(library, "curl_multi_init", a.multi_init) &&
+                  lookUp(library, "curl_multi_add_handle", a.multi_add_handle) &&
+                  lookUp(library, "curl_multi_remove_handle", a.multi_remove_handle) &&
+                  lookUp(library, "curl_multi_perform", a.multi_perform) &&
+                  lookUp(library, "curl_multi_info_read", a.multi_info_read) &&
+                  lookUp(library, "curl_multi_poll", a.multi_poll) && lookUp(library, "curl_multi_wakeup", a.multi_wakeup) &&
+                  lookUp(library, "curl_multi_cleanup", a.multi_cleanup);
+        // A libcurl too old for curl_multi_poll and curl_multi_wakeup cannot
+        // serve; the library stays open (curl keeps global state in it).
+        if (!ok || a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+        return &a;
+    }();
+    return api;
+}
+
+constexpr const char* kNoCurl = "HTTP is not available: libcurl could not be loaded";
 
 struct Worker {
     struct Request {
@@ -33,36 +84,57 @@ struct Worker {
         char error[CURL_ERROR_SIZE] = {};
     };
 
-    CURLM* multi = nullptr;
+    const CurlApi* curl = nullptr;  // set by the worker before ready
+    CURLM* multi = nullptr;         // likewise
     std::thread thread;
     std::mutex mutex;
     std::deque<std::unique_ptr<Request>> queued;  // guarded by mutex
     bool stopping = false;                         // guarded by mutex
+    bool ready = false;                            // guarded by mutex: curl and multi are set
+    bool unavailable = false;                      // guarded by mutex: libcurl could not be loaded
     std::vector<std::string> failures;             // guarded by mutex; logged on the main thread
     std::atomic<std::size_t> inFlight{0};
 
-    Worker() {
-        multi = curl_multi_init();
-        thread = std::thread([this] { run(); });
-    }
 
     ~Worker() {
+        bool wake = false;
         {
             std::lock_guard lock(mutex);
             stopping = true;
+            wake = ready;
         }
-        curl_multi_wakeup(multi);
-        thread.join();
-        curl_multi_cleanup(multi);
+        if (wake) curl->multi_wakeup(multi);
+        if (thread.joinable()) thread.join();
+        if (multi) curl->multi_cleanup(multi);
     }
 
+    // The worker (and libcurl with it) starts with the first request: a run
+    // that asks for nothing never loads it. Requests queued before the worker
+    // is ready wait for it: it takes in the queue before its first poll, so
+    // only a ready worker needs waking. Called on the client's thread only.
     void submit(std::unique_ptr<Request> request) {
+        if (!thread.joinable()) thread = std::thread([this] { run(); });
         ++inFlight;
+        bool wake = false;
         {
             std::lock_guard lock(mutex);
-            queued.push_back(std::move(request));
+            if (!unavailable) {
+                queued.push_back(std::move(request));
+                wake = ready;
+            }
         }
-        curl_multi_wakeup(multi);
+        if (request) {
+            fail(*request, kNoCurl);
+            return;
+        }
+        if (wake) curl->multi_wakeup(multi);
+    }
+
+    void fail(Request& r, const char* why) {
+        --inFlight;
+        HttpResponse out;
+        out.error = why;
+        r.pending.complete(std::move(out));
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -84,45 +156,67 @@ struct Worker {
     }
 
     void start(Request& r) {
-        r.easy = curl_easy_init();
-        curl_easy_setopt(r.easy, CURLOPT_URL, r.url.c_str());
-        curl_easy_setopt(r.easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(r.easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(r.easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(r.easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(r.easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(r.easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(r.easy, CURLOPT_TIMEOUT_MS, r.timeoutMs);
-        curl_easy_setopt(r.easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
-        curl_easy_setopt(r.easy, CURLOPT_WRITEDATA, &r);
-        curl_easy_setopt(r.easy, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
-        curl_easy_setopt(r.easy, CURLOPT_HEADERDATA, &r);
-        curl_easy_setopt(r.easy, CURLOPT_ERRORBUFFER, r.error);
-        curl_easy_setopt(r.easy, CURLOPT_PRIVATE, &r);
-        curl_multi_add_handle(multi, r.easy);
+        r.easy = curl->easy_init();
+        curl->easy_setopt(r.easy, CURLOPT_URL, r.url.c_str());
+        curl->easy_setopt(r.easy, CURLOPT_HTTPGET, 1L);
+        curl->easy_setopt(r.easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(r.easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(r.easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl->easy_setopt(r.easy, CURLOPT_MAXREDIRS, 5L);
+        curl->easy_setopt(r.easy, CURLOPT_NOSIGNAL, 1L);
+        curl->easy_setopt(r.easy, CURLOPT_TIMEOUT_MS, r.timeoutMs);
+        curl->easy_setopt(r.easy, CURLOPT_WRITEFUNCTION, &Worker::onBody);
+        curl->easy_setopt(r.easy, CURLOPT_WRITEDATA, &r);
+        curl->easy_setopt(r.easy, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
+        curl->easy_setopt(r.easy, CURLOPT_HEADERDATA, &r);
+        curl->easy_setopt(r.easy, CURLOPT_ERRORBUFFER, r.error);
+        curl->easy_setopt(r.easy, CURLOPT_PRIVATE, &r);
+        curl->multi_add_handle(multi, r.easy);
     }
 
     void finish(Request& r, CURLcode result) {
         HttpResponse& out = r.response;
         if (result == CURLE_OK) {
             long status = 0;
-            curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
+            curl->easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
             out.status = static_cast<int>(status);
             out.ok = status >= 200 && status < 300;
         } else {
             out = HttpResponse{};
-            out.error = r.error[0] ? r.error : curl_easy_strerror(result);
+            out.error = r.error[0] ? r.error : curl->easy_strerror(result);
             std::lock_guard lock(mutex);
             failures.push_back("Http: GET " + r.url + " failed: " + out.error);
         }
-        curl_multi_remove_handle(multi, r.easy);
-        curl_easy_cleanup(r.easy);
+        curl->multi_remove_handle(multi, r.easy);
+        curl->easy_cleanup(r.easy);
         r.easy = nullptr;
         --inFlight;
         r.pending.complete(std::move(out));
     }
 
+    // Opens libcurl; without it every request, queued or to come, fails.
+    bool open() {
+        const CurlApi* api = curlApi();
+        CURLM* m = api ? api->multi_init() : nullptr;
+        std::deque<std::unique_ptr<Request>> refused;
+        {
+            std::lock_guard lock(mutex);
+            if (m) {
+                curl = api;
+                multi = m;
+                ready = true;
+                return true;
+            }
+            unavailable = true;
+            failures.push_back(std::string("Http: ") + kNoCurl);
+            refused.swap(queued);
+        }
+        for (auto& r : refused) fail(*r, kNoCurl);
+        return false;
+    }
+
     void run() {
+        if (!open()) return;
         std::vector<std::unique_ptr<Request>> active;
         for (;;) {
             {
@@ -135,17 +229,17 @@ struct Worker {
                 }
             }
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curl->multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Request* r = nullptr;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
+                curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
                 CURLcode result = msg->data.result;
                 finish(*r, result);
                 std::erase_if(active, [&](const std::unique_ptr<Request>& a) { return a.get() == r; });
             }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         // Shutting down: nobody is left to read the answers, but complete them so
         // that no one waits on a request that will never end.
@@ -154,12 +248,7 @@ struct Worker {
             finish(*r, CURLE_ABORTED_BY_CALLBACK);
         }
         std::lock_guard lock(mutex);
-        for (auto& r : queued) {
-            --inFlight;
-            HttpResponse out;
-            out.error = "the client was shut down";
-            r->pending.complete(std::move(out));
-        }
+        for (auto& r : queued) fail(*r, "the client was shut down");
         queued.clear();
     }
 };
@@ -187,9 +276,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HttpBackend> makeHttpBackend() {
-    initialiseCurl();
-    return std::make_unique<CurlBackend>();
-}
+std::unique_ptr<HttpBackend> makeHttpBackend() { return std::make_unique<CurlBackend>(); }
 
 }  // namespace engine::detail
