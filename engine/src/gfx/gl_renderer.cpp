@@ -198,16 +198,16 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::buildPrograms() {
     meshProgram_ = link(shaders::kMeshVertex, shaders::kMeshFragment, log_);
     flatProgram_ = link(shaders::kFlatVertex, shaders::kFlatFragment, log_);
-    presentProgram_ = link(shaders::kScreenVertex, shaders::kPresentFragment, log_);
-    if (!meshProgram_ || !flatProgram_ || !presentProgram_) return false;
-    if (kBuildDialect == ShaderDialect::Desktop) {
+    if (!meshProgram_ || !flatProgram_) return false;
+    if (kBuildDialect == ShaderDialect::Desktop && samples_ > 0) {
         resolveProgram_ = link(shaders::kScreenVertex, shaders::kResolveFragment, log_);
         if (!resolveProgram_) return false;
         pu_.scene = glGetUniformLocation(resolveProgram_, "uScene");
         pu_.samples = glGetUniformLocation(resolveProgram_, "uSamples");
+        pu_.resolveScale = glGetUniformLocation(resolveProgram_, "uScale");
+    } else if (!presentProgram()) {
+        return false;
     }
-    pu_.frame = glGetUniformLocation(presentProgram_, "uFrame");
-    pu_.scale = glGetUniformLocation(presentProgram_, "uScale");
     mu_.textured = glGetUniformLocation(meshProgram_, "uTextured");
     mu_.lightDir = glGetUniformLocation(meshProgram_, "uLightDir");
     mu_.texture = glGetUniformLocation(meshProgram_, "uTexture");
@@ -400,32 +400,44 @@ void GlRenderer::render() {
     drawFlat(worldText_, worldBatches_, true);
     drawFlat(interface_, interfaceBatches_, false);
 
-    if (msaaFbo_) resolveScene();
+    if (msaaFbo_ && !resolveProgram_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    resolvePending_ = msaaFbo_ && resolveProgram_;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     checkGl(log_, "frame");
     hasFrame_ = true;
 }
 
-void GlRenderer::resolveScene() {
-    if (!resolveProgram_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        return;
-    }
+void GlRenderer::drawResolve(GLuint target, int width, int height) const {
 #ifndef __EMSCRIPTEN__
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    glViewport(0, 0, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
     glUseProgram(resolveProgram_);
     glUniform1i(pu_.scene, 0);
     glUniform1i(pu_.samples, msaaSamples_);
+    glUniform2f(pu_.resolveScale, static_cast<float>(width_) / static_cast<float>(width),
+                static_cast<float>(height_) / static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaaColor_);
     glBindVertexArray(screenVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+#else
+    (void)target, (void)width, (void)height;
 #endif
+}
+
+bool GlRenderer::presentProgram() {
+    if (presentProgram_) return true;
+    presentProgram_ = link(shaders::kScreenVertex, shaders::kPresentFragment, log_);
+    if (!presentProgram_) return false;
+    pu_.frame = glGetUniformLocation(presentProgram_, "uFrame");
+    pu_.scale = glGetUniformLocation(presentProgram_, "uScale");
+    return true;
 }
 
 void GlRenderer::drawMeshes(const Camera& camera, const Mat4& vp) {
@@ -791,6 +803,13 @@ void GlRenderer::drawFlat(const std::vector<FlatVertex>& vertices, const std::ve
 
 void GlRenderer::present(int width, int height) {
     if (!hasFrame_ || width <= 0 || height <= 0) return;
+    if (resolvePending_) {
+        // Multisampled on the desktop: resolved straight onto the window, one
+        // pass instead of two.
+        drawResolve(0, width, height);
+        return;
+    }
+    if (!presentProgram()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glUseProgram(presentProgram_);
@@ -807,6 +826,10 @@ void GlRenderer::present(int width, int height) {
 std::vector<std::uint8_t> GlRenderer::lastFrame(int& width, int& height) const {
     width = height = 0;
     if (!hasFrame_) return {};
+    if (resolvePending_) {
+        drawResolve(resolveFbo_, width_, height_);
+        resolvePending_ = false;
+    }
     std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -113,12 +113,17 @@ private:
     // The frame's own passes are drawn, not blitted: a software driver makes
     // a blit's shader afresh in every process, while it keeps the programs
     // drawn with in its shader cache, so the window's first frame comes
-    // sooner.
-    void resolveScene();
+    // sooner. On the desktop a multisampled scene is resolved by
+    // resolveProgram_ as it is presented (into the resolved frame only when
+    // that is read back); otherwise the frame is drawn or blitted into the
+    // resolved frame and presentProgram_ (linked when first needed) copies it.
+    void drawResolve(GLuint target, int width, int height) const;
+    bool presentProgram();
+    mutable bool resolvePending_ = false;  // the resolved frame lags the multisampled scene
     GLuint meshProgram_ = 0, flatProgram_ = 0, presentProgram_ = 0, resolveProgram_ = 0;
     GLuint screenVao_ = 0;
     struct {
-        GLint frame, scale, scene, samples;
+        GLint frame, scale, scene, samples, resolveScale;
     } pu_{};
     struct {
         GLint textured, lightDir, texture;

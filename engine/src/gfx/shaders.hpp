@@ -123,13 +123,15 @@ void main() {
 )";
 
 // Desktop only: the multisampled scene resolved to one colour a pixel, the
-// mean of its samples.
+// mean of its samples, into the frame or straight onto the window (picking
+// the nearest pixel of the frame, as the present pass does).
 inline constexpr const char* kResolveFragment = R"(
 uniform sampler2DMS uScene;
 uniform int uSamples;
+uniform highp vec2 uScale;
 out vec4 fragColor;
 void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 p = ivec2(gl_FragCoord.xy * uScale);
     vec4 sum = vec4(0.0);
     for (int i = 0; i < uSamples; ++i) sum += texelFetch(uScene, p, i);
     fragColor = sum / float(uSamples);
