@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <utility>
 
 namespace engine::gfx {
 
@@ -47,33 +48,35 @@ struct FontLibrary::FaceData {
 };
 
 FontLibrary::FontLibrary(Log& log) : atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) {
-    const std::string dirs[] = {"/usr/share/fonts/truetype/dejavu/", std::string(BLADEFLING_DATA_DIR) + "/fonts/"};
-    for (int f = 0; f < 4; ++f) {
-        for (const auto& dir : dirs) {
-            auto bytes = readFile(dir + kFaceFiles[f]);
-            if (bytes.empty()) continue;
-            auto data = std::make_unique<FaceData>();
-            data->bytes = std::move(bytes);
-            if (!stbtt_InitFont(&data->info, data->bytes.data(), stbtt_GetFontOffsetForIndex(data->bytes.data(), 0))) continue;
-            stbtt_GetFontVMetrics(&data->info, &data->ascent, &data->descent, &data->lineGap);
-            faces_[f] = std::move(data);
-            break;
-        }
-    }
-    loaded_ = faces_[0] != nullptr;
+    loaded_ = face(Face::Regular) != nullptr;
     if (!loaded_) log.error("Text: cannot read the DejaVu Sans font; labels are not drawn");
 }
 
 FontLibrary::~FontLibrary() = default;
 
-FontLibrary::FaceData* FontLibrary::face(Face f) {
-    auto* d = faces_[static_cast<int>(f)].get();
-    return d ? d : faces_[0].get();
-}
+// A face is read when it is first asked for: most screens never show the
+// slanted ones, and each face is most of a megabyte. A face that cannot be
+// read is the regular one's stand-in.
 const FontLibrary::FaceData* FontLibrary::face(Face f) const {
-    auto* d = faces_[static_cast<int>(f)].get();
-    return d ? d : faces_[0].get();
+    const int n = static_cast<int>(f);
+    if (!tried_[n]) {
+        tried_[n] = true;
+        const std::string dirs[] = {"/usr/share/fonts/truetype/dejavu/", std::string(BLADEFLING_DATA_DIR) + "/fonts/"};
+        for (const auto& dir : dirs) {
+            auto bytes = readFile(dir + kFaceFiles[n]);
+            if (bytes.empty()) continue;
+            auto data = std::make_unique<FaceData>();
+            data->bytes = std::move(bytes);
+            if (!stbtt_InitFont(&data->info, data->bytes.data(), stbtt_GetFontOffsetForIndex(data->bytes.data(), 0))) continue;
+            stbtt_GetFontVMetrics(&data->info, &data->ascent, &data->descent, &data->lineGap);
+            faces_[n] = std::move(data);
+            break;
+        }
+    }
+    if (faces_[n]) return faces_[n].get();
+    return n == 0 ? nullptr : face(Face::Regular);
 }
+FontLibrary::FaceData* FontLibrary::face(Face f) { return const_cast<FaceData*>(std::as_const(*this).face(f)); }
 
 float FontLibrary::ascent(Face f, int px) const {
     auto* d = face(f);

@@ -96,7 +96,9 @@ private:
     const FaceData* face(Face f) const;
 
     bool loaded_ = false;
-    std::unique_ptr<FaceData> faces_[4];
+    // Read on first use (see face()); tried_ marks the faces looked for.
+    mutable std::unique_ptr<FaceData> faces_[4];
+    mutable bool tried_[4] = {};
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::vector<std::uint8_t> atlas_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
