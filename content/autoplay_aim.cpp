@@ -70,12 +70,30 @@ struct Probe {
 
 // Where every target is after each physics step of a shot; the same for every
 // pull, so it is worked out once for all the pulls tried.
+constexpr int kSpan = 8;  // steps whose positions one bounding box holds
+
+struct Bounds {
+    P2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+    void take(P2 p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    bool empty() const { return lo.x > hi.x; }
+};
+
 struct Forecast {
     std::size_t count = 0;     // targets
     int steps = 0;
     std::vector<P2> at;        // [step * count + target]
     std::vector<char> there;   // 0 once a bomb has gone off at the line
     std::vector<std::size_t> lockable;  // the targets the lock-on looks for
+    // The lockable targets' places side by side for each step, [step * lockable + j];
+    // one that is not there is put so far off that it is never the nearest.
+    std::vector<P2> lockAt;
+    // Where each target can be during each span of kSpan steps (only while it
+    // is there), grown by how near the blade's centre must come to touch it:
+    // a span whose path stays outside cannot touch it.
+    std::vector<Bounds> reach;  // [span * count + target]
 };
 
 Forecast forecast(const Field& f, int steps) {
@@ -84,6 +102,8 @@ Forecast forecast(const Field& f, int steps) {
     fc.steps = steps;
     fc.at.resize(fc.count * static_cast<std::size_t>(steps));
     fc.there.assign(fc.at.size(), 1);
+    const int spans = (steps + kSpan - 1) / kSpan;
+    fc.reach.assign(fc.count * static_cast<std::size_t>(spans), Bounds{});
     for (std::size_t i = 0; i < fc.count; ++i) {
         const Target& t = f.targets[i];
         if (t.lockable) fc.lockable.push_back(i);
@@ -99,8 +119,26 @@ Forecast forecast(const Field& f, int steps) {
             const std::size_t k = static_cast<std::size_t>(s) * fc.count + i;
             fc.at[k] = at;
             fc.there[k] = there;
+            if (there) fc.reach[static_cast<std::size_t>(s / kSpan) * fc.count + i].take(at);
+        }
+        // A margin well over float rounding keeps the test on the safe side.
+        const float r = f.bladeRadius + 1e-3f;
+        const P2 grow = t.radius > 0 ? P2{t.radius + r, t.radius + r} : P2{t.half.x + r, t.half.y + r};
+        for (int span = 0; span < spans; ++span) {
+            Bounds& b = fc.reach[static_cast<std::size_t>(span) * fc.count + i];
+            if (b.empty()) continue;
+            b.lo = b.lo - grow;
+            b.hi = b.hi + grow;
         }
     }
+    const std::size_t lockable = fc.lockable.size();
+    fc.lockAt.resize(lockable * static_cast<std::size_t>(steps));
+    constexpr P2 kFarOff{1e15f, 1e15f};
+    for (int s = 0; s < steps; ++s)
+        for (std::size_t j = 0; j < lockable; ++j) {
+            const std::size_t k = static_cast<std::size_t>(s) * fc.count + fc.lockable[j];
+            fc.lockAt[static_cast<std::size_t>(s) * lockable + j] = fc.there[k] ? fc.at[k] : kFarOff;
+        }
     return fc;
 }
 
@@ -124,39 +162,56 @@ void fly(const Field& f, const Forecast& fc, P2 pull, std::vector<Probe>& probes
     const float pullBack = 1 - (1 - f.returnSpeed * kStep) * (1 - f.holdSpeed * kStep);
     const int lockFrom = static_cast<int>(std::lround(f.lockDelay / kStep));
     const int lockTo = static_cast<int>(std::lround(std::min(f.lockUntil, f.backTime) / kStep));
-    for (int s = 0; s < fc.steps; ++s) {
-        const P2* at = fc.at.data() + static_cast<std::size_t>(s) * fc.count;
-        const char* there = fc.there.data() + static_cast<std::size_t>(s) * fc.count;
-        if (s < flight) {
-            v = v * damp;
-            for (int half = 0; half < 2; ++half) {
-                p = p + v * (kStep / 2);
-                bounceOffWalls(f, p, v);
-                bounceOffObstacles(f, p, v);
-            }
-            if (s >= lockFrom && s < lockTo) {
-                // The lock-on drifts the hero toward the nearest enemy.
-                const P2* nearest = nullptr;
-                float best = 1e30f;
-                for (std::size_t i : fc.lockable) {
-                    if (!there[i]) continue;
-                    const P2 d = at[i] - p;
-                    const float d2 = d.x * d.x + d.y * d.y;
-                    if (d2 < best) best = d2, nearest = &at[i];
+    std::array<P2, kSpan> spanPath;
+    for (int first = 0; first < fc.steps; first += kSpan) {
+        const int last = std::min(fc.steps, first + kSpan);
+        // The hero's centre through the span; nothing it touches changes its way.
+        Bounds swept;
+        for (int s = first; s < last; ++s) {
+            if (s < flight) {
+                v = v * damp;
+                for (int half = 0; half < 2; ++half) {
+                    p = p + v * (kStep / 2);
+                    bounceOffWalls(f, p, v);
+                    bounceOffObstacles(f, p, v);
                 }
-                if (nearest) p = p + (*nearest - p) * (f.lockSpeed * kStep);
+                if (s >= lockFrom && s < lockTo) {
+                    // The lock-on drifts the hero toward the nearest enemy.
+                    const std::size_t lockable = fc.lockable.size();
+                    const P2* at = fc.lockAt.data() + static_cast<std::size_t>(s) * lockable;
+                    const P2* nearest = nullptr;
+                    float best = 1e30f;
+                    for (std::size_t j = 0; j < lockable; ++j) {
+                        const P2 d = at[j] - p;
+                        const float d2 = d.x * d.x + d.y * d.y;
+                        if (d2 < best) best = d2, nearest = &at[j];
+                    }
+                    if (nearest) p = p + (*nearest - p) * (f.lockSpeed * kStep);
+                }
+            } else {
+                p = p + (f.rest - p) * pullBack;
             }
-        } else {
-            p = p + (f.rest - p) * pullBack;
+            spanPath[static_cast<std::size_t>(s - first)] = p;
+            swept.take(p);
+            if (path) path->push_back(p);
         }
+        // What the blade touches along the span, step by step.
+        const Bounds* reach = fc.reach.data() + static_cast<std::size_t>(first / kSpan) * fc.count;
         for (std::size_t i = 0; i < fc.count; ++i) {
             Probe& pr = probes[i];
-            const bool in = there[i] && overlaps(f.targets[i], at[i], p, f.bladeRadius);
-            if (in && !pr.inside) ++pr.entries;
-            if (in) ++pr.steps;
-            pr.inside = in;
+            const Bounds& b = reach[i];
+            if (b.empty() || swept.hi.x < b.lo.x || swept.lo.x > b.hi.x || swept.hi.y < b.lo.y || swept.lo.y > b.hi.y) {
+                pr.inside = false;
+                continue;
+            }
+            for (int s = first; s < last; ++s) {
+                const std::size_t k = static_cast<std::size_t>(s) * fc.count + i;
+                const bool in = fc.there[k] && overlaps(f.targets[i], fc.at[k], spanPath[static_cast<std::size_t>(s - first)], f.bladeRadius);
+                if (in && !pr.inside) ++pr.entries;
+                if (in) ++pr.steps;
+                pr.inside = in;
+            }
         }
-        if (path) path->push_back(p);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <engine/renderer.hpp>
 
 #include <cmath>
+#include <map>
 
 namespace content {
 
@@ -53,7 +54,7 @@ TextureRef skyTexture() {
 namespace {
 
 // Soft clouds that tile sideways: a few blurred blobs from a fixed hash.
-TextureRef cloudTexture(int seed) {
+TextureRef makeCloudTexture(int seed) {
     constexpr int W = 256, H = 64;
     std::vector<std::uint8_t> px(W * H * 4, 0);
     struct Blob {
@@ -88,6 +89,14 @@ TextureRef cloudTexture(int seed) {
             px[i + 3] = static_cast<std::uint8_t>(std::min(1.0f, a) * 60);
         }
     return Texture::fromPixels(W, H, std::move(px), Texture::Def{.repeat = true, .smooth = true});
+}
+
+// Made once for each layer: every load of a scene with a sky asks again.
+TextureRef cloudTexture(int seed) {
+    static std::map<int, TextureRef> made;
+    TextureRef& tex = made[seed];
+    if (!tex) tex = makeCloudTexture(seed);
+    return tex;
 }
 
 MeshRenderer& cloudLayer(Engine& e, const std::string& name, float y, float z, int seed) {

@@ -148,6 +148,35 @@ TEST_F(AnimatorTest, TransitionsWaitForTheClipWhenAskedAndStopWithGameTime) {
     EXPECT_GT(anim.stateTime(), 0.0f);
 }
 
+// Transitions are looked at again only when something they read changed:
+// each of those changes must still be seen.
+TEST_F(AnimatorTest, EveryChangeATransitionReadsIsSeenOnTheNextFrame) {
+    auto def = std::make_shared<AnimatorDef>();
+    AnimationClip hum;  // never ends, so the clip's end changes nothing either
+    hum.length = 1;
+    hum.loop = true;
+    def->states = {{"idle", hum}, {"armed", hum}, {"fire", hum}};
+    def->transitions = {{"idle", "armed", {{"loaded", true}, {"aimed", true}}}, {"armed", "fire", {{"go", true}}}};
+    auto& o = rt->createObject("Launcher");
+    auto& anim = o.add<Animator>(def);
+    rt.step();
+    anim.setBool("loaded", true);
+    anim.setBool("go", true);
+    rt.run(0.1f);
+    EXPECT_EQ(anim.state(), "idle");  // one condition of two
+    anim.setBool("loaded", true);     // again, the same value
+    rt.step();
+    EXPECT_EQ(anim.state(), "idle");
+    anim.setBool("aimed", true);  // the second, frames later
+    rt.step();
+    EXPECT_EQ(anim.state(), "fire");  // and on through "armed", whose flag was set long ago
+
+    rt.step();
+    anim.play("armed");  // no flag changes: a state whose way out already holds
+    rt.step();
+    EXPECT_EQ(anim.state(), "fire");
+}
+
 TEST_F(AnimatorTest, AnEventNoBehaviourHasIsAnErrorInTheLog) {
     auto def = std::make_shared<AnimatorDef>();
     def->states = {{"s", {.length = 0.1f, .events = {{0.05f, "noSuchMethod"}}}}};

@@ -101,7 +101,13 @@ public:
     bool unscaledTime = false;
     float speed = 1.0f;
 
-    void setBool(const std::string& flag, bool value) { flags_[flag] = value; }
+    void setBool(const std::string& flag, bool value) {
+        auto [it, added] = flags_.try_emplace(flag, value);
+        if (added || it->second != value) {
+            it->second = value;
+            ++flagsVersion_;
+        }
+    }
     bool getBool(const std::string& flag) const;
     // Every flag set since the animator last went live, by name.
     const std::map<std::string, bool, std::less<>>& flags() const { return flags_; }
@@ -141,6 +147,16 @@ private:
     std::vector<Resolved> resolved_;
 
     std::map<std::string, bool, std::less<>> flags_;
+    std::uint64_t flagsVersion_ = 0;  // counts every change of a flag, and every clear
+    // What the transitions were last looked at with, when none could be
+    // taken: until the state, the flags or the clip's end change, none can.
+    struct Settled {
+        AnimatorDefRef def;  // held, so that no other definition can come to its address
+        const AnimatorState* state = nullptr;
+        std::uint64_t flags = 0;
+        bool finished = false;
+        bool valid = false;
+    } settled_;
     bool wasLive_ = false;
     std::string state_;
     const AnimatorState* current_ = nullptr;

@@ -174,7 +174,13 @@ std::string fixed(float value, int decimals) {
     double v = static_cast<double>(value);
     double r = std::round(v * scale) / scale;
     if (r == 0.0) r = 0.0;  // no "-0"
+    // to_chars writes what printf's "%.*f" would, without its cost: labels
+    // are formatted on every physics step that changes them.
     char buf[64];
+#if defined(__cpp_lib_to_chars)
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, decimals);
+    if (ec == std::errc{}) return std::string(buf, end);
+#endif
     std::snprintf(buf, sizeof buf, "%.*f", decimals, r);
     return buf;
 }

@@ -94,6 +94,7 @@ void Animator::onLiveChanged(bool live) {
     }
     if (!wasLive_) return;
     flags_.clear();
+    ++flagsVersion_;
     state_.clear();
     current_ = nullptr;
     currentDef_ = nullptr;
@@ -238,7 +239,10 @@ void Animator::advance(float dt) {
         enter(*first);
     }
     // At most a few transitions per advance, so that a cycle of flags cannot hang the frame.
-    for (int hops = 0; hops < 8; ++hops) {
+    auto settledNow = [&] { return Settled{def, current_, flagsVersion_, finished_, true}; };
+    const bool unchanged = settled_.valid && settled_.def == def && settled_.state == current_ &&
+                           settled_.flags == flagsVersion_ && settled_.finished == finished_;
+    for (int hops = 0; hops < 8 && !unchanged; ++hops) {
         const AnimatorTransition* taken = nullptr;
         for (auto& t : def->transitions) {
             if (!t.from.empty() && t.from != state_) continue;
@@ -248,7 +252,10 @@ void Animator::advance(float dt) {
             taken = &t;
             break;
         }
-        if (!taken) break;
+        if (!taken) {
+            settled_ = settledNow();
+            break;
+        }
         const AnimatorState* next = find(taken->to);
         if (!next) {
             engine().log().error("Animator: no state '" + taken->to + "'");
