@@ -68,8 +68,6 @@ struct Probe {
     int steps = 0;
 };
 
-// Where every target is after each physics step of a shot; the same for every
-// pull, so it is worked out once for all the pulls tried.
 constexpr int kSpan = 8;  // steps whose positions one bounding box holds
 
 struct Bounds {
@@ -81,15 +79,14 @@ struct Bounds {
     bool empty() const { return lo.x > hi.x; }
 };
 
+// Where every target is after each physics step of a shot; the same for every
+// pull, so it is worked out once for all the pulls tried.
 struct Forecast {
     std::size_t count = 0;     // targets
     int steps = 0;
     std::vector<P2> at;        // [step * count + target]
     std::vector<char> there;   // 0 once a bomb has gone off at the line
     std::vector<std::size_t> lockable;  // the targets the lock-on looks for
-    // The lockable targets' places side by side for each step, [step * lockable + j];
-    // one that is not there is put so far off that it is never the nearest.
-    std::vector<P2> lockAt;
     // Where each target can be during each span of kSpan steps (only while it
     // is there), grown by how near the blade's centre must come to touch it:
     // a span whose path stays outside cannot touch it.
@@ -131,14 +128,6 @@ Forecast forecast(const Field& f, int steps) {
             b.hi = b.hi + grow;
         }
     }
-    const std::size_t lockable = fc.lockable.size();
-    fc.lockAt.resize(lockable * static_cast<std::size_t>(steps));
-    constexpr P2 kFarOff{1e15f, 1e15f};
-    for (int s = 0; s < steps; ++s)
-        for (std::size_t j = 0; j < lockable; ++j) {
-            const std::size_t k = static_cast<std::size_t>(s) * fc.count + fc.lockable[j];
-            fc.lockAt[static_cast<std::size_t>(s) * lockable + j] = fc.there[k] ? fc.at[k] : kFarOff;
-        }
     return fc;
 }
 
@@ -177,14 +166,15 @@ void fly(const Field& f, const Forecast& fc, P2 pull, std::vector<Probe>& probes
                 }
                 if (s >= lockFrom && s < lockTo) {
                     // The lock-on drifts the hero toward the nearest enemy.
-                    const std::size_t lockable = fc.lockable.size();
-                    const P2* at = fc.lockAt.data() + static_cast<std::size_t>(s) * lockable;
+                    const P2* at = fc.at.data() + static_cast<std::size_t>(s) * fc.count;
+                    const char* there = fc.there.data() + static_cast<std::size_t>(s) * fc.count;
                     const P2* nearest = nullptr;
                     float best = 1e30f;
-                    for (std::size_t j = 0; j < lockable; ++j) {
-                        const P2 d = at[j] - p;
+                    for (std::size_t i : fc.lockable) {
+                        if (!there[i]) continue;
+                        const P2 d = at[i] - p;
                         const float d2 = d.x * d.x + d.y * d.y;
-                        if (d2 < best) best = d2, nearest = &at[j];
+                        if (d2 < best) best = d2, nearest = &at[i];
                     }
                     if (nearest) p = p + (*nearest - p) * (f.lockSpeed * kStep);
                 }

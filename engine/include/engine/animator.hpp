@@ -151,11 +151,10 @@ private:
     // What the transitions were last looked at with, when none could be
     // taken: until the state, the flags or the clip's end change, none can.
     struct Settled {
-        AnimatorDefRef def;  // held, so that no other definition can come to its address
+        AnimatorDefRef def;  // held, so that no other definition can come to its address; null until looked at
         const AnimatorState* state = nullptr;
         std::uint64_t flags = 0;
         bool finished = false;
-        bool valid = false;
     } settled_;
     bool wasLive_ = false;
     std::string state_;

@@ -238,10 +238,12 @@ void Animator::advance(float dt) {
         if (!first) return;
         enter(*first);
     }
-    // At most a few transitions per advance, so that a cycle of flags cannot hang the frame.
-    auto settledNow = [&] { return Settled{def, current_, flagsVersion_, finished_, true}; };
-    const bool unchanged = settled_.valid && settled_.def == def && settled_.state == current_ &&
+    // Nothing a transition reads has changed since none could be taken (`def`
+    // is set here, so a settled_ never filled in, with none, cannot match).
+    auto settledNow = [&] { return Settled{def, current_, flagsVersion_, finished_}; };
+    const bool unchanged = settled_.def == def && settled_.state == current_ &&
                            settled_.flags == flagsVersion_ && settled_.finished == finished_;
+    // At most a few transitions per advance, so that a cycle of flags cannot hang the frame.
     for (int hops = 0; hops < 8 && !unchanged; ++hops) {
         const AnimatorTransition* taken = nullptr;
         for (auto& t : def->transitions) {
