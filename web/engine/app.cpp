@@ -6,8 +6,6 @@
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
 
-#include "services/text_helpers.hpp"
-
 #include <emscripten.h>
 
 namespace engine {
@@ -25,24 +23,13 @@ EM_JS(int, openInNewTab, (const char* url), {
 
 Application::~Application() = default;
 
-bool Application::openUrl(std::string_view url) {
-    if (!detail::isOpenableWebAddress(url)) {
-        engine_->log().error("Application: refusing to open '" + std::string(url) + "': not a web address");
-        return false;
-    }
-    opened_.emplace_back(url);
-    if (!options_.launchBrowser) {
-        engine_->log().message("Application: open " + std::string(url));
-        return true;
-    }
-    if (!openInNewTab(std::string(url).c_str())) {
-        engine_->log().warning("Application: the browser did not open " + std::string(url));
+bool Application::launch(const std::string& url) {
+    if (!openInNewTab(url.c_str())) {
+        engine_->log().warning("Application: the browser did not open " + url);
         return false;
     }
     return true;
 }
-
-void Application::quit() { engine_->requestQuit(); }
 
 void Application::reap() {}
 

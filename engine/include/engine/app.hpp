@@ -33,6 +33,10 @@ public:
     void update() override;
 
 private:
+    // The platform's part (services/app.cpp on the desktop, the page's in the
+    // browser): hands a checked address to the browser; false if it failed,
+    // with the reason in the log.
+    bool launch(const std::string& url);
     void reap();
 
     ApplicationOptions options_;

@@ -1,13 +1,14 @@
+// The desktop's part of the application: a checked address goes to
+// xdg-open, started with an argument vector (no shell), and reaped later.
 #include <engine/app.hpp>
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
-
-#include "services/text_helpers.hpp"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstring>
+#include <string>
 
 extern char** environ;
 
@@ -15,18 +16,9 @@ namespace engine {
 
 Application::~Application() { reap(); }
 
-bool Application::openUrl(std::string_view url) {
-    if (!detail::isOpenableWebAddress(url)) {
-        engine_->log().error("Application: refusing to open '" + std::string(url) + "': not a web address");
-        return false;
-    }
-    opened_.emplace_back(url);
-    if (!options_.launchBrowser) {
-        engine_->log().message("Application: open " + std::string(url));
-        return true;
-    }
+bool Application::launch(const std::string& url) {
     std::string program = "xdg-open";
-    std::string address(url);
+    std::string address = url;
     char* argv[] = {program.data(), address.data(), nullptr};
     pid_t pid = 0;
     int failed = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
@@ -37,8 +29,6 @@ bool Application::openUrl(std::string_view url) {
     children_.push_back(pid);
     return true;
 }
-
-void Application::quit() { engine_->requestQuit(); }
 
 void Application::reap() {
     std::erase_if(children_, [](int pid) {
