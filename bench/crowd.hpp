@@ -69,9 +69,7 @@ public:
             bombs_[i]->setPosition({-0.45f + 0.1f * static_cast<float>(i), -1.65f, -0.7f});
     }
     // Whether the crowd and the life are as they were when it settled.
-    bool unchanged() const {
-        return lm_->play && e_.findWithTag("enamy").size() == alive_ && life_->health == life0_;
-    }
+    bool unchanged() const { return lm_->play && e_.findWithTag("enamy").size() == alive_ && life_->health == life0_; }
     std::size_t alive() const { return alive_; }
 
     static constexpr float kFrame = 1.0f / 60.0f;

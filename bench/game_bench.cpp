@@ -100,7 +100,8 @@ void CrowdedLevel116PhysicsStep(benchmark::State& state) {
     b2World& world = physics.internals().world();
     for (auto _ : state) {
         if (raw)
-            world.Step(engine::Engine::kPhysicsStep, engine::detail::kVelocityIterations, engine::detail::kPositionIterations);
+            world.Step(engine::Engine::kPhysicsStep, engine::detail::kVelocityIterations,
+                       engine::detail::kPositionIterations);
         else
             physics.physicsStep(engine::Engine::kPhysicsStep);
     }

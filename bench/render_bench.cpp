@@ -77,7 +77,12 @@ void BM_RenderedFrame300LabelledCubes(benchmark::State& state) {
 }
 // Process CPU time counts the software rasteriser's threads too; the plain
 // run shows the main thread alone (the engine's share plus the driver's calls).
-BENCHMARK(BM_RenderedFrame300LabelledCubes)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RenderedFrame300LabelledCubes)
+    ->Arg(0)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_RenderedFrame300LabelledCubes)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The crowded level 116 (crowd.hpp) in its window at 540 x 960 with 4x

@@ -21,8 +21,12 @@ BENCHMARK(ParseHttpDate);
 void SynthesiseExplosion(benchmark::State& state) {
     for (auto _ : state) {
         auto clip = synth::Sound()
-                        .tone({.wave = synth::Wave::Noise, .frequency = 900, .endFrequency = 60, .duration = 0.5f,
-                               .volume = 0.8f, .lowpassHz = 1200})
+                        .tone({.wave = synth::Wave::Noise,
+                               .frequency = 900,
+                               .endFrequency = 60,
+                               .duration = 0.5f,
+                               .volume = 0.8f,
+                               .lowpassHz = 1200})
                         .tone({.wave = synth::Wave::Sine, .frequency = 120, .endFrequency = 40, .duration = 0.4f})
                         .clip("enemyDeath");
         benchmark::DoNotOptimize(clip);

@@ -9,7 +9,7 @@
 #include "enemies/EnemyBoss.hpp"
 #include "enemies/destrotControl.hpp"
 #include "enemies/enamyBomb.hpp"
-#include "enemies/fıceXgold.hpp"
+#include "enemies/ficeXgold.hpp"
 #include "enemies/rocketEnemy.hpp"
 #include "level/levelManager.hpp"
 #include "level/playerLife.hpp"
@@ -53,13 +53,8 @@ struct Goal {
     std::array<int, kUpgrades> wanted;
 };
 constexpr Goal kGoals[] = {
-    {0, {3, 0, 0, 0}},
-    {20, {5, 0, 0, 0}},
-    {40, {6, 0, 2, 0}},
-    {60, {7, 1, 4, 1}},
-    {90, {9, 2, 6, 2}},
-    {120, {10, 3, 7, 3}},
-    {150, {11, 3, 8, 3}},
+    {0, {3, 0, 0, 0}},  {20, {5, 0, 0, 0}},   {40, {6, 0, 2, 0}},   {60, {7, 1, 4, 1}},
+    {90, {9, 2, 6, 2}}, {120, {10, 3, 7, 3}}, {150, {11, 3, 8, 3}},
 };
 
 // The time for an enemy at `y` coming down at `speed` to reach the attack line.
@@ -364,7 +359,8 @@ private:
         playerLife* life = life_.get();
         const float health = life ? life->health : 100;
         std::vector<Seen> seen = look(e, 0);
-        const float laserTime = gc->laserCountDown, lightTime = gc->lightningCountDown, slowTime = gc->timeSlowCountDown;
+        const float laserTime = gc->laserCountDown, lightTime = gc->lightningCountDown,
+                    slowTime = gc->timeSlowCountDown;
 
         int crossing = 0, inColumn = 0, soon = 0, onLine = 0;
         bool boss = false;
@@ -488,11 +484,14 @@ private:
         if (!pointsAtShot_.empty()) {
             long dealt = 0;
             for (auto [id, before] : pointsAtShot_) {
-                auto left = std::find_if(points.begin(), points.end(), [id = id](const auto& p) { return p.first == id; });
+                auto left =
+                    std::find_if(points.begin(), points.end(), [id = id](const auto& p) { return p.first == id; });
                 dealt += left == points.end() ? before : std::max(0, before - left->second);
             }
-            if (dealt > 0) fruitless_.clear();
-            else if (fruitless_.size() < 8) fruitless_.push_back(lastPull_);
+            if (dealt > 0)
+                fruitless_.clear();
+            else if (fruitless_.size() < 8)
+                fruitless_.push_back(lastPull_);
         }
         f.fruitless = fruitless_;
 
@@ -516,8 +515,8 @@ private:
             if (!shown(o)) return;
             if (auto* box = o->get<BoxCollider>()) {
                 const Vec3 scale = o->lossyScale();
-                f.obstacles.push_back({flat(o->position()),
-                                       {box->size.x * std::abs(scale.x) / 2, box->size.y * std::abs(scale.y) / 2}});
+                f.obstacles.push_back(
+                    {flat(o->position()), {box->size.x * std::abs(scale.x) / 2, box->size.y * std::abs(scale.y) / 2}});
             }
             for (SceneObject* c : o->children())
                 if (auto* box = c->get<BoxCollider>(); box && shown(c)) {
@@ -547,8 +546,13 @@ private:
         auto* world = e.module<PhysicsWorld>();
         const Vec3 h = hero.object().position();
         const float reach = 0.3f;  // well inside the hero's body
-        const aim::P2 offsets[] = {{0, 0}, {0, -reach}, {reach, 0}, {-reach, 0}, {0, reach},
-                                   {0.7f * reach, -0.7f * reach}, {-0.7f * reach, -0.7f * reach}};
+        const aim::P2 offsets[] = {{0, 0},
+                                   {0, -reach},
+                                   {reach, 0},
+                                   {-reach, 0},
+                                   {0, reach},
+                                   {0.7f * reach, -0.7f * reach},
+                                   {-0.7f * reach, -0.7f * reach}};
         for (aim::P2 o : offsets) {
             const Vec2 screen = toScreen({h.x + o.x, h.y + o.y, h.z});
             if (world && world->pick(screen) != &hero.object()) continue;
@@ -617,8 +621,8 @@ private:
     std::vector<std::pair<ObjectId, int>> pointsAtShot_;  // what the targets had left at the last shot
     aim::P2 lastPull_;
     std::vector<aim::P2> fruitless_;  // the pulls since the last that did some harm
-    std::vector<double> releases_;  // game clock of the releases whose end of turn is still to come
-    aim::P2 covered_;  // a planned pull waiting for the hero to be uncovered
+    std::vector<double> releases_;    // game clock of the releases whose end of turn is still to come
+    aim::P2 covered_;                 // a planned pull waiting for the hero to be uncovered
     int coveredFrames_ = 0;
     bool shopping_ = false;
     std::array<int, kUpgrades> prices_{250, 250, 250, 250};  // what the shop asked last time

@@ -7,10 +7,10 @@ namespace content::aim {
 
 namespace {
 
-constexpr float kStep = 0.02f;          // one physics step
-constexpr P2 kDescentTarget{0, -5};     // where everything that descends is heading
-constexpr int kReturnSteps = 20;        // the return is all but over after this many steps
-constexpr float kBounceThreshold = 1;   // slower than this, a wall stops the hero instead of bouncing it
+constexpr float kStep = 0.02f;         // one physics step
+constexpr P2 kDescentTarget{0, -5};    // where everything that descends is heading
+constexpr int kReturnSteps = 20;       // the return is all but over after this many steps
+constexpr float kBounceThreshold = 1;  // slower than this, a wall stops the hero instead of bouncing it
 
 float impulseOf(const Field& f, float pull) {
     const float d = std::sqrt(pull * pull + f.pointerDepth * f.pointerDepth);
@@ -82,10 +82,10 @@ struct Bounds {
 // Where every target is after each physics step of a shot; the same for every
 // pull, so it is worked out once for all the pulls tried.
 struct Forecast {
-    std::size_t count = 0;     // targets
+    std::size_t count = 0;  // targets
     int steps = 0;
-    std::vector<P2> at;        // [step * count + target]
-    std::vector<char> there;   // 0 once a bomb has gone off at the line
+    std::vector<P2> at;                 // [step * count + target]
+    std::vector<char> there;            // 0 once a bomb has gone off at the line
     std::vector<std::size_t> lockable;  // the targets the lock-on looks for
     // Where each target can be during each span of kSpan steps (only while it
     // is there), grown by how near the blade's centre must come to touch it:
@@ -196,7 +196,8 @@ void fly(const Field& f, const Forecast& fc, P2 pull, std::vector<Probe>& probes
             }
             for (int s = first; s < last; ++s) {
                 const std::size_t k = static_cast<std::size_t>(s) * fc.count + i;
-                const bool in = fc.there[k] && overlaps(f.targets[i], fc.at[k], spanPath[static_cast<std::size_t>(s - first)], f.bladeRadius);
+                const bool in = fc.there[k] && overlaps(f.targets[i], fc.at[k],
+                                                        spanPath[static_cast<std::size_t>(s - first)], f.bladeRadius);
                 if (in && !pr.inside) ++pr.entries;
                 if (in) ++pr.steps;
                 pr.inside = in;
@@ -218,8 +219,10 @@ float score(const Field& f, const std::vector<Probe>& probes) {
             case Kind::Block: {
                 const int hits = t.kind == Kind::Block ? 2 * pr.entries : pr.entries;
                 const int need = hitsToBeat(t.health, t.shield, blade);
-                if (hits >= need) value += t.worth;
-                else value += t.worth * 0.4f * static_cast<float>(hits) / static_cast<float>(need);
+                if (hits >= need)
+                    value += t.worth;
+                else
+                    value += t.worth * 0.4f * static_cast<float>(hits) / static_cast<float>(need);
                 break;
             }
             case Kind::Boss:

@@ -31,13 +31,13 @@ enum class Kind {
 struct Target {
     Kind kind = Kind::Enemy;
     P2 pos;
-    P2 half;            // a box's half extents; zero for a circle
-    float radius = 0;   // a circle's radius; zero for a box
-    float speed = 0;    // descent rate toward the descent target; 0 while it holds still
+    P2 half;               // a box's half extents; zero for a circle
+    float radius = 0;      // a circle's radius; zero for a box
+    float speed = 0;       // descent rate toward the descent target; 0 while it holds still
     float floorY = -1e9f;  // it comes no lower than this (its centre)
     int health = 1;
     int shield = 0;
-    float worth = 1;    // what beating it is worth to the bot now
+    float worth = 1;       // what beating it is worth to the bot now
     bool lockable = true;  // the hero's lock-on steers toward it
 };
 

@@ -45,8 +45,8 @@ Template hitSparks(Color color) {
             std::string name = "spark" + std::to_string(i);
             auto& s = worldObject(e, name, meshes::quad(), mat, {0, 0, -0.9f}, {0.12f, 0.12f, 1}, &root);
             s.setLocalRotation(Quat::euler(0, 0, a * kRadToDeg + 45));
-            clip.tweens.push_back(Tween::position(name, {0, 0, -0.9f}, dir * 0.75f + Vec3{0, 0, -0.9f}, 0, 0.35f,
-                                                  Ease::OutQuad));
+            clip.tweens.push_back(
+                Tween::position(name, {0, 0, -0.9f}, dir * 0.75f + Vec3{0, 0, -0.9f}, 0, 0.35f, Ease::OutQuad));
             clip.tweens.push_back(Tween::scale(name, {0.16f, 0.16f, 1}, {0.02f, 0.02f, 1}, 0, 0.4f));
             clip.tweens.push_back(Tween::color(name, color, Color{color.r, color.g, color.b, 0}, 0.1f, 0.3f));
         }
@@ -97,14 +97,18 @@ Template explosion(Color color, float size) {
         push.radius = size;
         push.upforce = 0.3f;
         push.time = 0.04f;
-        worldObject(e, "flash", meshes::disc(), flatMaterial(Color{1, 0.95f, 0.7f, 0.9f}, true), {0, 0, -1.2f}, {0.2f, 0.2f, 1}, &root);
-        worldObject(e, "fire", meshes::sphere(), flatMaterial(Color{color.r, color.g, color.b, 0.8f}, true), {0, 0, -1.0f},
-                    {0.2f, 0.2f, 0.2f}, &root);
+        worldObject(e, "flash", meshes::disc(), flatMaterial(Color{1, 0.95f, 0.7f, 0.9f}, true), {0, 0, -1.2f},
+                    {0.2f, 0.2f, 1}, &root);
+        worldObject(e, "fire", meshes::sphere(), flatMaterial(Color{color.r, color.g, color.b, 0.8f}, true),
+                    {0, 0, -1.0f}, {0.2f, 0.2f, 0.2f}, &root);
         AnimationClip clip{.length = 0.7f};
-        clip.tweens.push_back(Tween::scale("flash", {0.3f, 0.3f, 1}, {size * 1.3f, size * 1.3f, 1}, 0, 0.25f, Ease::OutQuad));
+        clip.tweens.push_back(
+            Tween::scale("flash", {0.3f, 0.3f, 1}, {size * 1.3f, size * 1.3f, 1}, 0, 0.25f, Ease::OutQuad));
         clip.tweens.push_back(Tween::color("flash", Color{1, 0.95f, 0.7f, 0.9f}, Color{1, 0.95f, 0.7f, 0}, 0, 0.3f));
-        clip.tweens.push_back(Tween::scale("fire", {0.3f, 0.3f, 0.3f}, {size, size, size * 0.5f}, 0, 0.4f, Ease::OutQuad));
-        clip.tweens.push_back(Tween::color("fire", Color{color.r, color.g, color.b, 0.85f}, Color{0.2f, 0.2f, 0.25f, 0}, 0.15f, 0.5f));
+        clip.tweens.push_back(
+            Tween::scale("fire", {0.3f, 0.3f, 0.3f}, {size, size, size * 0.5f}, 0, 0.4f, Ease::OutQuad));
+        clip.tweens.push_back(
+            Tween::color("fire", Color{color.r, color.g, color.b, 0.85f}, Color{0.2f, 0.2f, 0.25f, 0}, 0.15f, 0.5f));
         playOnce(root, std::move(clip));
         return root;
     });
@@ -182,7 +186,8 @@ Template coinBurst() {
         auto& spray = root.add<CoinSpray>();
         spray.stagger = 0.08f;
         for (int i = 0; i < 4; ++i) {
-            auto& c = worldObject(e, "sprayCoin" + std::to_string(i), meshes::cylinder(), mat, {0, 0, -3}, {0.01f, 0.05f, 0.01f}, &root);
+            auto& c = worldObject(e, "sprayCoin" + std::to_string(i), meshes::cylinder(), mat, {0, 0, -3},
+                                  {0.01f, 0.05f, 0.01f}, &root);
             c.setLocalRotation(Quat::euler(90, 0, 0));
             spray.coins.push_back(&c);
         }
@@ -197,9 +202,9 @@ Template collectFlight() {
         auto& marker = e.createObject("startMarker", &root);
         auto mat = glowMaterial(palette::gold, palette::gold, 0.5f);
         for (int i = 0; i < 5; ++i) {
-            auto& c = worldObject(e, "coin" + std::to_string(i), meshes::cylinder(), mat,
-                                  {0.12f * static_cast<float>(i), 0.1f * static_cast<float>(i), -2},
-                                  {0.3f, 0.05f, 0.3f});
+            auto& c =
+                worldObject(e, "coin" + std::to_string(i), meshes::cylinder(), mat,
+                            {0.12f * static_cast<float>(i), 0.1f * static_cast<float>(i), -2}, {0.3f, 0.05f, 0.3f});
             c.setLocalRotation(Quat::euler(90, 0, 0));
             c.setTag(tags::coin);
             c.setParent(&root, false);
@@ -211,7 +216,8 @@ Template collectFlight() {
         // The gold does not just leave: a fan of coins flies into the total.
         auto& spray = root.add<CoinSpray>();
         for (int i = 0; i < 12; ++i) {
-            auto& c = worldObject(e, "sprayCoin" + std::to_string(i), meshes::cylinder(), mat, {0, 0, 0}, {0.01f, 0.05f, 0.01f}, &root);
+            auto& c = worldObject(e, "sprayCoin" + std::to_string(i), meshes::cylinder(), mat, {0, 0, 0},
+                                  {0.01f, 0.05f, 0.01f}, &root);
             c.setLocalRotation(Quat::euler(90, 0, 0));
             spray.coins.push_back(&c);
         }

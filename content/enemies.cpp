@@ -10,7 +10,7 @@
 #include "enemies/bullet.hpp"
 #include "enemies/destrotControl.hpp"
 #include "enemies/enamyBomb.hpp"
-#include "enemies/fıceXgold.hpp"
+#include "enemies/ficeXgold.hpp"
 #include "enemies/lifeAreaControl.hpp"
 #include "fx/HitFlash.hpp"
 #include "fx/Spin.hpp"
@@ -58,7 +58,8 @@ SceneObject& buildEnemy(Engine& e, const std::string& name, int health, int shie
     // It pops into the field.
     Vec3 full = look.scale * size;
     body.add<Animator>(std::make_shared<AnimatorDef>(AnimatorDef{
-        .states = {{"appear", {.length = 0.25f, .tweens = {Tween::scale("", full * 0.2f, full, 0, 0.25f, Ease::OutBack)}}}}}));
+        .states = {
+            {"appear", {.length = 0.25f, .tweens = {Tween::scale("", full * 0.2f, full, 0, 0.25f, Ease::OutBack)}}}}}));
 
     auto& attack = worldObject(e, "attackEffect", meshes::disc(), flatMaterial(Color{1, 0.2f, 0.25f, 0.55f}, true),
                                {0, -0.35f * size, 0.2f}, {1.3f * size, 0.45f * size, 1}, &root);
@@ -143,12 +144,14 @@ Template bomb(int style) {
         root.setTag(tags::enamy);
         auto& shell = worldObject(e, "shell", meshes::sphere(), glowMaterial(st.shell, palette::orange, 0.15f), {},
                                   {st.size, st.size, st.size}, &root);
-        auto& fuse = worldObject(e, "fuse", meshes::sphere(), flatMaterial(palette::orange), {0.18f * st.size, 0.55f * st.size, -0.1f},
-                                 {0.16f, 0.16f, 0.16f}, &root);
+        auto& fuse = worldObject(e, "fuse", meshes::sphere(), flatMaterial(palette::orange),
+                                 {0.18f * st.size, 0.55f * st.size, -0.1f}, {0.16f, 0.16f, 0.16f}, &root);
         fuse.add<Animator>(std::make_shared<AnimatorDef>(AnimatorDef{
-            .states = {{"spark", {.length = 0.3f, .loop = true,
-                                  .tweens = {Tween::scale("", {0.1f, 0.1f, 0.1f}, {0.22f, 0.22f, 0.22f}, 0, 0.15f),
-                                             Tween::scale("", {0.22f, 0.22f, 0.22f}, {0.1f, 0.1f, 0.1f}, 0.15f, 0.15f)}}}}}));
+            .states = {{"spark",
+                        {.length = 0.3f,
+                         .loop = true,
+                         .tweens = {Tween::scale("", {0.1f, 0.1f, 0.1f}, {0.22f, 0.22f, 0.22f}, 0, 0.15f),
+                                    Tween::scale("", {0.22f, 0.22f, 0.22f}, {0.1f, 0.1f, 0.1f}, 0.15f, 0.15f)}}}}}));
         auto& rb = root.add<RigidBody>();
         rb.gravityScale = 0;
         rb.linearDamping = 3;
@@ -207,7 +210,8 @@ Template boss(int which) {
         const Color hull = kind == 0 ? Color::rgb(0x8a1f3d) : kind == 1 ? Color::rgb(0x5b2a86) : Color::rgb(0x1f4f8a);
         auto& root = e.createObject(name);
         root.setTag(tags::enamy);
-        auto& body = worldObject(e, "hull", meshes::cube(), glowMaterial(hull, palette::red, 0.3f), {}, {2.8f, 1.6f, 0.8f}, &root);
+        auto& body = worldObject(e, "hull", meshes::cube(), glowMaterial(hull, palette::red, 0.3f), {},
+                                 {2.8f, 1.6f, 0.8f}, &root);
         worldObject(e, "eye", meshes::sphere(), glowMaterial(palette::white, palette::red, 1.0f), {0, 0.15f, -0.45f},
                     {0.5f, 0.5f, 0.3f}, &root);
         auto& rb = root.add<RigidBody>();
@@ -265,8 +269,9 @@ Template lifeAreaBlock() {
         // that reports the blade's entries: a pass through both hits twice.
         auto& root = e.createObject("lifeArea");
         root.setTag(tags::enamy);
-        auto& crystal = worldObject(e, "crystal", meshes::cube(), glowMaterial(Color::rgb(0x1f8f5a), palette::green, 0.5f), {},
-                                    {0.9f, 2.6f, 0.5f}, &root);
+        auto& crystal =
+            worldObject(e, "crystal", meshes::cube(), glowMaterial(Color::rgb(0x1f8f5a), palette::green, 0.5f), {},
+                        {0.9f, 2.6f, 0.5f}, &root);
         auto& col = root.add<BoxCollider>();
         col.size = {1.1f, 2.8f, 1};
         col.isTrigger = true;
@@ -276,13 +281,16 @@ Template lifeAreaBlock() {
         auto& healCol = heal.add<BoxCollider>();
         healCol.size = {1.5f, 3.2f, 1};
         healCol.isTrigger = true;
-        auto& glow = worldObject(e, "glow", meshes::quad(), flatMaterial(Color{0.3f, 1, 0.55f, 0.16f}, true), {0, 0, 0.3f},
-                                 {1.5f, 3.2f, 1}, &heal);
+        auto& glow = worldObject(e, "glow", meshes::quad(), flatMaterial(Color{0.3f, 1, 0.55f, 0.16f}, true),
+                                 {0, 0, 0.3f}, {1.5f, 3.2f, 1}, &heal);
         (void)glow;
         heal.add<Animator>(std::make_shared<AnimatorDef>(AnimatorDef{
-            .states = {{"breathe", {.length = 1.6f, .loop = true,
-                                    .tweens = {Tween::scale("glow", {1.4f, 3.1f, 1}, {1.6f, 3.3f, 1}, 0, 0.8f, Ease::InOutQuad),
-                                               Tween::scale("glow", {1.6f, 3.3f, 1}, {1.4f, 3.1f, 1}, 0.8f, 0.8f, Ease::InOutQuad)}}}}}));
+            .states = {
+                {"breathe",
+                 {.length = 1.6f,
+                  .loop = true,
+                  .tweens = {Tween::scale("glow", {1.4f, 3.1f, 1}, {1.6f, 3.3f, 1}, 0, 0.8f, Ease::InOutQuad),
+                             Tween::scale("glow", {1.6f, 3.3f, 1}, {1.4f, 3.1f, 1}, 0.8f, 0.8f, Ease::InOutQuad)}}}}}));
 
         auto& core = e.createObject("boxone", &root);
         auto& coreCol = core.add<BoxCollider>();

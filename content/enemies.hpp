@@ -10,7 +10,7 @@ namespace content::enemies {
 struct Kind {
     const char* name;
     int health;
-    int shield;      // 0: no shield
+    int shield;  // 0: no shield
     bool goldActive;
 };
 

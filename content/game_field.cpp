@@ -49,8 +49,8 @@ SceneObject& buildLauncher(Engine& e) {
     auto& root = e.createObject("luancher");
     root.setTag(tags::enamy);  // an enemy like the others: the hero's lock-on finds it
     root.setLocalPosition(at);
-    auto& base = worldObject(e, "base", meshes::cube(), glowMaterial(Color::rgb(0x3a3f5c), palette::red, 0.2f), {0, -0.15f, 0},
-                             {1.0f, 0.55f, 0.6f}, &root);
+    auto& base = worldObject(e, "base", meshes::cube(), glowMaterial(Color::rgb(0x3a3f5c), palette::red, 0.2f),
+                             {0, -0.15f, 0}, {1.0f, 0.55f, 0.6f}, &root);
     auto& barrel = worldObject(e, "barrel", meshes::cylinder(), glowMaterial(Color::rgb(0x555b7d), palette::red, 0.3f),
                                {-0.25f, 0.15f, -0.1f}, {0.22f, 0.6f, 0.22f}, &root);
     barrel.setLocalRotation(Quat::euler(0, 0, 35));
@@ -101,8 +101,8 @@ SceneObject& buildLaser(Engine& e) {
     auto& root = volume(e, "laser", tags::laser, {0, -0.7f, 0}, {2 * layout::wallX, 0.35f, 1});
     auto& glow = worldObject(e, "glow", meshes::quad(), flatMaterial(Color{1, 0.2f, 0.25f, 0.35f}, true), {0, 0, -0.3f},
                              {1, 1.6f, 1}, &root);
-    auto& core = worldObject(e, "core", meshes::quad(), flatMaterial(Color{1, 0.85f, 0.85f, 0.95f}, true), {0, 0, -0.35f},
-                             {1, 0.25f, 1}, &root);
+    auto& core = worldObject(e, "core", meshes::quad(), flatMaterial(Color{1, 0.85f, 0.85f, 0.95f}, true),
+                             {0, 0, -0.35f}, {1, 0.25f, 1}, &root);
     (void)glow;
     (void)core;
     auto def = std::make_shared<AnimatorDef>();
@@ -134,7 +134,8 @@ SceneObject& buildLightning(Engine& e) {
         auto& p = e.createObject("pose" + std::to_string(pose), &root);
         Vec3 from{0, kHeight / 2, -0.6f};
         for (int i = 1; i <= kSegments; ++i) {
-            float x = i == kSegments ? 0.0f : ((i + pose) % 2 == 0 ? 0.45f : -0.45f) * (1.0f - 0.04f * static_cast<float>(i));
+            float x =
+                i == kSegments ? 0.0f : ((i + pose) % 2 == 0 ? 0.45f : -0.45f) * (1.0f - 0.04f * static_cast<float>(i));
             Vec3 to{x, kHeight / 2 - kHeight * static_cast<float>(i) / kSegments, -0.6f};
             Vec3 d = to - from;
             auto& seg = worldObject(e, "seg" + std::to_string(i), meshes::quad(), bolt, (from + to) / 2,
@@ -218,7 +219,8 @@ Field buildField(Engine& e) {
     f.breakTwo->setActive(false);
 
     // The revive barrier and its burst.
-    f.revBlock = &volume(e, "revBlock", tags::revBlock, {0, layout::attackLineY + 0.4f, 0}, {2 * layout::wallX, 1.6f, 1});
+    f.revBlock =
+        &volume(e, "revBlock", tags::revBlock, {0, layout::attackLineY + 0.4f, 0}, {2 * layout::wallX, 1.6f, 1});
     worldObject(e, "barrier", meshes::quad(), flatMaterial(Color{0.3f, 0.85f, 1, 0.22f}, true), {0, 0, 0.2f}, {1, 1, 1},
                 f.revBlock);
     f.revBlock->setActive(false);

@@ -23,7 +23,8 @@ namespace {
 AnimatorDefRef heroAnimation() {
     auto def = std::make_shared<AnimatorDef>();
     auto bladeScale = [](const char* name, float to, float dur) {
-        return AnimatorState{name, {.length = dur, .tweens = {Tween::scale("blade", {1, 1, 1}, {to, to, 1}, 0, dur, Ease::OutBack)}}};
+        return AnimatorState{
+            name, {.length = dur, .tweens = {Tween::scale("blade", {1, 1, 1}, {to, to, 1}, 0, dur, Ease::OutBack)}}};
     };
     def->states = {bladeScale("idle", 1.0f, 0.2f), bladeScale("open", 1.18f, 0.15f), bladeScale("run", 1.3f, 0.1f),
                    bladeScale("close", 0.85f, 0.25f)};

@@ -31,7 +31,8 @@ AnimatorDefRef goldAnimation(const std::string& target) {
         play.tweens.push_back(Tween::scale(target, {1, 1, 1}, {1.25f, 1.25f, 1}, at, 0.4f, Ease::OutQuad));
         play.tweens.push_back(Tween::scale(target, {1.25f, 1.25f, 1}, {1, 1, 1}, at + 0.4f, 0.4f, Ease::InQuad));
     }
-    AnimationClip reset{.length = 0.3f, .tweens = {Tween::scale(target, {1.4f, 1.4f, 1}, {1, 1, 1}, 0, 0.3f, Ease::OutBack)}};
+    AnimationClip reset{.length = 0.3f,
+                        .tweens = {Tween::scale(target, {1.4f, 1.4f, 1}, {1, 1, 1}, 0, 0.3f, Ease::OutBack)}};
     def->states = {{"idle", idle}, {"play", play}, {"reset", reset}};
     def->transitions = {{"", "reset", {{"reset", true}}},
                         {"", "play", {{"play", true}, {"reset", false}}},
@@ -41,7 +42,8 @@ AnimatorDefRef goldAnimation(const std::string& target) {
 
 // A panel's card: a rounded plate on a rim, in the middle of its screen.
 SceneObject& card(Engine& e, const std::string& name, SceneObject& screen, Vec2 size, Vec2 offset = {}) {
-    auto& rim = uiImage(e, name + "Rim", &screen, Anchor::Center, {size.x + 8, size.y + 8}, offset, palette::panelEdge, 32);
+    auto& rim =
+        uiImage(e, name + "Rim", &screen, Anchor::Center, {size.x + 8, size.y + 8}, offset, palette::panelEdge, 32);
     rim.raycastTarget = false;
     return uiImage(e, name, &screen, Anchor::Center, size, offset, palette::panel, 28).object();
 }
@@ -65,36 +67,42 @@ Hud buildHud(Engine& e) {
     h.levelTXT = &caption.object();
 
     // The player's total gold, while they play: what a level's gold adds to.
-    auto& total = uiImage(e, "totalGold", &hud, Anchor::TopLeft, {130, 52}, {12, -13}, Color{0.1f, 0.12f, 0.28f, 0.9f}, 26);
+    auto& total =
+        uiImage(e, "totalGold", &hud, Anchor::TopLeft, {130, 52}, {12, -13}, Color{0.1f, 0.12f, 0.28f, 0.9f}, 26);
     total.raycastTarget = false;
     uiImage(e, "coin", &total.object(), Anchor::Left, {30, 30}, {10, 0}, palette::white).sprite = coinSprite();
-    auto& totalText = uiLabel(e, "gold", &total.object(), "0", 26, Anchor::Right, {82, 52}, {-12, 0}, palette::gold, true);
+    auto& totalText =
+        uiLabel(e, "gold", &total.object(), "0", 26, Anchor::Right, {82, 52}, {-12, 0}, palette::gold, true);
     totalText.alignment = TextAlign::Right;
     total.object().add<GoldCounter>().label = &totalText;
 
-    auto& bar = uiImage(e, "EnemyBar", &hud, Anchor::TopRight, {130, 52}, {-12, -13}, Color{0.1f, 0.12f, 0.28f, 0.9f}, 26);
+    auto& bar =
+        uiImage(e, "EnemyBar", &hud, Anchor::TopRight, {130, 52}, {-12, -13}, Color{0.1f, 0.12f, 0.28f, 0.9f}, 26);
     bar.raycastTarget = false;
     h.enemyBar = &bar.object();
     uiImage(e, "icon", &bar.object(), Anchor::Left, {26, 26}, {16, 0}, palette::red, 5).raycastTarget = false;
-    h.enemyNumber = &uiLabel(e, "enemyNumberTXT", &bar.object(), "0", 30, Anchor::Right, {80, 52}, {-14, 0},
-                             palette::white, true);
+    h.enemyNumber =
+        &uiLabel(e, "enemyNumberTXT", &bar.object(), "0", 30, Anchor::Right, {80, 52}, {-14, 0}, palette::white, true);
     h.enemyNumber->alignment = TextAlign::Right;
 
     // The level gold sits where the gold drops fly to.
-    auto& gold = uiImage(e, "levelGold", &hud, Anchor::Top, {150, 48}, {-10, -112}, Color{0.1f, 0.12f, 0.28f, 1.0f}, 24);
+    auto& gold =
+        uiImage(e, "levelGold", &hud, Anchor::Top, {150, 48}, {-10, -112}, Color{0.1f, 0.12f, 0.28f, 1.0f}, 24);
     gold.raycastTarget = false;
     h.levelGold = &gold.object();
     uiImage(e, "coin", &gold.object(), Anchor::Left, {36, 36}, {8, 0}, palette::white).sprite = coinSprite();
-    auto& goldLabel = uiLabel(e, "goldLevelTXT", &gold.object(), "0", 28, Anchor::Right, {96, 48}, {-14, 0},
-                              palette::gold, true);
+    auto& goldLabel =
+        uiLabel(e, "goldLevelTXT", &gold.object(), "0", 28, Anchor::Right, {96, 48}, {-14, 0}, palette::gold, true);
     goldLabel.alignment = TextAlign::Right;
 
-    auto& frame = uiImage(e, "lifeFrame", &hud, Anchor::Bottom, {420, 30}, {12, 70}, Color{0.05f, 0.06f, 0.15f, 0.9f}, 15);
+    auto& frame =
+        uiImage(e, "lifeFrame", &hud, Anchor::Bottom, {420, 30}, {12, 70}, Color{0.05f, 0.06f, 0.15f, 0.9f}, 15);
     frame.raycastTarget = false;
     auto& fill = uiImage(e, "lifeBar", &frame.object(), Anchor::Center, {410, 20}, {}, palette::green, 10);
     fill.raycastTarget = false;
     h.lifeBar = &fill;
-    auto& heart = uiLabel(e, "heart", &hud, "\xe2\x99\xa5", 40, Anchor::Bottom, {40, 40}, {-222, 66}, palette::red, true);
+    auto& heart =
+        uiLabel(e, "heart", &hud, "\xe2\x99\xa5", 40, Anchor::Bottom, {40, 40}, {-222, 66}, palette::red, true);
     (void)heart;
 
     // The power-up buttons show while a power-up is granted, with its seconds;
@@ -106,7 +114,8 @@ Hud buildHud(Engine& e) {
         auto& b = uiButton(e, name, &hud, "", Anchor::Bottom, {100, 78}, {x, y}, c, palette::ink, 22);
         clickable(b);
         b.object().get<Image>()->cornerRadius = 22;
-        translated(uiLabel(e, "caption", &b.object(), label, 22, Anchor::Top, {92, 36}, {0, -6}, palette::ink, true), key);
+        translated(uiLabel(e, "caption", &b.object(), label, 22, Anchor::Top, {92, 36}, {0, -6}, palette::ink, true),
+                   key);
         time = &uiLabel(e, "time", &b.object(), "0.0", 26, Anchor::Bottom, {100, 36}, {0, 6}, palette::ink, true);
         auto& ring = uiImage(e, "effect", &hud, Anchor::Bottom, {112, 88}, {x, y}, Color{c.r, c.g, c.b, 0.45f}, 30);
         ring.raycastTarget = false;
@@ -117,7 +126,8 @@ Hud buildHud(Engine& e) {
         return &b;
     };
     h.laserButton = power("laserButton", "LASER", "laserShort", 400, palette::red, h.laserTime, h.laserEffect);
-    h.lightningButton = power("lightningButton", "ZAP", "zapShort", 310, palette::cyan, h.lightningTime, h.lightningEffect);
+    h.lightningButton =
+        power("lightningButton", "ZAP", "zapShort", 310, palette::cyan, h.lightningTime, h.lightningEffect);
     h.timeButton = power("timeButton", "SLOW", "slowShort", 220, Color::rgb(0xc08cff), h.timeSlowTime, h.timeEffect);
     return h;
 }
@@ -126,7 +136,8 @@ Hud buildHud(Engine& e) {
 SceneObject& buildSlowTimeVisual(Engine& e) {
     auto& tint = uiScreen(e, "timeSlow", 2, Color{0.35f, 0.45f, 1.0f, 0.16f});
     tint.get<Image>()->raycastTarget = false;
-    auto& clock = uiLabel(e, "clock", &tint, "SLOW TIME", 30, Anchor::Top, {300, 40}, {0, -200}, Color{0.8f, 0.85f, 1, 0.9f}, true);
+    auto& clock = uiLabel(e, "clock", &tint, "SLOW TIME", 30, Anchor::Top, {300, 40}, {0, -200},
+                          Color{0.8f, 0.85f, 1, 0.9f}, true);
     clock.shadow = Color{0, 0, 0, 0.5f};
     translated(clock, "slowTimeBanner");
     tint.setActive(false);
@@ -138,11 +149,13 @@ WinPanel buildWinPanel(Engine& e) {
     auto& win = uiScreen(e, "winPanel", 5);
     p.root = &win;
     auto& winCard = card(e, "card", win, {440, 520}, {0, 40});
-    translated(uiLabel(e, "title", &winCard, "LEVEL COMPLETE!", 40, Anchor::Top, {410, 70}, {0, -26}, palette::gold, true),
-               "levelComplete");
+    translated(
+        uiLabel(e, "title", &winCard, "LEVEL COMPLETE!", 40, Anchor::Top, {410, 70}, {0, -26}, palette::gold, true),
+        "levelComplete");
     auto& coinIcon = uiImage(e, "coin", &winCard, Anchor::Top, {76, 76}, {-80, -112}, palette::white);
     coinIcon.sprite = coinSprite();
-    auto& goldText = uiLabel(e, "goldText", &winCard, "0", 54, Anchor::Top, {170, 84}, {50, -110}, palette::white, true);
+    auto& goldText =
+        uiLabel(e, "goldText", &winCard, "0", 54, Anchor::Top, {170, 84}, {50, -110}, palette::white, true);
     goldText.alignment = TextAlign::Left;
     p.goldText = &goldText;
     auto& goldAnimObj = e.createObject("goldAnim", &winCard);
@@ -157,7 +170,8 @@ WinPanel buildWinPanel(Engine& e) {
         if (state.name == "play") state.clip.events.push_back({0.0f, "rewardGoldSoundPlay"});
     p.goldAnim = &goldAnimObj.add<Animator>(goldDef);
 
-    auto& glow2x = uiImage(e, "effect2x", &winCard, Anchor::Center, {340, 110}, {0, -10}, Color{1, 0.8f, 0.2f, 0.25f}, 55);
+    auto& glow2x =
+        uiImage(e, "effect2x", &winCard, Anchor::Center, {340, 110}, {0, -10}, Color{1, 0.8f, 0.2f, 0.25f}, 55);
     glow2x.raycastTarget = false;
     p.effect2x = &glow2x.object();
 
@@ -168,8 +182,8 @@ WinPanel buildWinPanel(Engine& e) {
     video.sprite = videoSprite();
     video.raycastTarget = false;
     p.rewardMark = &video;
-    p.rewardText = &translated(uiLabel(e, "collectText", &reward.object(), "CLAIM x2", 34, Anchor::Right, {200, 90}, {-20, 0},
-                                       palette::ink, true),
+    p.rewardText = &translated(uiLabel(e, "collectText", &reward.object(), "CLAIM x2", 34, Anchor::Right, {200, 90},
+                                       {-20, 0}, palette::ink, true),
                                "claim2x");
     p.text2x = &translated(uiLabel(e, "text2x", &winCard, "Watch a video to double it", 22, Anchor::Center, {400, 30},
                                    {0, -78}, palette::muted),
@@ -181,7 +195,8 @@ WinPanel buildWinPanel(Engine& e) {
                     .object();
     // In five-times mode a button of its own lies over the reward button, so
     // its glow and button come after it: drawn above it and pressed first.
-    auto& glow5x = uiImage(e, "effec5x", &winCard, Anchor::Center, {360, 120}, {0, -10}, Color{1, 0.3f, 0.9f, 0.35f}, 60);
+    auto& glow5x =
+        uiImage(e, "effec5x", &winCard, Anchor::Center, {360, 120}, {0, -10}, Color{1, 0.3f, 0.9f, 0.35f}, 60);
     glow5x.raycastTarget = false;
     p.effect5x = &glow5x.object();
     // Two-times mode until a bonus star is beaten.
@@ -217,7 +232,8 @@ TapToPlayPanel buildTapToPlayPanel(Engine& e) {
     tapButton.pressedColor = Color{1, 1, 1, 1};
     clickable(tapButton);
     // One line, above the power-up buttons on the left.
-    auto& tapText = uiLabel(e, "text", &tap, "TAP TO PLAY", 52, Anchor::Center, {480, 90}, {0, 80}, palette::white, true);
+    auto& tapText =
+        uiLabel(e, "text", &tap, "TAP TO PLAY", 52, Anchor::Center, {480, 90}, {0, 80}, palette::white, true);
     tapText.wrap = false;
     translated(tapText, "play");
     tapText.shadow = Color{0, 0, 0, 0.7f};
@@ -229,7 +245,8 @@ TapToPlayPanel buildTapToPlayPanel(Engine& e) {
 TutorialPanel buildTutorialPanel(Engine& e) {
     auto& tutorial = uiScreen(e, "tutorialPanel", 6);
     auto& tutCard = card(e, "card", tutorial, {460, 680});
-    translated(uiLabel(e, "title", &tutCard, "HOW TO PLAY", 40, Anchor::Top, {420, 70}, {0, -20}, palette::gold, true), "howToPlay");
+    translated(uiLabel(e, "title", &tutCard, "HOW TO PLAY", 40, Anchor::Top, {420, 70}, {0, -20}, palette::gold, true),
+               "howToPlay");
     // The drag, shown rather than told.
     buildDragDemo(e, tutCard, {320, 250}, {0, 125});
     auto& how = uiLabel(e, "text", &tutCard,
@@ -248,9 +265,10 @@ TutorialPanel buildTutorialPanel(Engine& e) {
 SceneObject& buildLevelEndPanel(Engine& e) {
     auto& end = uiScreen(e, "LevelEndPanel", 6);
     auto& endCard = card(e, "card", end, {460, 360});
-    translated(uiLabel(e, "title", &endCard, "YOU DID IT!", 44, Anchor::Top, {420, 70}, {0, -30}, palette::gold, true), "youDidIt");
-    translated(uiLabel(e, "text", &endCard, "Every level is cleared.\nMore are on the way!", 28, Anchor::Center, {400, 160},
-                       {0, -20}, palette::white),
+    translated(uiLabel(e, "title", &endCard, "YOU DID IT!", 44, Anchor::Top, {420, 70}, {0, -30}, palette::gold, true),
+               "youDidIt");
+    translated(uiLabel(e, "text", &endCard, "Every level is cleared.\nMore are on the way!", 28, Anchor::Center,
+                       {400, 160}, {0, -20}, palette::white),
                "allCleared")
         .wrap = true;
     addEntrance(end, {"cardRim", "card"});
@@ -263,21 +281,26 @@ RevivePanel buildRevivePanel(Engine& e) {
     auto& revive = uiScreen(e, "revivePanel", 7);
     p.root = &revive;
     auto& revCard = card(e, "card", revive, {440, 500});
-    translated(uiLabel(e, "title", &revCard, "OUT OF LIFE", 40, Anchor::Top, {420, 70}, {0, -24}, palette::red, true), "outOfLife");
-    p.reviveTime = &uiLabel(e, "reviveTimeTXT", &revCard, "3", 110, Anchor::Center, {200, 140}, {0, 70}, palette::white, true);
-    auto& barFrame = uiImage(e, "barFrame", &revCard, Anchor::Center, {320, 22}, {0, -20}, Color{0.05f, 0.06f, 0.15f, 1}, 11);
+    translated(uiLabel(e, "title", &revCard, "OUT OF LIFE", 40, Anchor::Top, {420, 70}, {0, -24}, palette::red, true),
+               "outOfLife");
+    p.reviveTime =
+        &uiLabel(e, "reviveTimeTXT", &revCard, "3", 110, Anchor::Center, {200, 140}, {0, 70}, palette::white, true);
+    auto& barFrame =
+        uiImage(e, "barFrame", &revCard, Anchor::Center, {320, 22}, {0, -20}, Color{0.05f, 0.06f, 0.15f, 1}, 11);
     barFrame.raycastTarget = false;
     auto& revBar = uiImage(e, "riveveBar", &barFrame.object(), Anchor::Center, {312, 14}, {}, palette::gold, 7);
     revBar.raycastTarget = false;
     p.bar = &revBar;
-    auto& reviveButton = uiButton(e, "riveveButton", &revCard, "REVIVE", Anchor::Bottom, {300, 84}, {0, 84}, palette::green,
-                                  palette::ink, 34);
+    auto& reviveButton = uiButton(e, "riveveButton", &revCard, "REVIVE", Anchor::Bottom, {300, 84}, {0, 84},
+                                  palette::green, palette::ink, 34);
     translated(clickable(reviveButton), "revive");
     uiImage(e, "video", &reviveButton.object(), Anchor::Left, {52, 42}, {22, 0}, palette::white).sprite = videoSprite();
     p.revive = &reviveButton;
-    auto& keep = uiLabel(e, "lostGoldText", &revCard, "0", 26, Anchor::Bottom, {140, 40}, {76, 30}, palette::gold, true);
+    auto& keep =
+        uiLabel(e, "lostGoldText", &revCard, "0", 26, Anchor::Bottom, {140, 40}, {76, 30}, palette::gold, true);
     keep.alignment = TextAlign::Left;
-    translated(uiLabel(e, "keepCaption", &revCard, "or keep", 24, Anchor::Bottom, {180, 40}, {-96, 30}, palette::muted), "orKeep")
+    translated(uiLabel(e, "keepCaption", &revCard, "or keep", 24, Anchor::Bottom, {180, 40}, {-96, 30}, palette::muted),
+               "orKeep")
         .alignment = TextAlign::Right;
     p.lostGold = &keep;
     addEntrance(revive, {"cardRim", "card"});
@@ -302,7 +325,8 @@ LosePanel buildLosePanel(Engine& e) {
     p.goldAnim = &loseGoldAnim.add<Animator>(goldAnimation("coin"));
     loseGoldAnim.setActive(false);
     // Found by name: the gold the lost level keeps.
-    auto& kept = uiLabel(e, "newLevelGold", &loseCard, "0", 48, Anchor::Center, {160, 80}, {85, 40}, palette::gold, true);
+    auto& kept =
+        uiLabel(e, "newLevelGold", &loseCard, "0", 48, Anchor::Center, {160, 80}, {85, 40}, palette::gold, true);
     kept.alignment = TextAlign::Left;
     auto& replay = uiButton(e, "replay", &loseCard, "TRY AGAIN", Anchor::Bottom, {280, 80}, {0, 44}, palette::gold,
                             palette::ink, 32);
@@ -318,11 +342,19 @@ PausePanel buildPausePanel(Engine& e) {
     auto& pause = uiScreen(e, "pausePanel", 9);
     p.root = &pause;
     auto& pauseCard = card(e, "card", pause, {440, 560});
-    translated(uiLabel(e, "title", &pauseCard, "PAUSED", 44, Anchor::Top, {400, 70}, {0, -26}, palette::gold, true), "paused");
-    p.resume = &translated(clickable(uiButton(e, "resume", &pauseCard, "RESUME", Anchor::Top, {280, 70}, {0, -110}, palette::green, palette::ink, 30)), "resume");
-    p.replay = &translated(clickable(uiButton(e, "replay", &pauseCard, "REPLAY", Anchor::Top, {280, 64}, {0, -196}, palette::gold, palette::ink, 28)), "replay");
-    p.menu = &translated(clickable(uiButton(e, "menu", &pauseCard, "MENU", Anchor::Top, {280, 64}, {0, -276}, Color::rgb(0x6a7cff), palette::white, 28)), "menu");
-    const SwitchRowSize size{.row = {380, 56}, .captionWidth = 220, .captionFont = 24, .button = {110, 48}, .buttonFont = 22};
+    translated(uiLabel(e, "title", &pauseCard, "PAUSED", 44, Anchor::Top, {400, 70}, {0, -26}, palette::gold, true),
+               "paused");
+    p.resume = &translated(clickable(uiButton(e, "resume", &pauseCard, "RESUME", Anchor::Top, {280, 70}, {0, -110},
+                                              palette::green, palette::ink, 30)),
+                           "resume");
+    p.replay = &translated(clickable(uiButton(e, "replay", &pauseCard, "REPLAY", Anchor::Top, {280, 64}, {0, -196},
+                                              palette::gold, palette::ink, 28)),
+                           "replay");
+    p.menu = &translated(clickable(uiButton(e, "menu", &pauseCard, "MENU", Anchor::Top, {280, 64}, {0, -276},
+                                            Color::rgb(0x6a7cff), palette::white, 28)),
+                         "menu");
+    const SwitchRowSize size{
+        .row = {380, 56}, .captionWidth = 220, .captionFont = 24, .button = {110, 48}, .buttonFont = 22};
     p.sound = switchRow(e, pauseCard, "soundRow", "Sound", "sound", -370, size);
     p.vibration = switchRow(e, pauseCard, "vibrationRow", "Vibration", "vibration", -436, size);
     addEntrance(pause, {"cardRim", "card"});

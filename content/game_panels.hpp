@@ -48,12 +48,12 @@ struct WinPanel {
     engine::Animator* goldAnim = nullptr;  // the coin's beats; their first calls the jingle
     engine::SceneObject* effect2x = nullptr;
     engine::SceneObject* effect5x = nullptr;
-    engine::Button* reward = nullptr;        // the video, two times
-    engine::Image* rewardMark = nullptr;     // the video mark on it
+    engine::Button* reward = nullptr;     // the video, two times
+    engine::Image* rewardMark = nullptr;  // the video mark on it
     engine::TextLabel* rewardText = nullptr;
     engine::SceneObject* text2x = nullptr;
     engine::SceneObject* text5x = nullptr;
-    engine::Button* fiveTimes = nullptr;     // over the reward button in five-times mode
+    engine::Button* fiveTimes = nullptr;  // over the reward button in five-times mode
     engine::Button* collect = nullptr;
     engine::SceneObject* goldPos = nullptr;
     std::array<engine::SceneObject*, 3> rewardedGoldPos{};

@@ -1,7 +1,7 @@
 #include "game_scene.hpp"
 
-#include "enemies.hpp"
 #include "effects.hpp"
+#include "enemies.hpp"
 #include "game_field.hpp"
 #include "game_hero.hpp"
 #include "game_panels.hpp"

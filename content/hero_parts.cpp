@@ -45,9 +45,10 @@ HeroParts buildBladedDisc(Engine& e, SceneObject& parent, float radius) {
     const SkinMaterials& base = skinMaterials()[0];
     HeroParts parts;
     const float inner = radius * 0.7f;
-    parts.circleBack = &worldObject(e, "circleBack", meshes::disc(), base.circle, {0, 0, 0.06f},
-                                    {2 * inner, 2 * inner, 1}, &parent);
-    parts.circle = &worldObject(e, "circle", meshes::disc(), base.circle, {0, 0, -0.06f}, {2 * inner, 2 * inner, 1}, &parent);
+    parts.circleBack =
+        &worldObject(e, "circleBack", meshes::disc(), base.circle, {0, 0, 0.06f}, {2 * inner, 2 * inner, 1}, &parent);
+    parts.circle =
+        &worldObject(e, "circle", meshes::disc(), base.circle, {0, 0, -0.06f}, {2 * inner, 2 * inner, 1}, &parent);
     parts.base = &worldObject(e, "base", meshes::cylinder(), base.holder, {0, 0, -0.1f},
                               {inner * 0.8f, 0.12f, inner * 0.8f}, &parent);
     parts.base->setLocalRotation(Quat::euler(90, 0, 0));

@@ -26,8 +26,8 @@ SceneObject& worldObject(Engine& e, const std::string& name, MeshRef mesh, Mater
     return o;
 }
 
-TextLabel& worldLabel(Engine& e, SceneObject& parent, const std::string& name, const std::string& text,
-                      float fontSize, Vec3 localPosition, Color color) {
+TextLabel& worldLabel(Engine& e, SceneObject& parent, const std::string& name, const std::string& text, float fontSize,
+                      Vec3 localPosition, Color color) {
     auto& o = e.createObject(name, &parent);
     o.setLocalPosition(localPosition);
     auto& label = o.add<TextLabel>(text, fontSize);
@@ -39,8 +39,7 @@ TextLabel& worldLabel(Engine& e, SceneObject& parent, const std::string& name, c
     return label;
 }
 
-SceneObject& uiObject(Engine& e, const std::string& name, SceneObject* parent, Anchor anchor, Vec2 size,
-                      Vec2 offset) {
+SceneObject& uiObject(Engine& e, const std::string& name, SceneObject* parent, Anchor anchor, Vec2 size, Vec2 offset) {
     auto& o = e.createObject(name, parent);
     o.add<UiRect>(anchor, size, offset);
     return o;
@@ -131,8 +130,12 @@ TextureRef paint(int size, F colourAt) {
             float r = 0, g = 0, b = 0, a = 0;
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx) {
-                    float u = ((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4) / static_cast<float>(size)) * 2 - 1;
-                    float v = ((static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4) / static_cast<float>(size)) * 2 - 1;
+                    float u =
+                        ((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4) / static_cast<float>(size)) * 2 -
+                        1;
+                    float v =
+                        ((static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4) / static_cast<float>(size)) * 2 -
+                        1;
                     Color c = colourAt(u, v);
                     r += c.r * c.a;
                     g += c.g * c.a;

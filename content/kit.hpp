@@ -75,9 +75,9 @@ engine::Button& uiButton(engine::Engine& e, const std::string& name, engine::Sce
 
 // Procedural sprites.
 engine::SpriteRef coinSprite();
-engine::SpriteRef videoSprite();   // a play mark on a film frame: "watch a video"
-engine::SpriteRef starSprite();    // the five-times mark
-engine::SpriteRef handSprite();    // a pointing hand, fingertip at the top middle
-engine::SpriteRef ringSprite();    // a soft round dot with a rim (a touch, a hero in miniature)
+engine::SpriteRef videoSprite();  // a play mark on a film frame: "watch a video"
+engine::SpriteRef starSprite();   // the five-times mark
+engine::SpriteRef handSprite();   // a pointing hand, fingertip at the top middle
+engine::SpriteRef ringSprite();   // a soft round dot with a rim (a touch, a hero in miniature)
 
 }  // namespace content

@@ -9,10 +9,10 @@ namespace layout {
 inline constexpr engine::Vec3 camera{0.0f, 0.0f, -50.0f};
 inline constexpr float cameraFov = 14.8f;  // vertical: about 13 units of field at the plane
 
-inline constexpr float wallX = 3.45f;      // inner faces of the side walls at +-(wallX - thickness/2)
+inline constexpr float wallX = 3.45f;  // inner faces of the side walls at +-(wallX - thickness/2)
 inline constexpr float wallTop = 5.55f;
 inline constexpr float wallThickness = 0.3f;
-inline constexpr float floorY = -6.4f;     // a floor below the hero keeps it in the field
+inline constexpr float floorY = -6.4f;  // a floor below the hero keeps it in the field
 
 inline constexpr engine::Vec3 heroRest{0.0f, -4.3f, 0.0f};
 inline constexpr float heroRadius = 0.5f;

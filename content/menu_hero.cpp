@@ -28,8 +28,10 @@ MenuHero buildMenuHero(Engine& e) {
         return material;
     };
     const float t = 0.25f, top = 2.4f, bottom = -2.6f;
-    auto left = wall("leftWall", tags::leftBlock, {-layout::wallX, (top + bottom) / 2, 0}, {t, top - bottom, 0.6f}, palette::cyan);
-    auto right = wall("rightWall", tags::rightBlock, {layout::wallX, (top + bottom) / 2, 0}, {t, top - bottom, 0.6f}, palette::cyan);
+    auto left = wall("leftWall", tags::leftBlock, {-layout::wallX, (top + bottom) / 2, 0}, {t, top - bottom, 0.6f},
+                     palette::cyan);
+    auto right = wall("rightWall", tags::rightBlock, {layout::wallX, (top + bottom) / 2, 0}, {t, top - bottom, 0.6f},
+                      palette::cyan);
     auto roof = wall("topWall", tags::topBlock, {0, top, 0}, {2 * layout::wallX + t, t, 0.6f}, palette::purple);
     auto down = wall("bottomWall", tags::downBlock, {0, bottom, 0}, {2 * layout::wallX + t, t, 0.6f}, palette::gold);
 

@@ -30,8 +30,8 @@ AnimatorDefRef popPanel(const std::string& flag) {
 // An overlay root on `layer` whose "card" child holds the dimmed backdrop and the plate.
 struct Overlay {
     SceneObject* root;
-    SceneObject* card;    // the backdrop
-    SceneObject* plate;   // the rounded plate in the middle
+    SceneObject* card;   // the backdrop
+    SceneObject* plate;  // the rounded plate in the middle
     Animator* anim;
 };
 Overlay overlay(Engine& e, const std::string& name, int layer, Vec2 plateSize, const std::string& flag) {
@@ -42,7 +42,8 @@ Overlay overlay(Engine& e, const std::string& name, int layer, Vec2 plateSize, c
     auto& card = uiImage(e, "card", &root, Anchor::Center, {540, 960}, {}, palette::dim);
     card.object().get<UiRect>()->stretch();
     card.object().get<UiRect>()->pressGuard = kPanelPressGuard;  // the card is what opens
-    auto& rim = uiImage(e, "rim", &card.object(), Anchor::Center, {plateSize.x + 8, plateSize.y + 8}, {}, palette::panelEdge, 32);
+    auto& rim = uiImage(e, "rim", &card.object(), Anchor::Center, {plateSize.x + 8, plateSize.y + 8}, {},
+                        palette::panelEdge, 32);
     rim.raycastTarget = false;
     auto& plate = uiImage(e, "plate", &card.object(), Anchor::Center, plateSize, {}, palette::panel, 28);
     card.object().setActive(false);
@@ -60,21 +61,31 @@ MainScreen buildMainScreen(Engine& e) {
     auto& title = uiLabel(e, "title", &menu, "BLADEFLING", 60, Anchor::Top, {520, 90}, {0, -60}, palette::white, true);
     title.shadow = Color{0, 0, 0, 0.7f};
     translated(title, "gameTitle");
-    translated(uiLabel(e, "subtitle", &menu, "drag, fling, slice", 24, Anchor::Top, {520, 36}, {0, -132}, palette::muted), "subtitle");
+    translated(
+        uiLabel(e, "subtitle", &menu, "drag, fling, slice", 24, Anchor::Top, {520, 36}, {0, -132}, palette::muted),
+        "subtitle");
     // The total gold, above every panel (the shop fills it).
     auto& purse = uiField(e, "purse", 9);
     purse.get<UiRect>()->pressGuard = 0;  // nothing to press
-    auto& goldPill = uiImage(e, "gold", &purse, Anchor::TopLeft, {150, 46}, {12, -12}, Color{0.1f, 0.12f, 0.28f, 1}, 23);
+    auto& goldPill =
+        uiImage(e, "gold", &purse, Anchor::TopLeft, {150, 46}, {12, -12}, Color{0.1f, 0.12f, 0.28f, 1}, 23);
     uiImage(e, "coin", &goldPill.object(), Anchor::Left, {34, 34}, {7, 0}, palette::white).sprite = coinSprite();
-    s.gold = &uiLabel(e, "goldText", &goldPill.object(), "0", 26, Anchor::Right, {100, 46}, {-12, 0}, palette::gold, true);
+    s.gold =
+        &uiLabel(e, "goldText", &goldPill.object(), "0", 26, Anchor::Right, {100, 46}, {-12, 0}, palette::gold, true);
     s.gold->alignment = TextAlign::Right;
-    s.info = &translated(clickable(uiButton(e, "info", &menu, "i", Anchor::TopRight, {46, 46}, {-12, -12}, palette::panelEdge, palette::white, 28)), "info");
+    s.info = &translated(clickable(uiButton(e, "info", &menu, "i", Anchor::TopRight, {46, 46}, {-12, -12},
+                                            palette::panelEdge, palette::white, 28)),
+                         "info");
 
-    s.play = &translated(clickable(uiButton(e, "play", &menu, "PLAY", Anchor::Bottom, {300, 92}, {0, 110}, palette::gold, palette::ink, 44)), "playButton");
+    s.play = &translated(clickable(uiButton(e, "play", &menu, "PLAY", Anchor::Bottom, {300, 92}, {0, 110},
+                                            palette::gold, palette::ink, 44)),
+                         "playButton");
     menu.add<Animator>(pulseAnimation("play", 0.96f, 1.04f, 1.2f));
 
     auto rowButton = [&](const char* name, const char* caption, const char* key, float x, Color c) -> Button& {
-        return translated(clickable(uiButton(e, name, &menu, caption, Anchor::Bottom, {164, 64}, {x, 226}, c, palette::ink, 22)), key);
+        return translated(
+            clickable(uiButton(e, name, &menu, caption, Anchor::Bottom, {164, 64}, {x, 226}, c, palette::ink, 22)),
+            key);
     };
     s.upgrades = &rowButton("upgrades", "Upgrades", "upgrades", -178, palette::cyan);
     s.chest = &rowButton("chestButton", "Daily chest", "chest", 0, palette::green);
@@ -84,14 +95,20 @@ MainScreen buildMainScreen(Engine& e) {
     badge.raycastTarget = false;
     uiLabel(e, "mark", &badge.object(), "!", 22, Anchor::Center, {30, 30}, {}, palette::white, true);
     auto flagDef = std::make_shared<AnimatorDef>();
-    flagDef->states = {{"off", {.length = 0.05f, .tweens = {Tween::activation("mark", false, 0), Tween::scale("", {0, 0, 1}, {0, 0, 1}, 0, 0.05f)}}},
-                       {"on", {.length = 0.8f, .loop = true,
-                               .tweens = {Tween::activation("mark", true, 0),
-                                          Tween::scale("", {0.9f, 0.9f, 1}, {1.2f, 1.2f, 1}, 0, 0.4f, Ease::InOutQuad),
-                                          Tween::scale("", {1.2f, 1.2f, 1}, {0.9f, 0.9f, 1}, 0.4f, 0.4f, Ease::InOutQuad)}}}};
+    flagDef->states = {
+        {"off",
+         {.length = 0.05f,
+          .tweens = {Tween::activation("mark", false, 0), Tween::scale("", {0, 0, 1}, {0, 0, 1}, 0, 0.05f)}}},
+        {"on",
+         {.length = 0.8f,
+          .loop = true,
+          .tweens = {Tween::activation("mark", true, 0),
+                     Tween::scale("", {0.9f, 0.9f, 1}, {1.2f, 1.2f, 1}, 0, 0.4f, Ease::InOutQuad),
+                     Tween::scale("", {1.2f, 1.2f, 1}, {0.9f, 0.9f, 1}, 0.4f, 0.4f, Ease::InOutQuad)}}}};
     flagDef->transitions = {{"", "on", {{"upOpen", true}}}, {"", "off", {{"upOpen", false}}}};
     s.upFlag = &badge.object().add<Animator>(flagDef);
-    auto& sparkle = uiLabel(e, "upFlagPartcle", &menu, "\xe2\x9c\xa6", 26, Anchor::Bottom, {30, 30}, {-240, 266}, palette::gold, true);
+    auto& sparkle = uiLabel(e, "upFlagPartcle", &menu, "\xe2\x9c\xa6", 26, Anchor::Bottom, {30, 30}, {-240, 266},
+                            palette::gold, true);
     sparkle.object().add<Animator>(pulseAnimation("", 0.6f, 1.3f, 0.7f));
     s.upFlagParticle = &sparkle.object();
     return s;
@@ -102,7 +119,8 @@ ShopPanel buildShopPanel(Engine& e) {
     Overlay up = overlay(e, "upgradePanel", 5, {500, 820}, "upActive");
     p.anim = up.anim;
     SceneObject& card = *up.plate;
-    translated(uiLabel(e, "title", &card, "Upgrades", 38, Anchor::Top, {460, 56}, {0, -18}, palette::gold, true), "upgrades");
+    translated(uiLabel(e, "title", &card, "Upgrades", 38, Anchor::Top, {460, 56}, {0, -18}, palette::gold, true),
+               "upgrades");
 
     struct Upgrade {
         const char* name;
@@ -121,7 +139,8 @@ ShopPanel buildShopPanel(Engine& e) {
         const Upgrade& u = rows[i];
         ShopPanel::Upgrade& out = p.upgrades[static_cast<std::size_t>(i)];
         const float y = -140 - 76.0f * static_cast<float>(i);
-        auto& row = uiImage(e, std::string("row") + std::to_string(i), &card, Anchor::Top, {460, 66}, {0, y}, Color{0.12f, 0.15f, 0.34f, 1}, 16);
+        auto& row = uiImage(e, std::string("row") + std::to_string(i), &card, Anchor::Top, {460, 66}, {0, y},
+                            Color{0.12f, 0.15f, 0.34f, 1}, 16);
         row.raycastTarget = false;
         auto& name = uiLabel(e, "name", &row.object(), u.name, 22, Anchor::Left, {260, 30}, {14, 12}, u.color, true);
         name.alignment = TextAlign::Left;
@@ -129,21 +148,25 @@ ShopPanel buildShopPanel(Engine& e) {
         translated(name, u.key);
         // The number, and what it means: the blade's extra damage in per
         // cent, a power-up's seconds.
-        out.value = &uiLabel(e, "value", &row.object(), "0", 20, Anchor::Left, {56, 26}, {14, -14}, palette::white, true);
+        out.value =
+            &uiLabel(e, "value", &row.object(), "0", 20, Anchor::Left, {56, 26}, {14, -14}, palette::white, true);
         out.value->alignment = TextAlign::Right;
         auto& unit = uiLabel(e, "unit", &row.object(), u.unit, 18, Anchor::Left, {200, 26}, {76, -14}, palette::muted);
         unit.alignment = TextAlign::Left;
         translated(unit, u.unitKey);
-        auto& buy = clickable(uiButton(e, "buy", &row.object(), "", Anchor::Right, {150, 50}, {-10, 0}, palette::gold, palette::ink, 22));
+        auto& buy = clickable(
+            uiButton(e, "buy", &row.object(), "", Anchor::Right, {150, 50}, {-10, 0}, palette::gold, palette::ink, 22));
         uiImage(e, "coin", &buy.object(), Anchor::Left, {26, 26}, {12, 0}, palette::white).sprite = coinSprite();
-        out.price = &uiLabel(e, "price", &buy.object(), "250", 22, Anchor::Right, {100, 50}, {-12, 0}, palette::ink, true);
+        out.price =
+            &uiLabel(e, "price", &buy.object(), "250", 22, Anchor::Right, {100, 50}, {-12, 0}, palette::ink, true);
         out.price->alignment = TextAlign::Right;
         out.buy = &buy;
     }
 
     // Skins: a swatch, a buy control with its price, and a select control.
     const auto& m = skinMaterials();
-    translated(uiLabel(e, "skinsTitle", &card, "Skins", 28, Anchor::Top, {460, 40}, {0, -444}, palette::white, true), "skins");
+    translated(uiLabel(e, "skinsTitle", &card, "Skins", 28, Anchor::Top, {460, 40}, {0, -444}, palette::white, true),
+               "skins");
     const int prices[] = {0, 500, 1000, 1500, 3000, 5000, 8000};
     for (int i = 0; i < 7; ++i) {
         ShopPanel::Skin& s = p.skins[static_cast<std::size_t>(i)];
@@ -156,18 +179,24 @@ ShopPanel buildShopPanel(Engine& e) {
         worn.raycastTarget = false;
         worn.object().setActive(false);
         p.wornMarks[static_cast<std::size_t>(i)] = &worn.object();
-        auto& swatch = uiImage(e, "swatch", &cell, Anchor::Top, {46, 46}, {0, 0}, m[static_cast<std::size_t>(i)].blade->glowColor, 23);
+        auto& swatch = uiImage(e, "swatch", &cell, Anchor::Top, {46, 46}, {0, 0},
+                               m[static_cast<std::size_t>(i)].blade->glowColor, 23);
         swatch.raycastTarget = false;
-        uiImage(e, "core", &swatch.object(), Anchor::Center, {22, 22}, {}, m[static_cast<std::size_t>(i)].circle->glowColor, 11).raycastTarget = false;
+        uiImage(e, "core", &swatch.object(), Anchor::Center, {22, 22}, {},
+                m[static_cast<std::size_t>(i)].circle->glowColor, 11)
+            .raycastTarget = false;
         // Select: a tick button; the one worn is hidden.
-        s.select = &clickable(uiButton(e, "select", &cell, "\xe2\x9c\x93", Anchor::Top, {52, 40}, {0, -54}, palette::green, palette::ink, 22));
+        s.select = &clickable(uiButton(e, "select", &cell, "\xe2\x9c\x93", Anchor::Top, {52, 40}, {0, -54},
+                                       palette::green, palette::ink, 22));
         if (i > 0) {
             // Buy: shown until the skin is owned, over the select control.
-            auto& buy = clickable(uiButton(e, "buy", &cell, "", Anchor::Top, {62, 62}, {0, -50}, palette::gold, palette::ink, 16));
+            auto& buy = clickable(
+                uiButton(e, "buy", &cell, "", Anchor::Top, {62, 62}, {0, -50}, palette::gold, palette::ink, 16));
             buy.object().get<Image>()->cornerRadius = 16;
             // Opaque when it cannot be bought yet: the select control lies under it.
             buy.disabledColor = Color{0.55f, 0.56f, 0.64f, 1};
-            uiLabel(e, "price", &buy.object(), std::to_string(s.price), 17, Anchor::Bottom, {54, 26}, {0, 6}, palette::ink, true);
+            uiLabel(e, "price", &buy.object(), std::to_string(s.price), 17, Anchor::Bottom, {54, 26}, {0, 6},
+                    palette::ink, true);
             uiImage(e, "coin", &buy.object(), Anchor::Top, {22, 22}, {0, -6}, palette::white).sprite = coinSprite();
             s.buy = &buy;
             s.buyObject = &buy.object();
@@ -180,10 +209,13 @@ ShopPanel buildShopPanel(Engine& e) {
     // Said for a moment when a buy button is pressed without the gold for it.
     auto& toast = uiImage(e, "notEnoughGold", &card, Anchor::Bottom, {340, 50}, {0, 104}, Color::rgb(0xb8324a), 25);
     toast.raycastTarget = false;
-    translated(uiLabel(e, "text", &toast.object(), "Not enough gold", 24, Anchor::Center, {320, 50}, {}, palette::white, true),
-               "notEnoughGold");
+    translated(
+        uiLabel(e, "text", &toast.object(), "Not enough gold", 24, Anchor::Center, {320, 50}, {}, palette::white, true),
+        "notEnoughGold");
     p.notEnoughGold = &toast.object();
-    p.close = &translated(clickable(uiButton(e, "close", &card, "OK", Anchor::Bottom, {200, 64}, {0, 24}, Color::rgb(0x6a7cff), palette::white, 28)), "ok");
+    p.close = &translated(clickable(uiButton(e, "close", &card, "OK", Anchor::Bottom, {200, 64}, {0, 24},
+                                             Color::rgb(0x6a7cff), palette::white, 28)),
+                          "ok");
     return p;
 }
 
@@ -192,7 +224,8 @@ ChestPanel buildChestPanel(Engine& e) {
     Overlay chestPanel = overlay(e, "chestPanel", 5, {460, 620}, "open");
     p.anim = chestPanel.anim;
     SceneObject& cp = *chestPanel.plate;
-    translated(uiLabel(e, "title", &cp, "Daily chest", 38, Anchor::Top, {420, 56}, {0, -20}, palette::gold, true), "chest");
+    translated(uiLabel(e, "title", &cp, "Daily chest", 38, Anchor::Top, {420, 56}, {0, -20}, palette::gold, true),
+               "chest");
     auto& box = uiObject(e, "chest", &cp, Anchor::Center, {220, 200}, {0, 70});
     uiImage(e, "body", &box, Anchor::Bottom, {200, 110}, {0, 10}, Color::rgb(0x8a5a2b), 14).raycastTarget = false;
     uiImage(e, "band", &box, Anchor::Bottom, {200, 18}, {0, 70}, Color::rgb(0xd9a441), 6).raycastTarget = false;
@@ -205,9 +238,12 @@ ChestPanel buildChestPanel(Engine& e) {
     auto& lid = uiImage(e, "lid", &box, Anchor::Bottom, {210, 50}, {0, 120}, Color::rgb(0xa06a33), 16);
     lid.raycastTarget = false;
     auto lidDef = std::make_shared<AnimatorDef>();
-    lidDef->states = {{"close", {.length = 0.25f, .tweens = {Tween::position("lid", {0, 120, 0}, {0, 120, 0}, 0, 0.25f)}}},
-                      {"litleOpen", {.length = 0.25f, .tweens = {Tween::position("lid", {0, 120, 0}, {0, 150, 0}, 0, 0.25f, Ease::OutBack)}}},
-                      {"open", {.length = 0.3f, .tweens = {Tween::position("lid", {0, 150, 0}, {0, 195, 0}, 0, 0.3f, Ease::OutBack)}}}};
+    lidDef->states = {
+        {"close", {.length = 0.25f, .tweens = {Tween::position("lid", {0, 120, 0}, {0, 120, 0}, 0, 0.25f)}}},
+        {"litleOpen",
+         {.length = 0.25f, .tweens = {Tween::position("lid", {0, 120, 0}, {0, 150, 0}, 0, 0.25f, Ease::OutBack)}}},
+        {"open",
+         {.length = 0.3f, .tweens = {Tween::position("lid", {0, 150, 0}, {0, 195, 0}, 0, 0.3f, Ease::OutBack)}}}};
     lidDef->transitions = {{"", "open", {{"open", true}}},
                            {"", "litleOpen", {{"litleOpen", true}, {"open", false}}},
                            {"", "close", {{"close", true}, {"open", false}, {"litleOpen", false}}}};
@@ -216,11 +252,16 @@ ChestPanel buildChestPanel(Engine& e) {
     uiImage(e, "coin", &chestGold.object(), Anchor::Left, {34, 34}, {8, 0}, palette::white).sprite = coinSprite();
     p.gold = &uiLabel(e, "gold", &chestGold.object(), "0", 28, Anchor::Right, {110, 48}, {-14, 0}, palette::gold, true);
     p.gold->alignment = TextAlign::Right;
-    p.claim = &translated(clickable(uiButton(e, "claim", &cp, "Collect", Anchor::Bottom, {190, 70}, {-105, 40}, Color::rgb(0x6a7cff), palette::white, 28)), "collect");
-    auto& twice = translated(clickable(uiButton(e, "riveveButton", &cp, "x2", Anchor::Bottom, {190, 70}, {105, 40}, palette::gold, palette::ink, 30)), "double");
+    p.claim = &translated(clickable(uiButton(e, "claim", &cp, "Collect", Anchor::Bottom, {190, 70}, {-105, 40},
+                                             Color::rgb(0x6a7cff), palette::white, 28)),
+                          "collect");
+    auto& twice = translated(clickable(uiButton(e, "riveveButton", &cp, "x2", Anchor::Bottom, {190, 70}, {105, 40},
+                                                palette::gold, palette::ink, 30)),
+                             "double");
     uiImage(e, "video", &twice.object(), Anchor::Left, {46, 36}, {16, 0}, palette::white).sprite = videoSprite();
     p.twice = &twice;
-    p.close = &clickable(uiButton(e, "close", &cp, "\xe2\x9c\x95", Anchor::TopRight, {48, 48}, {-12, -12}, palette::panelEdge, palette::white, 24));
+    p.close = &clickable(uiButton(e, "close", &cp, "\xe2\x9c\x95", Anchor::TopRight, {48, 48}, {-12, -12},
+                                  palette::panelEdge, palette::white, 24));
     return p;
 }
 
@@ -229,16 +270,18 @@ SettingsPanel buildSettingsPanel(Engine& e) {
     Overlay set = overlay(e, "settingsPanel", 6, {460, 700}, "open");
     p.anim = set.anim;
     SceneObject& sp = *set.plate;
-    translated(uiLabel(e, "title", &sp, "Settings", 38, Anchor::Top, {420, 56}, {0, -20}, palette::gold, true), "settings");
-    const SwitchRowSize size{.row = {420, 60}, .captionWidth = 240, .captionFont = 26, .button = {120, 52}, .buttonFont = 24};
+    translated(uiLabel(e, "title", &sp, "Settings", 38, Anchor::Top, {420, 56}, {0, -20}, palette::gold, true),
+               "settings");
+    const SwitchRowSize size{
+        .row = {420, 60}, .captionWidth = 240, .captionFont = 26, .button = {120, 52}, .buttonFont = 24};
     p.sound = switchRow(e, sp, "soundRow", "Sound", "sound", -96, size);
     p.vibration = switchRow(e, sp, "vibrationRow", "Vibration", "vibration", -166, size);
 
     // Volumes in decibels (0 full, -40 quiet), and mute.
     auto slider = [&](const char* name, const char* caption, const char* key, float y) -> Slider& {
         auto& row = uiObject(e, name, &sp, Anchor::Top, {420, 56}, {0, y});
-        translated(uiLabel(e, "caption", &row, caption, 22, Anchor::Left, {120, 56}, {0, 0}, palette::muted), key).alignment =
-            TextAlign::Left;
+        translated(uiLabel(e, "caption", &row, caption, 22, Anchor::Left, {120, 56}, {0, 0}, palette::muted), key)
+            .alignment = TextAlign::Left;
         auto& track = uiObject(e, "slider", &row, Anchor::Right, {280, 36}, {0, 0});
         auto& s = track.add<Slider>();
         s.minValue = -40;
@@ -248,26 +291,37 @@ SettingsPanel buildSettingsPanel(Engine& e) {
     p.sfx = &slider("sfxRow", "Effects", "effects", -236);
     p.music = &slider("musicRow", "Music", "music", -296);
     auto& muteRow = uiObject(e, "muteRow", &sp, Anchor::Top, {420, 56}, {0, -356});
-    translated(uiLabel(e, "caption", &muteRow, "Mute all", 22, Anchor::Left, {200, 56}, {0, 0}, palette::muted), "muteAll")
+    translated(uiLabel(e, "caption", &muteRow, "Mute all", 22, Anchor::Left, {200, 56}, {0, 0}, palette::muted),
+               "muteAll")
         .alignment = TextAlign::Left;
     auto& toggleBox = uiImage(e, "muteT", &muteRow, Anchor::Right, {44, 44}, {-4, 0}, palette::white, 8);
     p.mute = &toggleBox.object().add<Toggle>();
-    auto& soundOn = uiLabel(e, "backgruound", &muteRow, "\xe2\x99\xaa", 28, Anchor::Right, {44, 44}, {-60, 0}, palette::gold, true);
+    auto& soundOn =
+        uiLabel(e, "backgruound", &muteRow, "\xe2\x99\xaa", 28, Anchor::Right, {44, 44}, {-60, 0}, palette::gold, true);
     p.soundOn = &soundOn.object();
 
     // The interface language: the dropdown's own behaviour stores the choice and reloads the menu.
     auto& langRow = uiObject(e, "languageRow", &sp, Anchor::Top, {420, 60}, {0, -426});
-    translated(uiLabel(e, "caption", &langRow, "Language", 24, Anchor::Left, {160, 60}, {0, 0}, palette::white, true), "language")
+    translated(uiLabel(e, "caption", &langRow, "Language", 24, Anchor::Left, {160, 60}, {0, 0}, palette::white, true),
+               "language")
         .alignment = TextAlign::Left;
     auto& dropdown = uiObject(e, "dropdown", &langRow, Anchor::Right, {230, 50}, {0, 0});
     auto& drp = dropdown.add<Dropdown>();
-    drp.options = {"English", "T\xc3\xbcrk\xc3\xa7" "e"};
+    drp.options = {"English",
+                   "T\xc3\xbcrk\xc3\xa7"
+                   "e"};
     auto& languages = dropdown.add<LangDropDown>();
     languages.myLangs = {"English", "Turkish"};
 
-    p.moreGames = &translated(clickable(uiButton(e, "moreGames", &sp, "More games", Anchor::Top, {240, 54}, {0, -500}, palette::cyan, palette::ink, 22)), "moreGames");
-    p.resetProgress = &translated(clickable(uiButton(e, "resetProgress", &sp, "Reset progress", Anchor::Top, {240, 46}, {0, -562}, Color::rgb(0x59607f), palette::white, 20)), "resetProgress");
-    p.close = &translated(clickable(uiButton(e, "close", &sp, "OK", Anchor::Bottom, {200, 60}, {0, 20}, Color::rgb(0x6a7cff), palette::white, 28)), "ok");
+    p.moreGames = &translated(clickable(uiButton(e, "moreGames", &sp, "More games", Anchor::Top, {240, 54}, {0, -500},
+                                                 palette::cyan, palette::ink, 22)),
+                              "moreGames");
+    p.resetProgress = &translated(clickable(uiButton(e, "resetProgress", &sp, "Reset progress", Anchor::Top, {240, 46},
+                                                     {0, -562}, Color::rgb(0x59607f), palette::white, 20)),
+                                  "resetProgress");
+    p.close = &translated(clickable(uiButton(e, "close", &sp, "OK", Anchor::Bottom, {200, 60}, {0, 20},
+                                             Color::rgb(0x6a7cff), palette::white, 28)),
+                          "ok");
     return p;
 }
 
@@ -275,13 +329,18 @@ QuessaPanel buildQuessaPanel(Engine& e) {
     QuessaPanel p;
     Overlay quessa = overlay(e, "quessaPanel", 7, {420, 360}, "open");
     p.anim = quessa.anim;
-    translated(uiLabel(e, "title", quessa.plate, "Sky Hop", 36, Anchor::Top, {380, 56}, {0, -24}, palette::gold, true), "otherGameTitle");
-    translated(uiLabel(e, "text", quessa.plate, "Our other game: hop from cloud to cloud.", 22, Anchor::Center, {360, 100}, {0, 20},
-                       palette::white),
+    translated(uiLabel(e, "title", quessa.plate, "Sky Hop", 36, Anchor::Top, {380, 56}, {0, -24}, palette::gold, true),
+               "otherGameTitle");
+    translated(uiLabel(e, "text", quessa.plate, "Our other game: hop from cloud to cloud.", 22, Anchor::Center,
+                       {360, 100}, {0, 20}, palette::white),
                "otherGameText")
         .wrap = true;
-    p.get = &translated(clickable(uiButton(e, "get", quessa.plate, "Get it", Anchor::Bottom, {170, 60}, {-95, 28}, palette::gold, palette::ink, 26)), "getIt");
-    p.close = &translated(clickable(uiButton(e, "close", quessa.plate, "Close", Anchor::Bottom, {170, 60}, {95, 28}, Color::rgb(0x6a7cff), palette::white, 26)), "close");
+    p.get = &translated(clickable(uiButton(e, "get", quessa.plate, "Get it", Anchor::Bottom, {170, 60}, {-95, 28},
+                                           palette::gold, palette::ink, 26)),
+                        "getIt");
+    p.close = &translated(clickable(uiButton(e, "close", quessa.plate, "Close", Anchor::Bottom, {170, 60}, {95, 28},
+                                             Color::rgb(0x6a7cff), palette::white, 26)),
+                          "close");
     return p;
 }
 
@@ -290,9 +349,15 @@ ExitPanel buildExitPanel(Engine& e) {
     auto& exitm = uiScreen(e, "exitm", 8);
     p.root = &exitm;
     auto& exitCard = uiImage(e, "plate", &exitm, Anchor::Center, {420, 260}, {}, palette::panel, 28);
-    translated(uiLabel(e, "text", &exitCard.object(), "Exit the game?", 32, Anchor::Top, {380, 70}, {0, -30}, palette::white, true), "exit");
-    p.yes = &translated(clickable(uiButton(e, "yes", &exitCard.object(), "Yes", Anchor::Bottom, {160, 64}, {-90, 34}, palette::red, palette::white, 28)), "yes");
-    p.no = &translated(clickable(uiButton(e, "no", &exitCard.object(), "No", Anchor::Bottom, {160, 64}, {90, 34}, palette::green, palette::ink, 28)), "no");
+    translated(uiLabel(e, "text", &exitCard.object(), "Exit the game?", 32, Anchor::Top, {380, 70}, {0, -30},
+                       palette::white, true),
+               "exit");
+    p.yes = &translated(clickable(uiButton(e, "yes", &exitCard.object(), "Yes", Anchor::Bottom, {160, 64}, {-90, 34},
+                                           palette::red, palette::white, 28)),
+                        "yes");
+    p.no = &translated(clickable(uiButton(e, "no", &exitCard.object(), "No", Anchor::Bottom, {160, 64}, {90, 34},
+                                          palette::green, palette::ink, 28)),
+                       "no");
     addEntrance(exitm, {"plate"});
     return p;
 }
@@ -303,14 +368,19 @@ ResetPanel buildResetPanel(Engine& e) {
     auto& panel = uiScreen(e, "resetPanel", 8);
     p.root = &panel;
     auto& plate = uiImage(e, "plate", &panel, Anchor::Center, {440, 320}, {}, palette::panel, 28);
-    translated(uiLabel(e, "question", &plate.object(), "Reset all progress?", 30, Anchor::Top, {400, 60}, {0, -28}, palette::white, true),
+    translated(uiLabel(e, "question", &plate.object(), "Reset all progress?", 30, Anchor::Top, {400, 60}, {0, -28},
+                       palette::white, true),
                "resetQuestion");
-    translated(uiLabel(e, "warning", &plate.object(), "Gold, levels, upgrades and skins are lost for good.", 22, Anchor::Top,
-                       {380, 80}, {0, -92}, palette::muted),
+    translated(uiLabel(e, "warning", &plate.object(), "Gold, levels, upgrades and skins are lost for good.", 22,
+                       Anchor::Top, {380, 80}, {0, -92}, palette::muted),
                "resetWarning")
         .wrap = true;
-    p.yes = &translated(clickable(uiButton(e, "yes", &plate.object(), "Yes", Anchor::Bottom, {160, 64}, {-90, 30}, palette::red, palette::white, 28)), "yes");
-    p.no = &translated(clickable(uiButton(e, "no", &plate.object(), "No", Anchor::Bottom, {160, 64}, {90, 30}, palette::green, palette::ink, 28)), "no");
+    p.yes = &translated(clickable(uiButton(e, "yes", &plate.object(), "Yes", Anchor::Bottom, {160, 64}, {-90, 30},
+                                           palette::red, palette::white, 28)),
+                        "yes");
+    p.no = &translated(clickable(uiButton(e, "no", &plate.object(), "No", Anchor::Bottom, {160, 64}, {90, 30},
+                                          palette::green, palette::ink, 28)),
+                       "no");
     addEntrance(panel, {"plate"});
     panel.setActive(false);
     return p;
@@ -321,19 +391,31 @@ StudioPanel buildStudioPanel(Engine& e) {
     auto& studioPanel = uiScreen(e, "ZendalogoPanel", 8);
     p.root = &studioPanel;
     auto& logo = uiImage(e, "plate", &studioPanel, Anchor::Center, {440, 440}, {}, palette::panel, 28);
-    translated(uiLabel(e, "studio", &logo.object(), "BLADEFLING STUDIO", 32, Anchor::Top, {400, 60}, {0, -30}, palette::gold, true), "studioName");
-    translated(uiLabel(e, "thanks", &logo.object(), "Thanks for playing!", 22, Anchor::Top, {400, 40}, {0, -90}, palette::muted), "thanks");
+    translated(uiLabel(e, "studio", &logo.object(), "BLADEFLING STUDIO", 32, Anchor::Top, {400, 60}, {0, -30},
+                       palette::gold, true),
+               "studioName");
+    translated(uiLabel(e, "thanks", &logo.object(), "Thanks for playing!", 22, Anchor::Top, {400, 40}, {0, -90},
+                       palette::muted),
+               "thanks");
     auto link = [&](const char* name, const char* caption, float y) {
-        return &translated(clickable(uiButton(e, name, &logo.object(), caption, Anchor::Top, {280, 56}, {0, y}, palette::cyan, palette::ink, 24)), name);
+        return &translated(clickable(uiButton(e, name, &logo.object(), caption, Anchor::Top, {280, 56}, {0, y},
+                                              palette::cyan, palette::ink, 24)),
+                           name);
     };
     p.instagram = link("instagram", "Instagram", -150);
     p.twitter = link("twitter", "Twitter", -216);
     p.googlePlay = link("googlePlay", "Google Play", -282);
-    p.close = &translated(clickable(uiButton(e, "close", &logo.object(), "Close", Anchor::Bottom, {180, 56}, {0, 26}, Color::rgb(0x6a7cff), palette::white, 24)), "close");
+    p.close = &translated(clickable(uiButton(e, "close", &logo.object(), "Close", Anchor::Bottom, {180, 56}, {0, 26},
+                                             Color::rgb(0x6a7cff), palette::white, 24)),
+                          "close");
     auto closeDef = std::make_shared<AnimatorDef>();
-    closeDef->states = {{"shown", {.length = 0.2f, .tweens = {Tween::scale("plate", {0.85f, 0.85f, 1}, {1, 1, 1}, 0, 0.2f, Ease::OutBack)}}},
-                        {"closing", {.length = 0.3f, .tweens = {Tween::scale("plate", {1, 1, 1}, {0.01f, 0.01f, 1}, 0, 0.3f, Ease::InQuad),
-                                                                Tween::color("", palette::dim, Color{0, 0, 0, 0}, 0, 0.3f)}}}};
+    closeDef->states = {
+        {"shown",
+         {.length = 0.2f, .tweens = {Tween::scale("plate", {0.85f, 0.85f, 1}, {1, 1, 1}, 0, 0.2f, Ease::OutBack)}}},
+        {"closing",
+         {.length = 0.3f,
+          .tweens = {Tween::scale("plate", {1, 1, 1}, {0.01f, 0.01f, 1}, 0, 0.3f, Ease::InQuad),
+                     Tween::color("", palette::dim, Color{0, 0, 0, 0}, 0, 0.3f)}}}};
     closeDef->transitions = {{"shown", "closing", {{"oo", true}}}};
     p.anim = &studioPanel.add<Animator>(closeDef);
     studioPanel.setActive(false);

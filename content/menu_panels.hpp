@@ -43,7 +43,7 @@ struct ShopPanel {
     struct Skin {
         int price = 0;
         engine::Button* select = nullptr;
-        engine::Button* buy = nullptr;        // null for the base skin, owned from the start
+        engine::Button* buy = nullptr;             // null for the base skin, owned from the start
         engine::SceneObject* buyObject = nullptr;  // the buy control, or an empty stand-in
     };
     engine::Animator* anim = nullptr;  // "upActive" opens it

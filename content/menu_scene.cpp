@@ -55,12 +55,18 @@ void wireShop(shopManager& shop, materialCahnce& skin, const ShopPanel& panel) {
     };
     const Skin skins[] = {
         {nullptr, &shop.colorOneBuyButton, &shop.colorOneSelectButton, nullptr, &shopManager::BaseSkinButton},
-        {&shop.TwoBuyButton, &shop.colorTwoBuyButton, &shop.colorTwoSelectButton, &shopManager::BlueSkinBuyButton, &shopManager::BlueSkinSelectButton},
-        {&shop.ThreeBuyButton, &shop.colorThreeBuyButton, &shop.colorThreeSelectButton, &shopManager::RedSkinBuyButton, &shopManager::RedSkinSelectButton},
-        {&shop.FourBuyButton, &shop.colorFourBuyButton, &shop.colorFourSelectButton, &shopManager::YellowSkinBuyButton, &shopManager::YellowSkinSelectButton},
-        {&shop.FiveBuyButton, &shop.colorFiveBuyButton, &shop.colorFiveSelectButton, &shopManager::GreenkinBuyButton, &shopManager::GreenSkinSelectButton},
-        {&shop.SixBuyButton, &shop.colorSixBuyButton, &shop.colorSixSelectButton, &shopManager::PrupleSkinBuyButton, &shopManager::PrupleSkinSelectButton},
-        {&shop.SevenBuyButton, &shop.colorSevenBuyButton, &shop.colorSevenSelectButton, &shopManager::MetalicSkinBuyButton, &shopManager::MetalicSkinSelectButton},
+        {&shop.TwoBuyButton, &shop.colorTwoBuyButton, &shop.colorTwoSelectButton, &shopManager::BlueSkinBuyButton,
+         &shopManager::BlueSkinSelectButton},
+        {&shop.ThreeBuyButton, &shop.colorThreeBuyButton, &shop.colorThreeSelectButton, &shopManager::RedSkinBuyButton,
+         &shopManager::RedSkinSelectButton},
+        {&shop.FourBuyButton, &shop.colorFourBuyButton, &shop.colorFourSelectButton, &shopManager::YellowSkinBuyButton,
+         &shopManager::YellowSkinSelectButton},
+        {&shop.FiveBuyButton, &shop.colorFiveBuyButton, &shop.colorFiveSelectButton, &shopManager::GreenkinBuyButton,
+         &shopManager::GreenSkinSelectButton},
+        {&shop.SixBuyButton, &shop.colorSixBuyButton, &shop.colorSixSelectButton, &shopManager::PrupleSkinBuyButton,
+         &shopManager::PrupleSkinSelectButton},
+        {&shop.SevenBuyButton, &shop.colorSevenBuyButton, &shop.colorSevenSelectButton,
+         &shopManager::MetalicSkinBuyButton, &shopManager::MetalicSkinSelectButton},
     };
     for (std::size_t i = 0; i < panel.skins.size(); ++i) {
         const Skin& s = skins[i];
@@ -152,7 +158,8 @@ void buildMenuScene(Engine& e) {
     ResetPanel reset = buildResetPanel(e);
     set.resetProgress->addClickHandler([root = reset.root] { root->setActive(true); });
     reset.yes->addClickHandler([&quit] { quit.DeleteAllPrefs(); });
-    for (Button* answer : {reset.yes, reset.no}) answer->addClickHandler([root = reset.root] { root->setActive(false); });
+    for (Button* answer : {reset.yes, reset.no})
+        answer->addClickHandler([root = reset.root] { root->setActive(false); });
     set.close->addClickHandler([&panel1] { panel1.SettinsgPanelClose(); });
 
     QuessaPanel quessa = buildQuessaPanel(e);

@@ -150,7 +150,8 @@ Template saucer(int style) {
     return Template("saucer", [style](Engine& e) -> SceneObject& {
         auto& root = e.createObject("saucer");
         Color hull = style == 0 ? Color::rgb(0x9aa4d6) : Color::rgb(0xc08cff);
-        worldObject(e, "hull", meshes::sphere(), glowMaterial(hull, palette::cyan, 0.2f), {}, {0.9f, 0.22f, 0.5f}, &root);
+        worldObject(e, "hull", meshes::sphere(), glowMaterial(hull, palette::cyan, 0.2f), {}, {0.9f, 0.22f, 0.5f},
+                    &root);
         worldObject(e, "dome", meshes::sphere(), flatMaterial(Color{0.6f, 0.95f, 1, 0.7f}, true), {0, 0.1f, -0.05f},
                     {0.38f, 0.3f, 0.3f}, &root);
         auto& lights = worldObject(e, "lights", meshes::disc(), flatMaterial(Color{1, 0.9f, 0.4f, 0.8f}, true),

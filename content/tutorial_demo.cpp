@@ -21,7 +21,8 @@ SceneObject& buildDragDemo(Engine& e, SceneObject& parent, Vec2 size, Vec2 offse
     const Vec3 target{52, size.y * 0.5f - 34, 0};  // where it flies: up and right, the other way
 
     // The line the enemies must not cross, and one enemy to hit.
-    uiImage(e, "line", &root, Anchor::Center, {size.x - 24, 3}, {0, bottom + 126}, Color{1, 0.3f, 0.35f, 0.8f}).raycastTarget = false;
+    uiImage(e, "line", &root, Anchor::Center, {size.x - 24, 3}, {0, bottom + 126}, Color{1, 0.3f, 0.35f, 0.8f})
+        .raycastTarget = false;
     auto& enemy = uiImage(e, "enemy", &root, Anchor::Center, {40, 40}, {target.x, target.y}, palette::green, 6);
     enemy.raycastTarget = false;
     uiLabel(e, "points", &enemy.object(), "1", 22, Anchor::Center, {40, 40}, {}, palette::white, true);
@@ -33,7 +34,8 @@ SceneObject& buildDragDemo(Engine& e, SceneObject& parent, Vec2 size, Vec2 offse
     for (int i = 1; i <= kDots; ++i) {
         const float along = 26.0f + 17.0f * static_cast<float>(i - 1);
         Vec2 at{rest.x + way.x * along, rest.y + way.y * along};
-        auto& dot = uiImage(e, "dot" + std::to_string(i), &root, Anchor::Center, {9, 9}, at, Color{1, 0.9f, 0.5f, 0.9f}, 4.5f);
+        auto& dot =
+            uiImage(e, "dot" + std::to_string(i), &root, Anchor::Center, {9, 9}, at, Color{1, 0.9f, 0.5f, 0.9f}, 4.5f);
         dot.raycastTarget = false;
         dot.object().setActive(false);
     }
@@ -60,7 +62,8 @@ SceneObject& buildDragDemo(Engine& e, SceneObject& parent, Vec2 size, Vec2 offse
     t.push_back(Tween::position("hand", tip(rest), tip(pulled), 0.6f, 0.7f, Ease::InOutQuad));
     t.push_back(Tween::position("hero", rest, pulled * 0.35f + rest * 0.65f, 0.6f, 0.7f, Ease::InOutQuad));
     for (int i = 1; i <= kDots; ++i)
-        t.push_back(Tween::activation("dot" + std::to_string(i), true, 0.6f + 0.7f * static_cast<float>(i) / (kDots + 1)));
+        t.push_back(
+            Tween::activation("dot" + std::to_string(i), true, 0.6f + 0.7f * static_cast<float>(i) / (kDots + 1)));
     t.push_back(Tween::activation("arrow", true, 0.9f));
     t.push_back(Tween::scale("hand", {0.85f, 0.85f, 1}, {1, 1, 1}, 1.6f, 0.1f));
     for (int i = 1; i <= kDots; ++i) t.push_back(Tween::activation("dot" + std::to_string(i), false, 1.6f));

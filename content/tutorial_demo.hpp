@@ -14,6 +14,7 @@ namespace content {
 
 // A demo of `size` reference pixels under `parent`, its centre `offset` from
 // the parent's centre.
-engine::SceneObject& buildDragDemo(engine::Engine& e, engine::SceneObject& parent, engine::Vec2 size, engine::Vec2 offset);
+engine::SceneObject& buildDragDemo(engine::Engine& e, engine::SceneObject& parent, engine::Vec2 size,
+                                   engine::Vec2 offset);
 
 }  // namespace content

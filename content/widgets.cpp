@@ -25,7 +25,8 @@ void addEntrance(SceneObject& panel, std::initializer_list<const char*> parts) {
         const Color c = backdrop->color;
         in.tweens.push_back(Tween::color("", Color{c.r, c.g, c.b, 0}, c, 0, 0.2f, Ease::OutQuad));
     }
-    for (const char* part : parts) in.tweens.push_back(Tween::scale(part, {0.8f, 0.8f, 1}, {1, 1, 1}, 0, 0.3f, Ease::OutBack));
+    for (const char* part : parts)
+        in.tweens.push_back(Tween::scale(part, {0.8f, 0.8f, 1}, {1, 1, 1}, 0, 0.3f, Ease::OutBack));
     auto def = std::make_shared<AnimatorDef>();
     def->states = {{"enter", std::move(in)}};
     panel.add<Animator>(def).unscaledTime = true;
@@ -49,17 +50,18 @@ Button& translated(Button& button, const char* key) {
     return button;
 }
 
-SwitchRow switchRow(Engine& e, SceneObject& parent, const std::string& name, const std::string& caption, const char* key,
-                    float y, const SwitchRowSize& size) {
+SwitchRow switchRow(Engine& e, SceneObject& parent, const std::string& name, const std::string& caption,
+                    const char* key, float y, const SwitchRowSize& size) {
     auto& row = uiObject(e, name, &parent, Anchor::Top, size.row, {0, y});
-    translated(uiLabel(e, "caption", &row, caption, size.captionFont, Anchor::Left, {size.captionWidth, size.row.y}, {0, 0},
-                       palette::white, true),
+    translated(uiLabel(e, "caption", &row, caption, size.captionFont, Anchor::Left, {size.captionWidth, size.row.y},
+                       {0, 0}, palette::white, true),
                key)
         .alignment = TextAlign::Left;
-    auto& on = uiButton(e, "on", &row, "ON", Anchor::Right, size.button, {0, 0}, palette::green, palette::ink, size.buttonFont);
+    auto& on = uiButton(e, "on", &row, "ON", Anchor::Right, size.button, {0, 0}, palette::green, palette::ink,
+                        size.buttonFont);
     translated(clickable(on), "on");
-    auto& off = uiButton(e, "off", &row, "OFF", Anchor::Right, size.button, {0, 0}, Color::rgb(0x59607f), palette::white,
-                         size.buttonFont);
+    auto& off = uiButton(e, "off", &row, "OFF", Anchor::Right, size.button, {0, 0}, Color::rgb(0x59607f),
+                         palette::white, size.buttonFont);
     translated(clickable(off), "off");
     off.object().setActive(false);
     return {&on, &off};

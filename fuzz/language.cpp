@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (key.empty() || key.front() == ' ' || key.back() == ' ' || key.find('\n') != std::string::npos) std::abort();
         if (key.find('=') != std::string::npos) std::abort();  // the first = ends the key
     }
-    if (engine::isPlainLanguageName(name) &&
-        (name.empty() || name.find_first_of("/\\.") != std::string_view::npos || name.find('\0') != std::string_view::npos))
+    if (engine::isPlainLanguageName(name) && (name.empty() || name.find_first_of("/\\.") != std::string_view::npos ||
+                                              name.find('\0') != std::string_view::npos))
         std::abort();
     return 0;
 }

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string why;
     const bool ok = parseSettings(text, s, why);
     if (ok != why.empty()) std::abort();
-    if (!ok && (s.adsGameId != before.adsGameId || s.timeEndpoint != before.timeEndpoint ||
-                s.storePath != before.storePath))
+    if (!ok &&
+        (s.adsGameId != before.adsGameId || s.timeEndpoint != before.timeEndpoint || s.storePath != before.storePath))
         std::abort();
     if (ok) {
         GameSettings again = before;

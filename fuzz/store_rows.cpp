@@ -47,8 +47,10 @@ void bindCell(sqlite3_stmt* st, int column, FuzzedDataProvider& in) {
 
 // A small kind more often than a wild one: 0, 1 and 2 are the store's own.
 void bindKind(sqlite3_stmt* st, FuzzedDataProvider& in) {
-    if (in.ConsumeBool()) sqlite3_bind_int(st, 2, in.ConsumeIntegralInRange<int>(-1, 3));
-    else bindCell(st, 2, in);
+    if (in.ConsumeBool())
+        sqlite3_bind_int(st, 2, in.ConsumeIntegralInRange<int>(-1, 3));
+    else
+        bindCell(st, 2, in);
 }
 
 }  // namespace
@@ -62,10 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         sqlite3* db = nullptr;
         sqlite3_open(path().c_str(), &db);
-        sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
-                     " kind INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, tvalue TEXT);",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
+            " kind INTEGER NOT NULL, ivalue INTEGER, fvalue REAL, tvalue TEXT);",
+            nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO prefs VALUES(?1, ?2, ?3, ?4, ?5);", -1, &st, nullptr);
         const int rows = in.ConsumeIntegralInRange<int>(0, 12);
@@ -76,8 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // One of the game's keys, or one with a NUL after it.
                 std::string key = in.PickValueInArray({"level", "goldsave", "oldtime", "laserCsave"});
                 if (in.ConsumeBool()) key += std::string(1, '\0') + in.ConsumeRandomLengthString(4);
-                if (in.ConsumeBool()) sqlite3_bind_blob(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-                else sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+                if (in.ConsumeBool())
+                    sqlite3_bind_blob(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+                else
+                    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
             } else {
                 bindCell(st, 1, in);
             }

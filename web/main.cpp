@@ -40,7 +40,7 @@ engine::Engine* theEngine = nullptr;
 // The page's address parameter of that name: null when absent.
 EM_JS(char*, pageParameter, (const char* name), {
     var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
-    if (value === null) return 0;
+    if (value == = null) return 0;
     var size = lengthBytesUTF8(value) + 1;
     var out = _malloc(size);
     stringToUTF8(value, out, size);
@@ -110,8 +110,8 @@ int main() {
     // every change (web/page/pre.js).
     settings.storePath = "/persist/progress.db";
 
-    std::uint64_t seed = static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^
-                         static_cast<std::uint64_t>(emscripten_date_now());
+    std::uint64_t seed =
+        static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^ static_cast<std::uint64_t>(emscripten_date_now());
     if (auto text = parameter("seed")) {
         char* end = nullptr;
         unsigned long long value = std::strtoull(text->c_str(), &end, 10);

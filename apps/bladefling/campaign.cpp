@@ -154,10 +154,11 @@ void reap(Seed& s) {
     s.done = true;
     const double wall = std::chrono::duration<double>(Clock::now() - s.started).count();
     if (s.summary.is_null()) {
-        std::string reason = WIFSIGNALED(status)
-                                 ? "the worker was killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
-                                       strsignal(WTERMSIG(status)) + ")"
-                                 : "the worker ended with status " + std::to_string(WEXITSTATUS(status)) + " and no summary";
+        std::string reason =
+            WIFSIGNALED(status)
+                ? "the worker was killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                      strsignal(WTERMSIG(status)) + ")"
+                : "the worker ended with status " + std::to_string(WEXITSTATUS(status)) + " and no summary";
         s.summary = {{"seed", s.seed}, {"result", "crash"}, {"reason", reason}, {"gameSeconds", s.gameSeconds}};
     }
     s.summary["wallSeconds"] = std::round(wall * 10) / 10;
@@ -168,8 +169,10 @@ void reap(Seed& s) {
 std::string clockText(double seconds) {
     long s = std::lround(std::max(0.0, seconds));
     char buf[32];
-    if (s >= 3600) std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-    else std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
+    if (s >= 3600)
+        std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    else
+        std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
     return buf;
 }
 
@@ -190,9 +193,9 @@ public:
             sum += f;
             per += "  s" + std::to_string(s.seed) + " ";
             per += s.done        ? s.summary.value("result", std::string("?"))
-                   : s.pid < 0     ? "waiting"
-                   : s.level < 1   ? "starting"
-                                   : "L" + std::to_string(s.level);
+                   : s.pid < 0   ? "waiting"
+                   : s.level < 1 ? "starting"
+                                 : "L" + std::to_string(s.level);
         }
         const double fraction = seeds.empty() ? 1.0 : sum / static_cast<double>(seeds.size());
         const double elapsed = std::chrono::duration<double>(now - started_).count();
@@ -202,7 +205,8 @@ public:
                           std::string(static_cast<std::size_t>(kWidth - filled), '.') + "]";
         std::string line = "campaign " + bar + " " + std::to_string(static_cast<int>(fraction * 100)) + "%" + per +
                            "  " + clockText(elapsed);
-        if (fraction > 0.02 && fraction < 1) line += ", about " + clockText(elapsed * (1 - fraction) / fraction) + " left";
+        if (fraction > 0.02 && fraction < 1)
+            line += ", about " + clockText(elapsed * (1 - fraction) / fraction) + " left";
         if (tty_) {
             std::fprintf(stderr, "\r%-*s", static_cast<int>(std::max<std::size_t>(width_, line.size())), line.c_str());
             width_ = line.size();
@@ -321,16 +325,18 @@ int run(int argc, char** argv) {
 
     const std::filesystem::path dir(out);
     bool written = writeFile(dir / "campaign.json", runs.dump(2) + "\n") &&
-                   writeFile(dir / "campaign.svg", chartSvg(runs)) && writeFile(dir / "campaign.md", reportMarkdown(runs));
+                   writeFile(dir / "campaign.svg", chartSvg(runs)) &&
+                   writeFile(dir / "campaign.md", reportMarkdown(runs));
     if (!written) {
         std::cerr << "bladefling --campaign: cannot write the report to " << out << "\n";
         return 1;
     }
     for (const json& seed : runs["seeds"])
         std::cerr << "seed " << seed.value("seed", 0) << ": " << seed.value("result", std::string("?"))
-                  << (seed.value("reason", std::string()).empty() ? "" : " (" + seed.value("reason", std::string()) + ")")
-                  << ", " << std::fixed << std::setprecision(2) << seed.value("gameSeconds", 0.0) / 3600 << " game hours, "
-                  << std::setprecision(1) << seed.value("wallSeconds", 0.0) << " s\n";
+                  << (seed.value("reason", std::string()).empty() ? ""
+                                                                  : " (" + seed.value("reason", std::string()) + ")")
+                  << ", " << std::fixed << std::setprecision(2) << seed.value("gameSeconds", 0.0) / 3600
+                  << " game hours, " << std::setprecision(1) << seed.value("wallSeconds", 0.0) << " s\n";
     std::cerr << "report: " << (dir / "campaign.md").string() << "\n";
     return runs.value("ok", false) ? 0 : 1;
 }

@@ -135,12 +135,18 @@ std::string describeLevel(int level) {
 
 void addTotals(json& runs) {
     bool ok = !runs["seeds"].empty();
-    json all = {{"gameSeconds", 0.0}, {"wallSeconds", 0.0}, {"levelsWon", 0}, {"attempts", 0}, {"gameOvers", 0},
-                {"revives", 0}, {"goldEarned", 0}, {"goldSpent", 0}, {"rewardVideos", 0}};
+    json all = {{"gameSeconds", 0.0}, {"wallSeconds", 0.0}, {"levelsWon", 0}, {"attempts", 0},    {"gameOvers", 0},
+                {"revives", 0},       {"goldEarned", 0},    {"goldSpent", 0}, {"rewardVideos", 0}};
     for (json& seed : runs["seeds"]) {
         ok = ok && seed.value("result", "") == "finished";
-        json t = {{"gameHours", seed.value("gameSeconds", 0.0) / 3600}, {"levelsWon", 0}, {"attempts", 0},
-                  {"gameOvers", 0}, {"revives", 0}, {"goldEarned", 0}, {"goldSpent", 0}, {"rewardVideos", 0}};
+        json t = {{"gameHours", seed.value("gameSeconds", 0.0) / 3600},
+                  {"levelsWon", 0},
+                  {"attempts", 0},
+                  {"gameOvers", 0},
+                  {"revives", 0},
+                  {"goldEarned", 0},
+                  {"goldSpent", 0},
+                  {"rewardVideos", 0}};
         for (const json& l : seed["levels"]) {
             if (l.value("won", false)) t["levelsWon"] = t["levelsWon"].get<int>() + 1;
             for (const char* k : {"attempts", "gameOvers", "revives", "goldEarned", "rewardVideos"})
@@ -150,7 +156,8 @@ void addTotals(json& runs) {
         seed["totals"] = t;
         all["gameSeconds"] = all["gameSeconds"].get<double>() + seed.value("gameSeconds", 0.0);
         all["wallSeconds"] = all["wallSeconds"].get<double>() + seed.value("wallSeconds", 0.0);
-        for (const char* k : {"levelsWon", "attempts", "gameOvers", "revives", "goldEarned", "goldSpent", "rewardVideos"})
+        for (const char* k :
+             {"levelsWon", "attempts", "gameOvers", "revives", "goldEarned", "goldSpent", "rewardVideos"})
             all[k] = all[k].get<long long>() + t[k].get<long long>();
     }
     runs["ok"] = ok;
@@ -162,7 +169,7 @@ void addTotals(json& runs) {
 std::string chartSvg(const json& runs) {
     const int last = std::max(1, runs.value("lastLevel", 170));
     const double W = 1200, left = 80, right = 30, plotW = W - left - right;
-    const double topY = 104, topH = 380;      // game minutes per level, log scale
+    const double topY = 104, topH = 380;                 // game minutes per level, log scale
     const double goldY = topY + topH + 90, goldH = 200;  // gold over the campaign
     const double H = goldY + goldH + 70;
     // From 3 s up to the decade above the slowest level, at least 10 min.
@@ -194,8 +201,11 @@ std::string chartSvg(const json& runs) {
     s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << W << "\" height=\"" << H << "\" viewBox=\"0 0 " << W
       << " " << H << "\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"12\">\n";
     s << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    s << "<text x=\"" << left << "\" y=\"32\" font-size=\"20\" font-weight=\"bold\">bladefling campaign: game minutes per level</text>\n";
-    s << "<text x=\"" << left << "\" y=\"54\" fill=\"#555\">the bot from a fresh store; a ring marks a level that took more than one attempt (the number is the attempts), a red cross a level it did not win</text>\n";
+    s << "<text x=\"" << left
+      << "\" y=\"32\" font-size=\"20\" font-weight=\"bold\">bladefling campaign: game minutes per level</text>\n";
+    s << "<text x=\"" << left
+      << "\" y=\"54\" fill=\"#555\">the bot from a fresh store; a ring marks a level that took more than one attempt "
+         "(the number is the attempts), a red cross a level it did not win</text>\n";
 
     // Boss levels: a line through both panels and a label over the top one;
     // labels that would touch step up a row.
@@ -207,8 +217,8 @@ std::string chartSvg(const json& runs) {
         lastLabel = bx;
         s << "<line x1=\"" << bx << "\" y1=\"" << topY << "\" x2=\"" << bx << "\" y2=\"" << goldY + goldH
           << "\" stroke=\"#d33\" stroke-opacity=\"0.25\" stroke-dasharray=\"3 3\"/>\n";
-        s << "<text x=\"" << bx << "\" y=\"" << topY - 6 - 11 * row << "\" fill=\"#b22\" font-size=\"10\" text-anchor=\"middle\">B"
-          << b << "</text>\n";
+        s << "<text x=\"" << bx << "\" y=\"" << topY - 6 - 11 * row
+          << "\" fill=\"#b22\" font-size=\"10\" text-anchor=\"middle\">B" << b << "</text>\n";
     }
 
     // Axes of the time panel.
@@ -218,19 +228,23 @@ std::string chartSvg(const json& runs) {
         double yy = yMin(m);
         s << "<line x1=\"" << left << "\" y1=\"" << yy << "\" x2=\"" << left + plotW << "\" y2=\"" << yy
           << "\" stroke=\"#ccc\"/>\n";
-        s << "<text x=\"" << left - 6 << "\" y=\"" << yy + 4 << "\" text-anchor=\"end\">" << (m < 1 ? fixed(m, 1) : fixed(m, 0))
-          << "</text>\n";
+        s << "<text x=\"" << left - 6 << "\" y=\"" << yy + 4 << "\" text-anchor=\"end\">"
+          << (m < 1 ? fixed(m, 1) : fixed(m, 0)) << "</text>\n";
     }
-    s << "<text transform=\"translate(" << 22 << " " << topY + topH / 2 << ") rotate(-90)\" text-anchor=\"middle\">game minutes (log)</text>\n";
+    s << "<text transform=\"translate(" << 22 << " " << topY + topH / 2
+      << ") rotate(-90)\" text-anchor=\"middle\">game minutes (log)</text>\n";
     const int tick = last > 60 ? 10 : last > 20 ? 5 : 1;
     for (int l = tick; l <= last; l += tick) {
         s << "<text x=\"" << x(l) << "\" y=\"" << topY + topH + 16 << "\" text-anchor=\"middle\">" << l << "</text>\n";
-        s << "<text x=\"" << x(l) << "\" y=\"" << goldY + goldH + 16 << "\" text-anchor=\"middle\">" << l << "</text>\n";
+        s << "<text x=\"" << x(l) << "\" y=\"" << goldY + goldH + 16 << "\" text-anchor=\"middle\">" << l
+          << "</text>\n";
     }
-    s << "<text x=\"" << left + plotW / 2 << "\" y=\"" << goldY + goldH + 36 << "\" text-anchor=\"middle\">level</text>\n";
+    s << "<text x=\"" << left + plotW / 2 << "\" y=\"" << goldY + goldH + 36
+      << "\" text-anchor=\"middle\">level</text>\n";
 
     // Axes of the gold panel.
-    s << "<text x=\"" << left << "\" y=\"" << goldY - 14 << "\" font-size=\"15\" font-weight=\"bold\">gold held when each level starts</text>\n";
+    s << "<text x=\"" << left << "\" y=\"" << goldY - 14
+      << "\" font-size=\"15\" font-weight=\"bold\">gold held when each level starts</text>\n";
     s << "<rect x=\"" << left << "\" y=\"" << goldY << "\" width=\"" << plotW << "\" height=\"" << goldH
       << "\" fill=\"none\" stroke=\"#333\"/>\n";
     for (int i = 0; i <= 4; ++i) {
@@ -238,8 +252,8 @@ std::string chartSvg(const json& runs) {
         double yy = yGold(g);
         s << "<line x1=\"" << left << "\" y1=\"" << yy << "\" x2=\"" << left + plotW << "\" y2=\"" << yy
           << "\" stroke=\"#e3e3e3\"/>\n";
-        s << "<text x=\"" << left - 6 << "\" y=\"" << yy + 4 << "\" text-anchor=\"end\">" << grouped(static_cast<long long>(g))
-          << "</text>\n";
+        s << "<text x=\"" << left - 6 << "\" y=\"" << yy + 4 << "\" text-anchor=\"end\">"
+          << grouped(static_cast<long long>(g)) << "</text>\n";
     }
 
     // One line per seed in each panel, with its markers.
@@ -260,22 +274,23 @@ std::string chartSvg(const json& runs) {
             const int attempts = l.value("attempts", 1);
             if (!l.value("won", false)) {
                 double cx = x(level), cy = topY + 12;
-                s << "<path d=\"M" << cx - 6 << " " << cy - 6 << " L" << cx + 6 << " " << cy + 6 << " M" << cx - 6 << " "
-                  << cy + 6 << " L" << cx + 6 << " " << cy - 6 << "\" stroke=\"#d00\" stroke-width=\"2.5\"/>\n";
+                s << "<path d=\"M" << cx - 6 << " " << cy - 6 << " L" << cx + 6 << " " << cy + 6 << " M" << cx - 6
+                  << " " << cy + 6 << " L" << cx + 6 << " " << cy - 6 << "\" stroke=\"#d00\" stroke-width=\"2.5\"/>\n";
                 continue;
             }
             if (attempts > 1) {
                 double cx = x(level), cy = yMin(l.value("seconds", 0.0) / 60);
-                s << "<circle cx=\"" << cx << "\" cy=\"" << cy << "\" r=\"" << 3 + std::min(6.0, 1.5 * std::log2(attempts))
-                  << "\" fill=\"none\" stroke=\"" << c << "\" stroke-width=\"1.5\"/>\n";
-                s << "<text x=\"" << cx + 6 << "\" y=\"" << cy - 6 << "\" fill=\"" << c << "\" font-size=\"10\">" << attempts
-                  << "</text>\n";
+                s << "<circle cx=\"" << cx << "\" cy=\"" << cy << "\" r=\""
+                  << 3 + std::min(6.0, 1.5 * std::log2(attempts)) << "\" fill=\"none\" stroke=\"" << c
+                  << "\" stroke-width=\"1.5\"/>\n";
+                s << "<text x=\"" << cx + 6 << "\" y=\"" << cy - 6 << "\" fill=\"" << c << "\" font-size=\"10\">"
+                  << attempts << "</text>\n";
             }
         }
         // Legend.
         const double lx = left + 10 + 250 * index, ly = H - 16;
-        s << "<line x1=\"" << lx << "\" y1=\"" << ly - 4 << "\" x2=\"" << lx + 24 << "\" y2=\"" << ly - 4 << "\" stroke=\"" << c
-          << "\" stroke-width=\"3\"/>\n";
+        s << "<line x1=\"" << lx << "\" y1=\"" << ly - 4 << "\" x2=\"" << lx + 24 << "\" y2=\"" << ly - 4
+          << "\" stroke=\"" << c << "\" stroke-width=\"3\"/>\n";
         s << "<text x=\"" << lx + 30 << "\" y=\"" << ly << "\">seed " << seed.value("seed", 0) << ": "
           << seed.value("result", std::string("?")) << ", " << fixed(seed.value("gameSeconds", 0.0) / 3600, 2)
           << " game h</text>\n";
@@ -293,24 +308,27 @@ std::string reportMarkdown(const json& runs) {
     const auto& seeds = runs["seeds"];
     md << "# Campaign report\n\n";
     md << "The bot played levels 1 to " << last << " from a fresh store, " << seeds.size()
-       << (seeds.size() == 1 ? " seed" : " seeds") << ". Result: **" << (runs.value("ok", false) ? "every seed finished" : "NOT every seed finished")
-       << "**.\n\n";
+       << (seeds.size() == 1 ? " seed" : " seeds") << ". Result: **"
+       << (runs.value("ok", false) ? "every seed finished" : "NOT every seed finished") << "**.\n\n";
 
-    md << "| seed | result | levels won | game hours | wall seconds | attempts | game overs | revives | reward videos | gold earned | gold spent | blade damage at the end |\n";
+    md << "| seed | result | levels won | game hours | wall seconds | attempts | game overs | revives | reward videos "
+          "| gold earned | gold spent | blade damage at the end |\n";
     md << "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const json& seed : seeds) {
         const json& t = seed["totals"];
         md << "| " << seed.value("seed", 0) << " | " << seed.value("result", std::string("?")) << " | "
            << t.value("levelsWon", 0) << " | " << fixed(seed.value("gameSeconds", 0.0) / 3600, 2) << " | "
-           << fixed(seed.value("wallSeconds", 0.0), 0) << " | " << t.value("attempts", 0) << " | " << t.value("gameOvers", 0)
-           << " | " << t.value("revives", 0) << " | " << t.value("rewardVideos", 0) << " | "
+           << fixed(seed.value("wallSeconds", 0.0), 0) << " | " << t.value("attempts", 0) << " | "
+           << t.value("gameOvers", 0) << " | " << t.value("revives", 0) << " | " << t.value("rewardVideos", 0) << " | "
            << grouped(t.value("goldEarned", 0LL)) << " | " << grouped(t.value("goldSpent", 0LL)) << " | "
            << seed["final"].value("bladeDamage", 0) + 1 << " |\n";
     }
     md << "\n";
     for (const json& seed : seeds) {
         const std::string reason = seed.value("reason", std::string());
-        if (!reason.empty()) md << "- Seed " << seed.value("seed", 0) << ": **" << seed.value("result", std::string()) << "**: " << reason << "\n";
+        if (!reason.empty())
+            md << "- Seed " << seed.value("seed", 0) << ": **" << seed.value("result", std::string())
+               << "**: " << reason << "\n";
     }
 
     // The hardest levels: the most game time over the seeds, unwon levels first.
@@ -352,9 +370,10 @@ std::string reportMarkdown(const json& runs) {
     md << "|---|---|---|---|---|---|---|\n";
     for (const Hard& h : hard) {
         const int n = std::max(1, h.seen);
-        md << "| " << h.level << (h.unwon ? " (not won)" : "") << " | " << minutesText(h.seconds / n) << " | " << h.attempts
-           << " | " << h.gameOvers << " | " << h.revives << " | "
-           << (h.bladeMin == h.bladeMax ? std::to_string(h.bladeMin) : std::to_string(h.bladeMin) + "-" + std::to_string(h.bladeMax))
+        md << "| " << h.level << (h.unwon ? " (not won)" : "") << " | " << minutesText(h.seconds / n) << " | "
+           << h.attempts << " | " << h.gameOvers << " | " << h.revives << " | "
+           << (h.bladeMin == h.bladeMax ? std::to_string(h.bladeMin)
+                                        : std::to_string(h.bladeMin) + "-" + std::to_string(h.bladeMax))
            << " | " << describeLevel(h.level);
         if (h.bossHp) md << "; the boss came with " << h.bossHp << " hp";
         md << " |\n";
@@ -374,29 +393,33 @@ std::string reportMarkdown(const json& runs) {
             int bosses = 0;
             for (LevelKey k : {LevelKey::X1, LevelKey::X2, LevelKey::X3}) bosses += rowValue(h.level, k).value_or(0);
             // Bosses stop where the first stopped, one over the other: the blade wears them down together.
-            md << (bosses > 1 ? "each of the " + std::to_string(bosses) + " bosses, stacked where they stop, comes with "
-                              : std::string("the boss comes with "))
+            md << (bosses > 1
+                       ? "each of the " + std::to_string(bosses) + " bosses, stacked where they stop, comes with "
+                       : std::string("the boss comes with "))
                << hp << " hp";
             if (auto row = rowValue(h.level, LevelKey::hp); row && *row != hp)
                 md << " (a boss made just after the scene starts gets 10000, whatever the row says; the row's " << *row
                    << " applies when the level is played on from the one before)";
             if (shield) md << " behind a " << shield << "-point shield";
-            md << " and takes B = " << b << " for every physics step the blade spends inside it: " << steps << " steps, "
-               << fixed(steps / 50.0, 0) << " s of contact, which the shots gave in " << fixed(seconds, 0) << " s (the blade inside "
-               << fixed(100 * steps / 50.0 / std::max(1.0, seconds), 0) << "% of the time; a shot is ready every 6.5 s)";
+            md << " and takes B = " << b << " for every physics step the blade spends inside it: " << steps
+               << " steps, " << fixed(steps / 50.0, 0) << " s of contact, which the shots gave in " << fixed(seconds, 0)
+               << " s (the blade inside " << fixed(100 * steps / 50.0 / std::max(1.0, seconds), 0)
+               << "% of the time; a shot is ready every 6.5 s)";
         } else {
             const levels::LevelRow& row = levels::levelRow(h.level);
             int longest = 0;
             for (const levels::LevelEntry& e : row.entries)
                 if (e.key != LevelKey::block && e.key != LevelKey::obstacle) longest = std::max(longest, e.value);
-            md << row.count << " enemies, one of each kind every " << ladder.spawnTime << " s (" << fixed(longest * ladder.spawnTime, 0)
-               << " s of releases), coming down at " << ladder.speed << " of the way a second; each one at the line takes "
-               << ladder.damage << " life per physics step (" << fixed(ladder.damage * 50, 1)
-               << " a second) while the hero has a shot every 6.5 s";
+            md << row.count << " enemies, one of each kind every " << ladder.spawnTime << " s ("
+               << fixed(longest * ladder.spawnTime, 0) << " s of releases), coming down at " << ladder.speed
+               << " of the way a second; each one at the line takes " << ladder.damage << " life per physics step ("
+               << fixed(ladder.damage * 50, 1) << " a second) while the hero has a shot every 6.5 s";
         }
-        if (rowValue(h.level, LevelKey::D)) md << "; the life area block heals what stands in it and must be cut down too";
+        if (rowValue(h.level, LevelKey::D))
+            md << "; the life area block heals what stands in it and must be cut down too";
         if (rowValue(h.level, LevelKey::S) || rowValue(h.level, LevelKey::T)) md << "; shielded enemies need two hits";
-        if (h.gameOvers) md << "; " << h.gameOvers << (h.gameOvers == 1 ? " game over" : " game overs") << " over the seeds";
+        if (h.gameOvers)
+            md << "; " << h.gameOvers << (h.gameOvers == 1 ? " game over" : " game overs") << " over the seeds";
         md << ".\n";
     }
 
@@ -404,10 +427,11 @@ std::string reportMarkdown(const json& runs) {
     md << "\n## Totals\n\n";
     md << "- Game time, all seeds: " << fixed(t.value("gameSeconds", 0.0) / 3600, 2) << " hours; wall time "
        << fixed(t.value("wallSeconds", 0.0), 0) << " seconds (seeds run side by side).\n";
-    md << "- Levels won: " << t.value("levelsWon", 0) << "; attempts: " << t.value("attempts", 0) << "; game overs: "
-       << t.value("gameOvers", 0) << "; revives: " << t.value("revives", 0) << "; reward videos: " << t.value("rewardVideos", 0)
+    md << "- Levels won: " << t.value("levelsWon", 0) << "; attempts: " << t.value("attempts", 0)
+       << "; game overs: " << t.value("gameOvers", 0) << "; revives: " << t.value("revives", 0)
+       << "; reward videos: " << t.value("rewardVideos", 0) << ".\n";
+    md << "- Gold earned: " << grouped(t.value("goldEarned", 0LL)) << "; spent: " << grouped(t.value("goldSpent", 0LL))
        << ".\n";
-    md << "- Gold earned: " << grouped(t.value("goldEarned", 0LL)) << "; spent: " << grouped(t.value("goldSpent", 0LL)) << ".\n";
     return md.str();
 }
 

@@ -45,14 +45,18 @@ struct Holdings {
                 s.getFloat("lightningCsave")};
     }
     json toJson() const {
-        return {{"gold", gold}, {"bladeDamage", bladeDamage}, {"slowTime", slowTime}, {"laser", laser},
+        return {{"gold", gold},
+                {"bladeDamage", bladeDamage},
+                {"slowTime", slowTime},
+                {"laser", laser},
                 {"lightning", lightning}};
     }
 };
 
 bool hasBoss(int level) {
     for (const levels::LevelEntry& e : levels::levelRow(level).entries)
-        if (e.key == levels::LevelKey::X1 || e.key == levels::LevelKey::X2 || e.key == levels::LevelKey::X3) return true;
+        if (e.key == levels::LevelKey::X1 || e.key == levels::LevelKey::X2 || e.key == levels::LevelKey::X3)
+            return true;
     return false;
 }
 
@@ -64,7 +68,7 @@ struct LevelRecord {
     double wonAt = -1;   // game clock at the win; < 0 while not won
     int attempts = 0, gameOvers = 0, revives = 0, videos = 0;
     bool star = false;
-    int bossHp = 0;      // what the level's bosses were given, on the attempt that won
+    int bossHp = 0;  // what the level's bosses were given, on the attempt that won
     std::int64_t earned = 0;
     std::array<std::int64_t, kUpgrades.size() + 1> spent{};  // by upgrade, then everything else
     std::array<int, kUpgrades.size()> bought{};
@@ -138,8 +142,8 @@ public:
         }
         if (now > limits_.totalSeconds) {
             result_ = "timeout";
-            reason_ = "the run took more than " + std::to_string(static_cast<long>(limits_.totalSeconds)) +
-                      " game seconds";
+            reason_ =
+                "the run took more than " + std::to_string(static_cast<long>(limits_.totalSeconds)) + " game seconds";
             return false;
         }
         return true;
@@ -170,10 +174,14 @@ private:
         if (open_ && delta < 0) {
             // A purchase: the upgrade whose count rose in the same frame; a skin otherwise.
             std::size_t what = kUpgrades.size();
-            if (now.bladeDamage > held_.bladeDamage) what = 0;
-            else if (now.slowTime > held_.slowTime) what = 1;
-            else if (now.laser > held_.laser) what = 2;
-            else if (now.lightning > held_.lightning) what = 3;
+            if (now.bladeDamage > held_.bladeDamage)
+                what = 0;
+            else if (now.slowTime > held_.slowTime)
+                what = 1;
+            else if (now.laser > held_.laser)
+                what = 2;
+            else if (now.lightning > held_.lightning)
+                what = 3;
             current_.spent[what] -= delta;
             if (what < kUpgrades.size()) ++current_.bought[what];
         }
@@ -206,7 +214,8 @@ private:
             playingScene_ = scene;
             playingLevel_ = lm->levelCont;
             startAttempt(lm->levelCont, now);
-            if (open_ && current_.level == lm->levelCont) current_.bossHp = hasBoss(current_.level) ? lm->bossOneHealdt : 0;
+            if (open_ && current_.level == lm->levelCont)
+                current_.bossHp = hasBoss(current_.level) ? lm->bossOneHealdt : 0;
         }
         if (open_ && current_.wonAt < 0 && e_.store().getInt("level") > current_.level) current_.wonAt = now;
         if (open_ && !lm->give2x && !current_.star) current_.star = true;

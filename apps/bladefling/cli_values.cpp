@@ -1,8 +1,8 @@
 #include "cli_values.hpp"
 
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <system_error>
 
 namespace cli {
@@ -42,8 +42,8 @@ std::optional<std::uint64_t> unsignedInteger(std::string_view text, std::string&
 }
 
 std::optional<double> real(std::string_view text, double lo, double hi, std::string& why, bool aboveLo) {
-    why = "wants a number " + std::string(aboveLo ? "above " : "from ") + shortText(lo) + (aboveLo ? " and up to " : " to ") +
-          shortText(hi) + ", got '" + std::string(text) + "'";
+    why = "wants a number " + std::string(aboveLo ? "above " : "from ") + shortText(lo) +
+          (aboveLo ? " and up to " : " to ") + shortText(hi) + ", got '" + std::string(text) + "'";
     double v = 0;
     const char* end = text.data() + text.size();
     // Plain decimals only: from_chars reads "inf" and "nan" too, refused below.

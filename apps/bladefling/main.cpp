@@ -33,11 +33,13 @@ namespace {
 // A CLI11 check from a strict parser: the parser's reason is the message.
 template <class Parse>
 CLI::Validator strict(Parse parse) {
-    return CLI::Validator([parse](std::string& text) {
-        std::string why;
-        parse(text, why);
-        return why;
-    }, "");
+    return CLI::Validator(
+        [parse](std::string& text) {
+            std::string why;
+            parse(text, why);
+            return why;
+        },
+        "");
 }
 
 std::optional<std::int32_t> prefInt(std::string_view value, std::string& why) {
@@ -54,11 +56,10 @@ std::optional<float> prefFloat(std::string_view value, std::string& why) {
 // KEY=V whose value the typed parser takes.
 template <class Parse>
 CLI::Validator pref(Parse parse) {
-    return strict(
-        [parse](std::string_view text, std::string& why) {
-            auto kv = cli::keyValue(text, why);
-            if (kv && !parse(kv->second, why)) why = kv->first + ": " + why;
-        });
+    return strict([parse](std::string_view text, std::string& why) {
+        auto kv = cli::keyValue(text, why);
+        if (kv && !parse(kv->second, why)) why = kv->first + ": " + why;
+    });
 }
 
 void writePrefs(engine::KeyValueStore& store, const std::vector<std::string>& ints,
@@ -98,7 +99,9 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", headless, "run without window, GL or audio device, as fast as possible");
     app.add_option("--scene", scene, "scene to start, by name or build index");
     app.add_option("--store", storePath, "the progress store (headless default: in memory)");
-    app.add_option("--seed", seedText, "seed of the random source")->type_name("N")->check(strict(cli::unsignedInteger));
+    app.add_option("--seed", seedText, "seed of the random source")
+        ->type_name("N")
+        ->check(strict(cli::unsignedInteger));
     app.add_option("--pref-int", prefInts, "KEY=V written to the store before start")
         ->type_name("KEY=V")
         ->check(pref(prefInt));
@@ -108,8 +111,11 @@ int main(int argc, char** argv) {
     app.add_option("--pref-text", prefTexts, "KEY=V written to the store before start")
         ->type_name("KEY=V")
         ->check(strict(cli::keyValue));
-    auto* framesOpt = app.add_option("--frames", framesText, "stop after N frames")->type_name("N")->check(strict(
-        [](std::string_view t, std::string& why) { return cli::integer(t, 0, cli::kMaxFrames, why); }));
+    auto* framesOpt = app.add_option("--frames", framesText, "stop after N frames")
+                          ->type_name("N")
+                          ->check(strict([](std::string_view t, std::string& why) {
+                              return cli::integer(t, 0, cli::kMaxFrames, why);
+                          }));
     app.add_option("--seconds", secondsText, "stop after S seconds of game time (headless) or real time")
         ->type_name("S")
         ->excludes(framesOpt)
@@ -123,7 +129,8 @@ int main(int argc, char** argv) {
     app.add_option("--dump", dumpPath, "write a JSON state summary at exit to FILE or - (standard output)");
     app.add_option("--screenshot", screenshot, "save the last rendered frame as PNG");
     app.add_option("--time-endpoint", timeEndpoint, "address of the network clock");
-    app.add_option("--ads", adsMode, "ad provider mode")->check(CLI::IsMember({"ready", "never", "finish", "skip", "fail"}));
+    app.add_option("--ads", adsMode, "ad provider mode")
+        ->check(CLI::IsMember({"ready", "never", "finish", "skip", "fail"}));
     app.add_option("--settings", settingsPath, "settings file (TOML)");
     app.add_option("--window", windowSize, "open the window at WIDTHxHEIGHT instead of where it was last closed")
         ->check([](const std::string& v) {
@@ -156,9 +163,12 @@ int main(int argc, char** argv) {
     readSettingsFile(settingsPath.empty() ? defaultSettingsPath() : settingsPath, settings, engine.log());
     if (!timeEndpoint.empty()) settings.timeEndpoint = timeEndpoint;
     // Tests and bots stay off the network unless told where the clock is.
-    else if (headless) settings.timeEndpoint.clear();
-    if (!storePath.empty()) settings.storePath = storePath;
-    else if (!headless && settings.storePath.empty()) settings.storePath = defaultStorePath();
+    else if (headless)
+        settings.timeEndpoint.clear();
+    if (!storePath.empty())
+        settings.storePath = storePath;
+    else if (!headless && settings.storePath.empty())
+        settings.storePath = defaultStorePath();
     // A replay starts from the store its recording wrote down, in memory:
     // nobody's progress is touched, whatever the settings file says.
     if (tools.replaying()) settings.storePath.clear();

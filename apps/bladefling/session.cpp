@@ -17,14 +17,14 @@ namespace {
 // The options a recording may carry: the ones that shape the game. Nothing
 // that names a file or a place to write goes in or comes out of one, so a
 // recording someone sends cannot make a replay touch anything but itself.
-constexpr std::array<std::string_view, 8> kRecordedOptions = {"--scene", "--seed", "--pref-int", "--pref-float",
-                                                             "--pref-text", "--autoplay", "--ads", "--time-endpoint"};
+constexpr std::array<std::string_view, 8> kRecordedOptions = {
+    "--scene", "--seed", "--pref-int", "--pref-float", "--pref-text", "--autoplay", "--ads", "--time-endpoint"};
 bool isFlag(std::string_view name) { return name == "--autoplay"; }
 
 // Options a replay takes from its recording, or has no use for.
 constexpr std::array<std::string_view, 11> kNotWithReplay = {
-    "--scene", "--seed", "--pref-int", "--pref-float", "--pref-text", "--autoplay", "--ads", "--time-endpoint",
-    "--store", "--input", "--record"};
+    "--scene", "--seed",          "--pref-int", "--pref-float", "--pref-text", "--autoplay",
+    "--ads",   "--time-endpoint", "--store",    "--input",      "--record"};
 
 bool names(const std::string& arg, std::string_view option) {
     return arg == option || (arg.size() > option.size() && arg.starts_with(option) && arg[option.size()] == '=');
@@ -70,8 +70,10 @@ int Tools::expandReplay(std::vector<std::string>& args) {
         if (!names(args[i], "--replay")) continue;
         if (at) return std::cerr << "--replay: one recording at a time\n", 2;
         at = i;
-        if (args[i] != "--replay") replayPath_ = args[i].substr(std::string("--replay=").size());
-        else if (i + 1 < args.size()) replayPath_ = args[i + 1];
+        if (args[i] != "--replay")
+            replayPath_ = args[i].substr(std::string("--replay=").size());
+        else if (i + 1 < args.size())
+            replayPath_ = args[i + 1];
     }
     if (!at || replayPath_.empty()) return 0;  // without a file the parser says what is missing
     for (std::size_t i = 1; i < args.size(); ++i)
@@ -100,14 +102,16 @@ int Tools::expandReplay(std::vector<std::string>& args) {
 void Tools::addOptions(CLI::App& app) {
     app.add_option("--input", inputPath_, "scripted input: one event a line, FRAME VERB ARGS (see README.md)");
     app.add_option("--record", recordPath_, "write every input, frame time and network answer of the run to FILE");
-    app.add_option("--replay", replayPath_, "play a recording again, with its options (add --headless to run it headless)");
+    app.add_option("--replay", replayPath_,
+                   "play a recording again, with its options (add --headless to run it headless)");
     app.add_option("--log-file", logPath_, "write every debug line, with its frame and game time, to FILE");
 }
 
 std::optional<bool> Tools::shakeCamera() const {
     if (!replay_) return std::nullopt;
     const auto& header = replay_->header();
-    return std::any_of(header.begin(), header.end(), [](auto& e) { return e.verb == engine::ScriptEvent::Verb::Shake; });
+    return std::any_of(header.begin(), header.end(),
+                       [](auto& e) { return e.verb == engine::ScriptEvent::Verb::Shake; });
 }
 
 int Tools::openLog(engine::Engine& engine) {
@@ -158,8 +162,10 @@ int Session::prepare(const RecordedOptions& recorded) {
         for (const engine::ScriptEvent& e : player_->header()) {
             if (e.verb != engine::ScriptEvent::Verb::Screen) continue;
             engine::Vec2 size{static_cast<float>(e.width), static_cast<float>(e.height)};
-            if (window_) window_->lockScreenSize(size);
-            else engine_.setScreenSize(size);
+            if (window_)
+                window_->lockScreenSize(size);
+            else
+                engine_.setScreenSize(size);
         }
         if (window_) {
             // The window shows the replay; the player's own input has no part in it.
@@ -236,9 +242,12 @@ int Session::run(const RunLength& length) {
         std::optional<float> given = player_ ? player_->frameTime(engine_.frameCount() + 1) : std::nullopt;
         bool more;
         if (window_) {
-            if (given) more = window_->step(*given);
-            else if (length.frameTime > 0) more = window_->step(length.frameTime);
-            else more = window_->step();
+            if (given)
+                more = window_->step(*given);
+            else if (length.frameTime > 0)
+                more = window_->step(length.frameTime);
+            else
+                more = window_->step();
         } else {
             engine_.frame(given.value_or(headlessTime));
             more = !engine_.quitRequested();

@@ -144,7 +144,7 @@ private:
                 std::uint32_t cp = 0;
                 for (std::size_t k = 0; k < digits; ++k) {
                     const char h = i_ + k < s_.size() ? s_[i_ + k] : '\0';
-                    int v = h >= '0' && h <= '9' ? h - '0'
+                    int v = h >= '0' && h <= '9'   ? h - '0'
                             : h >= 'a' && h <= 'f' ? h - 'a' + 10
                             : h >= 'A' && h <= 'F' ? h - 'A' + 10
                                                    : -1;

@@ -12,9 +12,9 @@ namespace content {
 class AimGuide : public engine::Behaviour {
 public:
     engine::SceneObject* hero = nullptr;
-    engine::SceneObject* aimPoint = nullptr;   // the object tagged "mousePointB"
-    engine::SceneObject* arrow = nullptr;      // shown while aiming
-    std::vector<engine::SceneObject*> dots;    // children, placed along the line
+    engine::SceneObject* aimPoint = nullptr;  // the object tagged "mousePointB"
+    engine::SceneObject* arrow = nullptr;     // shown while aiming
+    std::vector<engine::SceneObject*> dots;   // children, placed along the line
     float maxLength = 5.5f;
 
     void frameStep() override;

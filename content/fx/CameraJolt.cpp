@@ -9,7 +9,8 @@
 namespace content {
 
 void CameraJolt::kick(engine::Engine& e, float strength) {
-    if (auto* jolt = e.findFirst<CameraJolt>()) jolt->strength_ = std::max(jolt->strength_, std::clamp(strength, 0.0f, 1.0f));
+    if (auto* jolt = e.findFirst<CameraJolt>())
+        jolt->strength_ = std::max(jolt->strength_, std::clamp(strength, 0.0f, 1.0f));
 }
 
 void CameraJolt::onStart() { camera_ = object().get<engine::Camera>(); }

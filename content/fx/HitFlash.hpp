@@ -17,9 +17,9 @@ namespace content {
 
 class HitFlash : public engine::Behaviour {
 public:
-    std::function<int()> points;                  // hit points (and shield) now
-    std::vector<engine::MeshRenderer*> bodies;   // what lights up
-    float jolt = 0;                               // camera jolt per hit, 0 for none
+    std::function<int()> points;                // hit points (and shield) now
+    std::vector<engine::MeshRenderer*> bodies;  // what lights up
+    float jolt = 0;                             // camera jolt per hit, 0 for none
 
     bool flashing() const { return flash_ > 0; }
 
@@ -30,7 +30,7 @@ private:
     void light(float amount);
 
     int last_ = 0;
-    float flash_ = 0;       // seconds of the flash left
+    float flash_ = 0;  // seconds of the flash left
     float sinceJolt_ = 1e9f;
     std::vector<engine::Color> colours_;
     std::vector<float> glows_;

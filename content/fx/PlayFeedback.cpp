@@ -32,7 +32,8 @@ void PlayFeedback::frameStep() {
         if (killed > 0) {
             recentKills_ = sinceKill_ <= multiKillWindow ? recentKills_ + killed : killed;
             sinceKill_ = 0;
-            if (recentKills_ >= 2) CameraJolt::kick(engine(), std::min(1.0f, 0.35f + 0.15f * static_cast<float>(recentKills_)));
+            if (recentKills_ >= 2)
+                CameraJolt::kick(engine(), std::min(1.0f, 0.35f + 0.15f * static_cast<float>(recentKills_)));
         }
         const bool won = control_->winPanel && control_->winPanel->activeInHierarchy();
         if (won && !won_) startFlash(engine::Color{1.0f, 0.82f, 0.25f, 0.35f});

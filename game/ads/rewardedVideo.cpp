@@ -19,7 +19,9 @@ void show(engine::Engine& engine, const std::string& placement, const engine::Co
 bool finished(engine::Engine& engine, engine::AdResult result) {
     switch (result) {
         case engine::AdResult::Failed: engine.log().error("Video failed to show"); return false;
-        case engine::AdResult::Skipped: engine.log().warning("The player skipped the video - DO NOT REWARD!"); return false;
+        case engine::AdResult::Skipped:
+            engine.log().warning("The player skipped the video - DO NOT REWARD!");
+            return false;
         case engine::AdResult::Finished: return true;
     }
     return false;

@@ -93,7 +93,7 @@ void DailyReworde::Count() {
     const int m = elapsed.minutes();
     const int s = elapsed.seconds();
     engine().log().message("gecen zaman " + engine::toText(h) + "h " + engine::toText(m) + "m " + engine::toText(s) +
-                         "s");
+                           "s");
     // A clock behind the claim time earns nothing, rather than a debt.
     chestGold = elapsed.totalSeconds() < 0 ? 0 : std::min(s + 20 * m + 400 * h, kCap);
 }

@@ -21,9 +21,9 @@ public:
     static constexpr int kCap = 1000;
 
     engine::TextLabel* gold = nullptr;
-    std::string oldtime;  // the stored claim time, empty on the first run
-    std::string netTime;  // the date of the latest answer
-    std::string now;      // the date of the latest current-time answer
+    std::string oldtime;     // the stored claim time, empty on the first run
+    std::string netTime;     // the date of the latest answer
+    std::string now;         // the date of the latest current-time answer
     bool timeState = false;  // an answer has come since the flag was last cleared
     float timer = 0;
     engine::DateTime t0;

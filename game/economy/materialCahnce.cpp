@@ -53,7 +53,7 @@ void materialCahnce::colorCahnce() {
     // rather than reaching past its end.
     if (slayerBlade.size() < kBladeCount)
         engine().log().warning("materialCahnce: " + engine::toText(static_cast<int>(slayerBlade.size())) +
-                             " blades listed, " + engine::toText(kBladeCount) + " expected");
+                               " blades listed, " + engine::toText(kBladeCount) + " expected");
     const std::size_t blades = std::min<std::size_t>(slayerBlade.size(), kBladeCount);
     for (std::size_t i = 0; i < blades; ++i) assign(slayerBlade[i], skin.blade);
 }

@@ -12,8 +12,8 @@
 
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
-#include <engine/random.hpp>
 #include <engine/numbers.hpp>
+#include <engine/random.hpp>
 
 const engine::MethodTable& Enamy::methods() const {
     return engine::methodTable<Enamy>({

@@ -51,7 +51,8 @@ void EnemyBoss::onStart() {
 void EnemyBoss::vibreControl() { vibrate = enemyKit::vibrationOn(myInventory); }
 
 void EnemyBoss::fireAt(const engine::Template& shot, int muzzle) {
-    if (muzzle < 0 || muzzle >= static_cast<int>(spawnPoint.size()) || !spawnPoint[static_cast<std::size_t>(muzzle)]) return;
+    if (muzzle < 0 || muzzle >= static_cast<int>(spawnPoint.size()) || !spawnPoint[static_cast<std::size_t>(muzzle)])
+        return;
     engine::SceneObject* m = spawnPoint[static_cast<std::size_t>(muzzle)];
     engine().copy(shot, m->position(), m->rotation());
 }

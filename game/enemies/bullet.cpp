@@ -21,9 +21,7 @@ void bullet::onStart() {
     if (myLevelManagar) demage = myLevelManagar->enemydamage;
 }
 
-void bullet::frameStep() {
-    field::descend(object(), speed, frameTime());
-}
+void bullet::frameStep() { field::descend(object(), speed, frameTime()); }
 
 void bullet::onTriggerEnter(const engine::Contact& contact) {
     if (contact.tag() != tags::downBlock) return;

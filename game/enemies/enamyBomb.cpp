@@ -14,7 +14,8 @@
 #include <engine/numbers.hpp>
 
 const engine::MethodTable& enamyBomb::methods() const {
-    return engine::methodTable<enamyBomb>({{"fontReset", &enamyBomb::fontReset}, {"vibreControl", &enamyBomb::vibreControl}});
+    return engine::methodTable<enamyBomb>(
+        {{"fontReset", &enamyBomb::fontReset}, {"vibreControl", &enamyBomb::vibreControl}});
 }
 
 void enamyBomb::onStart() {

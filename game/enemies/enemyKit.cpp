@@ -33,7 +33,8 @@ void countOff(gameControl* gc) {
     gc->winSytem();
 }
 
-void changePoints(engine::Behaviour& enemy, int& points, engine::TextLabel* label, int delta, std::string_view resetMethod) {
+void changePoints(engine::Behaviour& enemy, int& points, engine::TextLabel* label, int delta,
+                  std::string_view resetMethod) {
     points = engine::wrap::add(points, delta);
     if (label) label->fontSize = bumpedFont;
     enemy.schedule(resetMethod, bumpSeconds);

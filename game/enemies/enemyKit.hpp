@@ -37,7 +37,8 @@ void countOff(gameControl* gc);
 
 // Points change by `delta`, wrapping as 32-bit numbers, and their label grows;
 // `resetMethod`, one of `enemy`'s own methods, sets it back after bumpSeconds.
-void changePoints(engine::Behaviour& enemy, int& points, engine::TextLabel* label, int delta, std::string_view resetMethod);
+void changePoints(engine::Behaviour& enemy, int& points, engine::TextLabel* label, int delta,
+                  std::string_view resetMethod);
 // A points label back to its size.
 void resetFont(engine::TextLabel* label);
 

@@ -53,7 +53,7 @@ void enemySpawner::release(int& count, const engine::Template& what, engine::Sce
 void enemySpawner::spawn() {
     auto point = [](const std::vector<engine::SceneObject*>& points, int index) -> engine::SceneObject* {
         return index >= 0 && index < static_cast<int>(points.size()) ? points[static_cast<std::size_t>(index)]
-                                                                    : nullptr;
+                                                                     : nullptr;
     };
     engine::SceneObject* drawn = point(spawnPoint, spawnPointCont);
     engine::SceneObject* second = point(spawnPoint, 1);

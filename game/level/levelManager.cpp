@@ -106,10 +106,9 @@ void levelManager::countSystem() {
     if (!gmControl || !enemeyCont) return;
     const enemySpawner& s = *enemeyCont;
     int sum = 0;
-    for (int c : {s.spawnCont, s.blueSpawnCont, s.launcherSpawnCont, s.redSpawnCont, s.purpbleSpawnCont,
-                  s.lifeAreaCont, s.bossOneSpawnCont, s.shiledEnameyCont, s.ShildBossSpawnCont,
-                  s.levelTwoShildedEnamyCont, s.bombStilOneCount, s.bombStilTwoCount, s.bombStilThreeCount,
-                  s.ShildBossLevelTwoSpawnCont})
+    for (int c : {s.spawnCont, s.blueSpawnCont, s.launcherSpawnCont, s.redSpawnCont, s.purpbleSpawnCont, s.lifeAreaCont,
+                  s.bossOneSpawnCont, s.shiledEnameyCont, s.ShildBossSpawnCont, s.levelTwoShildedEnamyCont,
+                  s.bombStilOneCount, s.bombStilTwoCount, s.bombStilThreeCount, s.ShildBossLevelTwoSpawnCont})
         sum = engine::wrap::add(sum, c);
     gmControl->enemyeCountNumber = sum;
 }

@@ -11,18 +11,24 @@ namespace levels {
 
 // What a row entry sets.
 enum class LevelKey {
-    N,             // basic enemies
-    R,             // red enemies
-    P,             // purple enemies
-    B,             // blue enemies
-    L,             // appearances of the rocket launcher
-    D,             // life area blocks
-    S,             // shielded enemies
-    T,             // level-two shielded enemies
-    b1, b2, b3,    // bombs of the three styles
-    X1, X2, X3,    // bosses: plain, shielded, level-two shielded
-    hp,            // hit points of the bosses created from now on
-    f1, f2, f3,    // boss attack patterns switched on
+    N,  // basic enemies
+    R,  // red enemies
+    P,  // purple enemies
+    B,  // blue enemies
+    L,  // appearances of the rocket launcher
+    D,  // life area blocks
+    S,  // shielded enemies
+    T,  // level-two shielded enemies
+    b1,
+    b2,
+    b3,  // bombs of the three styles
+    X1,
+    X2,
+    X3,  // bosses: plain, shielded, level-two shielded
+    hp,  // hit points of the bosses created from now on
+    f1,
+    f2,
+    f3,            // boss attack patterns switched on
     obstacle,      // switch on obstacle 1 or 2
     block,         // hit points of life area blocks, over the ladder's
     showTutorial,  // show the tutorial panel

@@ -15,7 +15,8 @@ const engine::MethodTable& cloud::methods() const {
 }
 
 void cloud::onCreate() {
-    if (meshOne && meshOne->sharedMaterial()) savedOffsetOne = meshOne->sharedMaterial()->textureOffset(engine::Material::kMainTexture);
+    if (meshOne && meshOne->sharedMaterial())
+        savedOffsetOne = meshOne->sharedMaterial()->textureOffset(engine::Material::kMainTexture);
 }
 
 void cloud::onStart() { rend = object().get<engine::MeshRenderer>(); }

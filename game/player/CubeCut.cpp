@@ -17,7 +17,8 @@ engine::SceneObject& cubePrimitive(engine::Engine& e) {
     return o;
 }
 
-void piece(engine::Engine& e, engine::Vec3 end, engine::Vec3 cut, engine::Vec3 scale, const engine::MaterialRef& material) {
+void piece(engine::Engine& e, engine::Vec3 end, engine::Vec3 cut, engine::Vec3 scale,
+           const engine::MaterialRef& material) {
     engine::SceneObject& p = cubePrimitive(e);
     p.setPosition((end + cut) / 2.0f);
     p.setLocalScale({(cut - end).length(), scale.y, scale.z});

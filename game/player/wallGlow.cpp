@@ -6,8 +6,8 @@
 
 namespace wallGlow {
 
-void touch(engine::Behaviour& hero, bool guard, bool& lit, bool litOnFirstTouch, float delay, std::string_view lowerGuard,
-           std::string_view raiseGuard) {
+void touch(engine::Behaviour& hero, bool guard, bool& lit, bool litOnFirstTouch, float delay,
+           std::string_view lowerGuard, std::string_view raiseGuard) {
     lit = guard ? litOnFirstTouch : !litOnFirstTouch;
     hero.schedule(guard ? lowerGuard : raiseGuard, delay);
 }

@@ -18,8 +18,8 @@ namespace wallGlow {
 // A touch of a wall: while its guard is up the wall's `lit` becomes
 // `litOnFirstTouch` and `lowerGuard` is scheduled after `delay`; while it is
 // down `lit` becomes the other way and `raiseGuard` is scheduled.
-void touch(engine::Behaviour& hero, bool guard, bool& lit, bool litOnFirstTouch, float delay, std::string_view lowerGuard,
-           std::string_view raiseGuard);
+void touch(engine::Behaviour& hero, bool guard, bool& lit, bool litOnFirstTouch, float delay,
+           std::string_view lowerGuard, std::string_view raiseGuard);
 
 // One frame of a wall's glow: `value` rises by `rise` a second while lit
 // (until it has passed 1) and falls by `fall` a second while not (until it is

@@ -19,8 +19,8 @@
 #include "level/enemySpawner.hpp"
 #include "level/levelManager.hpp"
 #include "menus/AudioManager.hpp"
-#include "menus/settings1.hpp"
 #include "menus/Quit.hpp"
+#include "menus/settings1.hpp"
 #include "powerups/gameControl.hpp"
 
 #include <engine/camera.hpp>
@@ -162,10 +162,13 @@ TEST_F(Scenes, EnemiesPinnedTogetherOnTheLineAreCountedAsOnePile) {
     auto* piles = e().findFirst<content::PileCount>();
     EXPECT_EQ(piles->piles(), (std::vector<int>{3, 2}));
     ASSERT_EQ(piles->badges.size(), 3u);
-    EXPECT_EQ(piles->badges[0]->text, "\xc3\x97" "3");
+    EXPECT_EQ(piles->badges[0]->text,
+              "\xc3\x97"
+              "3");
     EXPECT_TRUE(piles->badges[1]->object().activeSelf());
     EXPECT_FALSE(piles->badges[2]->object().activeSelf());
-    EXPECT_LT(piles->badges[0]->object().position().y, field::attackHeight);  // under the pile, clear of those coming down
+    EXPECT_LT(piles->badges[0]->object().position().y,
+              field::attackHeight);  // under the pile, clear of those coming down
 }
 
 TEST_F(Scenes, AStruckEnemyFlashesAndComesBackExactlyAsItWas) {

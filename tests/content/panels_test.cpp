@@ -29,7 +29,8 @@ using namespace engine;
 // than only numbers and signs ("250", "0.0", "x" aside, "\u2713").
 bool hasLetters(const std::string& text) {
     for (std::uint32_t c : gfx::decodeUtf8(text)) {
-        bool latin = (c < 128 && std::isalpha(static_cast<int>(c))) || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+        bool latin =
+            (c < 128 && std::isalpha(static_cast<int>(c))) || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
         if (latin || (c >= 0x370 && c <= 0x52F)) return true;
     }
     return false;
@@ -38,7 +39,8 @@ bool hasLetters(const std::string& text) {
 // The widest a number on these labels gets in play: gold, prices, counts.
 std::string widestNumber(const std::string& shown) {
     std::string out = shown;
-    std::replace_if(out.begin(), out.end(), [](char c) { return c >= '0' && c <= '9'; }, '8');
+    std::replace_if(
+        out.begin(), out.end(), [](char c) { return c >= '0' && c <= '9'; }, '8');
     return out.size() < 5 && !out.empty() && std::all_of(out.begin(), out.end(), [](char c) { return c == '8'; })
                ? std::string(5, '8')
                : out;
@@ -101,12 +103,19 @@ TEST_P(EveryPanel, ShowsOnlyItsLanguagesTextsAndEachFitsItsRect) {
         // Laid out as the renderer lays it out, at the size the interface gives it.
         Rect box = rect->screenRect();
         std::vector<gfx::PlacedGlyph> glyphs;
-        fonts.layout({.text = shown, .pixelSize = label->fontSize * UiRect::scale(w.screen), .align = label->alignment,
-                      .rich = label->richText, .bold = label->bold, .italic = label->italic, .wrap = label->wrap,
-                      .box = box, .fit = label->fit},
+        fonts.layout({.text = shown,
+                      .pixelSize = label->fontSize * UiRect::scale(w.screen),
+                      .align = label->alignment,
+                      .rich = label->richText,
+                      .bold = label->bold,
+                      .italic = label->italic,
+                      .wrap = label->wrap,
+                      .box = box,
+                      .fit = label->fit},
                      glyphs);
         for (const gfx::PlacedGlyph& g : glyphs) {
-            bool inside = g.x0 >= box.x - 1 && g.x1 <= box.x + box.w + 1 && g.y0 >= box.y - 1 && g.y1 <= box.y + box.h + 1;
+            bool inside =
+                g.x0 >= box.x - 1 && g.x1 <= box.x + box.w + 1 && g.y0 >= box.y - 1 && g.y1 <= box.y + box.h + 1;
             EXPECT_TRUE(inside) << "\"" << shown << "\" leaves its " << box.w << " x " << box.h << " rect";
             if (!inside) break;
         }

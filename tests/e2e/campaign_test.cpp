@@ -64,7 +64,8 @@ TEST(Campaign, AShortCampaignReportsEveryLevelWithSaneFigures) {
             EXPECT_GE(l["entry"]["bladeDamage"].get<int>(), bladeBefore) << "upgrades are never lost";
             bladeBefore = l["entry"]["bladeDamage"];
             long long byKind = 0;
-            for (const char* k : {"bladeDamage", "slowTime", "laser", "lightning", "other"}) byKind += l["goldSpent"][k].get<long long>();
+            for (const char* k : {"bladeDamage", "slowTime", "laser", "lightning", "other"})
+                byKind += l["goldSpent"][k].get<long long>();
             EXPECT_EQ(l["goldSpent"]["total"].get<long long>(), byKind);
             for (const char* k : {"laser", "lightning", "slowTime"}) {
                 granted[k] += l["powerUps"]["granted"][k].get<int>();

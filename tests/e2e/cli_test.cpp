@@ -22,7 +22,8 @@ struct Run {
 // Runs the game with `args`; its standard output, or with `errors` its
 // standard error. `env` goes before the command (NAME=value ...).
 Run runGame(const std::string& args, bool errors = false, const std::string& env = "") {
-    std::string cmd = env + " " + std::string(BLADEFLING_EXE) + " " + args + (errors ? " 2>&1 >/dev/null" : " 2>/dev/null");
+    std::string cmd =
+        env + " " + std::string(BLADEFLING_EXE) + " " + args + (errors ? " 2>&1 >/dev/null" : " 2>/dev/null");
     Run r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -103,11 +104,24 @@ TEST(Store, ProgressIsKeptBetweenRuns) {
 // message that names the option; nothing starts.
 TEST(CommandLine, ValuesAreReadStrictly) {
     const char* refused[] = {
-        "--scene 99999999999", "--scene 99", "--pref-int level=1e99", "--pref-int level=12abc",
-        "--pref-int level=0x10", "--pref-int level=4294967344", "--pref-float x=1.5.5", "--pref-float x=1e39",
-        "--seconds 1e300", "--seconds inf", "--seconds -3", "--frame-time 0", "--frame-time -0.1",
-        "--seconds 1 --frame-time 1e-30", "--frames 99999999999999999999", "--frames -1",
-        "--seed 99999999999999999999999", "--seed -1",
+        "--scene 99999999999",
+        "--scene 99",
+        "--pref-int level=1e99",
+        "--pref-int level=12abc",
+        "--pref-int level=0x10",
+        "--pref-int level=4294967344",
+        "--pref-float x=1.5.5",
+        "--pref-float x=1e39",
+        "--seconds 1e300",
+        "--seconds inf",
+        "--seconds -3",
+        "--frame-time 0",
+        "--frame-time -0.1",
+        "--seconds 1 --frame-time 1e-30",
+        "--frames 99999999999999999999",
+        "--frames -1",
+        "--seed 99999999999999999999999",
+        "--seed -1",
     };
     for (const char* args : refused) {
         SCOPED_TRACE(args);

@@ -143,8 +143,8 @@ TEST_F(Determinism, LongRunsOfBothScenesLogNoError) {
         const char* what;
         std::string args, script;
     };
-    for (const Long& l : {Long{"menu", "--seconds 300" + kMenuPrefs, kMenuTour},
-                          Long{"game", "--seconds 900" + kGameArgs, kClock}}) {
+    for (const Long& l :
+         {Long{"menu", "--seconds 300" + kMenuPrefs, kMenuTour}, Long{"game", "--seconds 900" + kGameArgs, kClock}}) {
         SCOPED_TRACE(l.what);
         auto r = run(l.args, l.script);
         ASSERT_EQ(r.status, 0) << r.err;

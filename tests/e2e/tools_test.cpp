@@ -68,7 +68,8 @@ TEST_F(Tools, AClickOnAHiddenButtonStopsTheRunAndNamesIt) {
     const std::string script = file("hidden.txt", kClock + "5 click settingsPanel/card/plate/soundRow/on\n");
     auto run = runGame("--headless" + kQuiet + " --input " + script + " --frames 60 --dump -");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("line 2: click settingsPanel/card/plate/soundRow/on: is hidden"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("line 2: click settingsPanel/card/plate/soundRow/on: is hidden"), std::string::npos)
+        << run.err;
     EXPECT_EQ(run.dump()["frames"], 4);  // stopped before the frame it was meant for
 }
 
@@ -112,16 +113,16 @@ std::string recordedHash(const std::string& recording) {
 
 TEST_F(Tools, AHeadlessRecordingReplaysToTheSameState) {
     testsupport::clearProxyEnv();
-    testsupport::LoopbackServer clock([](const std::string&) {
-        return testsupport::LoopbackServer::ok("Date: Tue, 15 Nov 1994 08:12:31 GMT\r\n");
-    });
+    testsupport::LoopbackServer clock(
+        [](const std::string&) { return testsupport::LoopbackServer::ok("Date: Tue, 15 Nov 1994 08:12:31 GMT\r\n"); });
     // The menu asks the real (local) clock, and a script opens the chest.
     const std::string script = file("chest.txt", "20 click menu/chestButton\n80 click chestPanel/card/plate/close\n");
     const std::string recording = (dir / "menu.rec").string();
     auto recorded = runGame("--headless --seed 4 --time-endpoint " + clock.url("/") + " --input " + script +
                             " --seconds 300 --record " + recording + " --dump -");
     const std::string text = readText(recording);
-    EXPECT_TRUE(std::regex_search(text, std::regex("\\n\\d+ http " + clock.url("/") + " 200 Tue, 15 Nov 1994 08:12:31 GMT\\n")))
+    EXPECT_TRUE(
+        std::regex_search(text, std::regex("\\n\\d+ http " + clock.url("/") + " 200 Tue, 15 Nov 1994 08:12:31 GMT\\n")))
         << "the clock's answer is not in the recording";
     EXPECT_NE(text.find("\n20 click menu/chestButton\n"), std::string::npos);
     EXPECT_EQ(recordedHash(recording), hashOf(recorded));
@@ -134,8 +135,8 @@ TEST_F(Tools, AHeadlessRecordingReplaysToTheSameState) {
 
 TEST_F(Tools, AReplayThatEndsElsewhereThanItsRecordingSaysSo) {
     const std::string recording = (dir / "game.rec").string();
-    auto recorded = runGame("--headless --scene Game --autoplay --seed 5 --seconds 20 --input " + file("c.txt", kClock) +
-                            " --record " + recording + " --dump -");
+    auto recorded = runGame("--headless --scene Game --autoplay --seed 5 --seconds 20 --input " +
+                            file("c.txt", kClock) + " --record " + recording + " --dump -");
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     // One frame a little longer than it was.
     std::string text = readText(recording);
@@ -166,10 +167,11 @@ TEST_F(Tools, AGameRecordedInTheWindowReplaysHeadlessAndInTheWindowToTheSameStat
 }
 
 TEST_F(Tools, AReplayStartsFromTheRecordedStoreAndWritesNoStoreFile) {
-    const std::string recording = file("store.rec", "0 option --scene Game\n"
-                                                    "0 option --pref-int level=12\n"
-                                                    "0 option --pref-int levelfirst=1\n"
-                                                    "1 dt 0.016666668\n");
+    const std::string recording = file("store.rec",
+                                       "0 option --scene Game\n"
+                                       "0 option --pref-int level=12\n"
+                                       "0 option --pref-int levelfirst=1\n"
+                                       "1 dt 0.016666668\n");
     // Even where the settings name one.
     const auto store = dir / "progress.db";
     const std::string settings = file("settings.toml", "store_path = \"" + store.string() + "\"\n");
@@ -180,8 +182,8 @@ TEST_F(Tools, AReplayStartsFromTheRecordedStoreAndWritesNoStoreFile) {
 }
 
 struct Refusal {
-    const char* args;       // given with --replay
-    const char* header;     // a line the recording carries
+    const char* args;    // given with --replay
+    const char* header;  // a line the recording carries
     const char* message;
 };
 
@@ -199,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
     Each, ReplayRefusals,
     ::testing::Values(
         Refusal{"--scene Menu", "", "--replay takes the game's options from the recording; leave out --scene"},
-        Refusal{"--seed=3", "", "leave out --seed"},
-        Refusal{"--store x.db", "", "leave out --store"},
+        Refusal{"--seed=3", "", "leave out --seed"}, Refusal{"--store x.db", "", "leave out --store"},
         Refusal{"", "0 option --store progress.db\n", "line 2: a recording cannot carry --store with a value"},
         Refusal{"", "0 option --dump out.json\n", "line 2: a recording cannot carry --dump with a value"},
         Refusal{"", "0 option --autoplay yes\n", "line 2: a recording cannot carry --autoplay with a value"},

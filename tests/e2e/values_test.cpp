@@ -23,11 +23,24 @@ TEST(CliValues, IntegersAreTheWholeDecimalTextInRange) {
         std::optional<std::int64_t> value;
     };
     const Case cases[] = {
-        {"12", 12},           {"-5", -5},        {"0", 0},          {"007", 7},
-        {"2147483647", 2147483647}, {"-2147483648", -2147483648LL},
-        {"2147483648", {}},   {"4294967344", {}}, {"99999999999", {}}, {"99999999999999999999", {}},
-        {"12abc", {}},        {"1e99", {}},      {"0x10", {}},      {"+3", {}},
-        {" 3", {}},           {"3 ", {}},        {"", {}},          {"-", {}},
+        {"12", 12},
+        {"-5", -5},
+        {"0", 0},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483648LL},
+        {"2147483648", {}},
+        {"4294967344", {}},
+        {"99999999999", {}},
+        {"99999999999999999999", {}},
+        {"12abc", {}},
+        {"1e99", {}},
+        {"0x10", {}},
+        {"+3", {}},
+        {" 3", {}},
+        {"3 ", {}},
+        {"", {}},
+        {"-", {}},
         {"1.0", {}},
     };
     for (const Case& c : cases) {
@@ -54,9 +67,9 @@ TEST(CliValues, RealsAreFiniteDecimalsInRange) {
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"1.5", 1.5}, {"-0.25", -0.25}, {"1e-3", 1e-3}, {".5", 0.5}, {"3", 3.0},
-        {"1.5.5", {}}, {"inf", {}}, {"-inf", {}}, {"nan", {}}, {"1e300", {}}, {"0x1p3", {}},
-        {"2,5", {}}, {"", {}}, {"1.5 ", {}}, {"+1", {}},
+        {"1.5", 1.5},  {"-0.25", -0.25}, {"1e-3", 1e-3}, {".5", 0.5},  {"3", 3.0},
+        {"1.5.5", {}}, {"inf", {}},      {"-inf", {}},   {"nan", {}},  {"1e300", {}},
+        {"0x1p3", {}}, {"2,5", {}},      {"", {}},       {"1.5 ", {}}, {"+1", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -115,7 +128,8 @@ TEST(SettingsFile, ABadFileIsOneErrorAndChangesNothing) {
     // Each after a good first line, which must not be taken either.
     const Case cases[] = {
         {"a letter outside a string", "\xC3\xA9 = 1\n", "line 2: expected a key of letters, digits, '_' or '-'"},
-        {"text after a value", "ads_game_id = \"x\" \xC5\x9F\n", "line 2: unexpected text after the value of ads_game_id"},
+        {"text after a value", "ads_game_id = \"x\" \xC5\x9F\n",
+         "line 2: unexpected text after the value of ads_game_id"},
         {"a table that opens badly", "[(", "line 2: expected a key of letters, digits, '_' or '-'"},
         {"not UTF-8", "ads_game_id = \"\xFF\"\n", "it is not UTF-8 text"},
         {"a number", "ads_game_id = 3\n", "line 2: ads_game_id wants a quoted text"},
@@ -147,9 +161,10 @@ TEST(SettingsFile, AFileThatCannotBeReadIsLoggedOnce) {
     engine::LogCapture capture(log);
     GameSettings s;
     readSettingsFile(path, s, log);
-    EXPECT_EQ(capture.texts(engine::LogLevel::Error),
-              (std::vector<std::string>{"settings: cannot read " + path +
-                                        ": line 1: expected a key of letters, digits, '_' or '-'; using the defaults"}));
+    EXPECT_EQ(
+        capture.texts(engine::LogLevel::Error),
+        (std::vector<std::string>{"settings: cannot read " + path +
+                                  ": line 1: expected a key of letters, digits, '_' or '-'; using the defaults"}));
     readSettingsFile((dir / "absent.toml").string(), s, log);  // a missing file is no error
     EXPECT_EQ(capture.lines().size(), 1u);
 }

@@ -82,7 +82,9 @@ protected:
         rt->release(p);
         rt->step(1, kFrame);
     }
-    SceneObject* part(const char* name) const { return shown->overlay() ? shown->overlay()->findInTree(name) : nullptr; }
+    SceneObject* part(const char* name) const {
+        return shown->overlay() ? shown->overlay()->findInTree(name) : nullptr;
+    }
     bool overlayShowing() const { return shown->overlay() && shown->overlay()->activeInHierarchy(); }
     bool bannerShowing() const { return shown->banner() && shown->banner()->activeInHierarchy(); }
     std::string countdown() const { return part("AdOverlay.Countdown")->getInChildren<TextLabel>()->text; }

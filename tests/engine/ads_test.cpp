@@ -32,8 +32,8 @@ protected:
     // A provider in `mode`, ready 1 s after initialisation, with 5 s videos.
     LocalAdProvider& make(AdMode mode) {
         engine::PlatformOptions options;
-        options.ads = {.mode = mode, .readySeconds = 1.0f, .videoSeconds = 5.0f,
-                       .placements = {"rewardedVideo", "Banner"}};
+        options.ads = {
+            .mode = mode, .readySeconds = 1.0f, .videoSeconds = 5.0f, .placements = {"rewardedVideo", "Banner"}};
         rt = std::make_unique<engine::HeadlessRuntime>(options);
         (*rt)->registerScene(1, "Next", [](engine::Engine& e) { e.createObject("next"); });
         rt->load([this](engine::Engine& e) {
@@ -103,8 +103,8 @@ TEST_F(AdsTest, RepeatedInitialisationWithTheSameIdentifierIsAccepted) {
     ads.initialise("7654321", true);
     EXPECT_EQ(ads.gameId(), "1234567");
     EXPECT_EQ(log.texts(), (std::vector<std::string>{"Ads: initialise needs a game identifier",
-                                                      "Ads: already initialised with game identifier 1234567; "
-                                                      "ignoring 7654321"}));
+                                                     "Ads: already initialised with game identifier 1234567; "
+                                                     "ignoring 7654321"}));
 }
 
 // How each mode ends a rewarded video, shown both ways. `skipAt` presses the

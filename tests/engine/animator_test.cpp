@@ -17,13 +17,16 @@ public:
     void rocketTrow() { ++thrown; }
     void rocketCrach() { ++landed; }
     const MethodTable& methods() const override {
-        return methodTable<rocketLauncher>({{"rocketTrow", &rocketLauncher::rocketTrow}, {"rocketCrach", &rocketLauncher::rocketCrach}});
+        return methodTable<rocketLauncher>(
+            {{"rocketTrow", &rocketLauncher::rocketTrow}, {"rocketCrach", &rocketLauncher::rocketCrach}});
     }
 };
 
 class AnimatorTest : public ::testing::Test {
 protected:
-    void SetUp() override { rt.load([](Engine&) {}); }
+    void SetUp() override {
+        rt.load([](Engine&) {});
+    }
     HeadlessRuntime rt;
 };
 

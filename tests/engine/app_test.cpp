@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(ApplicationTest, HeadlessLogsTheAddressInsteadOfOpeningIt) {
     EXPECT_TRUE(app->openUrl("HTTP://example.com"));
     EXPECT_EQ(app->openedUrls(), (std::vector<std::string>{"https://example.com/studio", "HTTP://example.com"}));
     EXPECT_EQ(log.texts(), (std::vector<std::string>{"Application: open https://example.com/studio",
-                                                      "Application: open HTTP://example.com"}));
+                                                     "Application: open HTTP://example.com"}));
 }
 
 TEST(ApplicationTest, RefusesWhatIsNotAWebAddress) {
@@ -71,7 +71,10 @@ TEST(ApplicationTest, TheBrowserGetsTheAddressAsOneArgumentWithoutAShell) {
     auto& app = e.addModule(std::make_unique<Application>(engine::ApplicationOptions{.launchBrowser = true}));
     const std::string url = "https://example.com/a?q=$(touch%20" + (folder / "pwned").string() + ");x=`id`&y='z'";
     EXPECT_TRUE(app.openUrl(url));
-    testsupport::waitUntil([&] { return fs::exists(got); }, [&] { e.frame(0.02f); /* reaps the launcher */ },
+    testsupport::waitUntil([&] { return fs::exists(got); },
+                           [&] {
+                               e.frame(0.02f); /* reaps the launcher */
+                           },
                            std::chrono::milliseconds(2));
     ::setenv("PATH", oldPath.c_str(), 1);
     std::ifstream in(got);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -233,8 +233,16 @@ WaveFile readWave(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     WaveFile out;
-    auto u16 = [&](std::size_t at) { std::uint16_t v; std::memcpy(&v, &bytes[at], 2); return v; };
-    auto u32 = [&](std::size_t at) { std::uint32_t v; std::memcpy(&v, &bytes[at], 4); return v; };
+    auto u16 = [&](std::size_t at) {
+        std::uint16_t v;
+        std::memcpy(&v, &bytes[at], 2);
+        return v;
+    };
+    auto u32 = [&](std::size_t at) {
+        std::uint32_t v;
+        std::memcpy(&v, &bytes[at], 4);
+        return v;
+    };
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0) return out;
     int bits = 0;
     bool isFloat = false;
@@ -278,9 +286,9 @@ protected:
     static void SetUpTestSuite() {
         dir().emplace("bladefling-audio");
         // A known output format, so that the file's growth tells the time played.
-        std::ofstream(folder() / "alsoft.conf")
-            << "[general]\ndrivers=wave\ndither=false\nchannels=stereo\nsample-type=int16\nfrequency=44100\n[wave]\nfile="
-            << (folder() / "out.wav").string() << "\n";
+        std::ofstream(folder() / "alsoft.conf") << "[general]\ndrivers=wave\ndither=false\nchannels=stereo\nsample-"
+                                                   "type=int16\nfrequency=44100\n[wave]\nfile="
+                                                << (folder() / "out.wav").string() << "\n";
         // OpenAL Soft reads these once, when the first device opens.
         ::setenv("ALSOFT_CONF", (folder() / "alsoft.conf").c_str(), 1);
         ::setenv("ALSOFT_DRIVERS", "wave", 1);
@@ -319,8 +327,11 @@ protected:
                 e.createObject("camera").add<AudioListener>().setEnabled(setup.listenerEnabled);
                 source = &e.createObject("speaker").add<AudioSource>();
                 source->clip = synth::Sound()
-                                   .tone({.wave = synth::Wave::Square, .frequency = 330, .endFrequency = 660,
-                                          .duration = 0.3f, .volume = 0.6f})
+                                   .tone({.wave = synth::Wave::Square,
+                                          .frequency = 330,
+                                          .endFrequency = 660,
+                                          .duration = 0.3f,
+                                          .volume = 0.6f})
                                    .clip("laser");
                 source->mute = setup.mute;
                 source->outputGroup = mixer->group("SFX");

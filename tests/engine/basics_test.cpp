@@ -14,11 +14,10 @@ TEST(NumberTexts, Formats) {
     struct Case {
         std::string got, want;
     } cases[] = {
-        {toText(150), "150"},      {toText(-150), "-150"},   {toText(2.5f), "2.5"},
-        {toText(1.0f), "1"},       {toText(0.1f), "0.1"},    {toText(3.0f), "3"},
-        {fixed0(2.6f), "3"},       {fixed0(2.4f), "2"},      {fixed0(-0.2f), "0"},
-        {fixed0(0.0f), "0"},       {fixed1(3.0f), "3.0"},    {fixed1(2.25f), "2.3"},
-        {fixed1(-0.04f), "0.0"},   {fixed1(12.34f), "12.3"},
+        {toText(150), "150"},    {toText(-150), "-150"},   {toText(2.5f), "2.5"}, {toText(1.0f), "1"},
+        {toText(0.1f), "0.1"},   {toText(3.0f), "3"},      {fixed0(2.6f), "3"},   {fixed0(2.4f), "2"},
+        {fixed0(-0.2f), "0"},    {fixed0(0.0f), "0"},      {fixed1(3.0f), "3.0"}, {fixed1(2.25f), "2.3"},
+        {fixed1(-0.04f), "0.0"}, {fixed1(12.34f), "12.3"},
     };
     for (auto& c : cases) EXPECT_EQ(c.got, c.want);
 }

@@ -41,32 +41,28 @@ TEST(Dates, ParsesTheHttpDateFormAsUniversalTime) {
 
 TEST(Dates, RefusesAnythingButTheExactForm) {
     const char* refused[] = {
-        "Wed, 15 Nov 1994 08:12:31 GMT",   // the day name does not match the date
-        "Tue, 15 nov 1994 08:12:31 GMT",   // lower-case month
-        "tue, 15 Nov 1994 08:12:31 GMT",   // lower-case day name
-        "Tue, 15 NOV 1994 08:12:31 GMT",   // upper-case month
-        "Tue, 15 Nov 1994 08:12:31",       // no GMT
-        "Tue, 15 Nov 1994 08:12:31 UTC",   // another zone name
+        "Wed, 15 Nov 1994 08:12:31 GMT",  // the day name does not match the date
+        "Tue, 15 nov 1994 08:12:31 GMT",  // lower-case month
+        "tue, 15 Nov 1994 08:12:31 GMT",  // lower-case day name
+        "Tue, 15 NOV 1994 08:12:31 GMT",  // upper-case month
+        "Tue, 15 Nov 1994 08:12:31",      // no GMT
+        "Tue, 15 Nov 1994 08:12:31 UTC",  // another zone name
         "Tue, 15 Nov 1994 08:12:31 +0000",
         "Sat, 31 Feb 2024 10:00:00 GMT",   // 31 February
         "Thu, 29 Feb 2023 10:00:00 GMT",   // not a leap year
         "Tue, 15 Nov 94 08:12:31 GMT",     // two-digit year
         "Tue, 5 Nov 1994 08:12:31 GMT",    // one-digit day
         "Tue,  15 Nov 1994 08:12:31 GMT",  // extra spaces
-        "Tue, 15 Nov 1994  08:12:31 GMT",
-        "Tue, 15 Nov 1994 08:12:31 GMT ",
-        " Tue, 15 Nov 1994 08:12:31 GMT",
-        "Tue 15 Nov 1994 08:12:31 GMT",    // no comma
+        "Tue, 15 Nov 1994  08:12:31 GMT",  "Tue, 15 Nov 1994 08:12:31 GMT ", " Tue, 15 Nov 1994 08:12:31 GMT",
+        "Tue 15 Nov 1994 08:12:31 GMT",  // no comma
         "Tue, 15-Nov-1994 08:12:31 GMT",
-        "Tuesday, 15-Nov-94 08:12:31 GMT", // the obsolete long form
-        "Tue Nov 15 08:12:31 1994",        // the C library form
-        "Tue, 15 Nov 1994 24:00:00 GMT",   // hour out of range
+        "Tuesday, 15-Nov-94 08:12:31 GMT",  // the obsolete long form
+        "Tue Nov 15 08:12:31 1994",         // the C library form
+        "Tue, 15 Nov 1994 24:00:00 GMT",    // hour out of range
         "Tue, 15 Nov 1994 08:60:00 GMT",
-        "Tue, 15 Nov 1994 08:12:60 GMT",   // no leap seconds
-        "Sat, 01 Jan 0000 00:00:00 GMT",   // there is no year 0
-        "Tue, 15 Nov 1994 08:1a:31 GMT",
-        "Tue, +5 Nov 1994 08:12:31 GMT",
-        "",
+        "Tue, 15 Nov 1994 08:12:60 GMT",  // no leap seconds
+        "Sat, 01 Jan 0000 00:00:00 GMT",  // there is no year 0
+        "Tue, 15 Nov 1994 08:1a:31 GMT",   "Tue, +5 Nov 1994 08:12:31 GMT",  "",
     };
     for (const char* text : refused) {
         SCOPED_TRACE(text);

@@ -45,7 +45,8 @@ std::vector<float> sample() {
         float p = std::ldexp(1.0f, e);
         out.insert(out.end(), {p, std::nextafter(p, 0.0f), std::nextafter(p, INFINITY), -p});
     }
-    for (int i = 0; i <= 20000; ++i) out.insert(out.end(), {static_cast<float>(i), i / 10.0f, i / 100.0f, -i / 1000.0f});
+    for (int i = 0; i <= 20000; ++i)
+        out.insert(out.end(), {static_cast<float>(i), i / 10.0f, i / 100.0f, -i / 1000.0f});
     using L = std::numeric_limits<float>;
     out.insert(out.end(), {0.0f, -0.0f, L::min(), L::max(), L::lowest(), L::denorm_min(), L::epsilon(), 1e20f, 1e-7f,
                            123456790000.0f, 16777216.0f, 16777217.0f, 1e21f, 0.3f, 2.5f, 1.0f / 3.0f});
@@ -82,9 +83,7 @@ TEST(FloatText, EverySampledFloatReadsBackAsItself) {
     }
 }
 
-TEST(FloatText, LabelsAreByteForByteTheDesktopsOnThisPlatform) {
-    EXPECT_EQ(digest(sample(), labelText), kLabelDigest);
-}
+TEST(FloatText, LabelsAreByteForByteTheDesktopsOnThisPlatform) { EXPECT_EQ(digest(sample(), labelText), kLabelDigest); }
 
 TEST(FloatText, SpecialValues) {
     EXPECT_EQ(shortestFloatText(INFINITY), "inf");
@@ -102,12 +101,12 @@ TEST(FloatText, ReadsWhatFromCharsReadsAndNothingElse) {
         float value;
     };
     const Case cases[] = {
-        {"2.5", true, 2.5f},  {"-0.75", true, -0.75f}, {".5", true, 0.5f},  {"5.", true, 5.0f},
-        {"1e3", true, 1000.0f}, {"1E-2", true, 0.01f}, {"inf", true, INFINITY}, {"-infinity", true, -INFINITY},
-        {"+1", false, 0},     {" 1", false, 0},        {"1 ", false, 0},    {"0x10", false, 0},
-        {"-0x1p3", false, 0}, {"1e", false, 0},        {"-", false, 0},     {"", false, 0},
-        {"1e39", false, 0},   {"3.4028236e38", false, 0}, {"1e-50", false, 0}, {"1e-40", true, 1e-40f},
-        {"--1", false, 0},       {"e5", false, 0},    {"1,5", false, 0},
+        {"2.5", true, 2.5f},    {"-0.75", true, -0.75f},    {".5", true, 0.5f},      {"5.", true, 5.0f},
+        {"1e3", true, 1000.0f}, {"1E-2", true, 0.01f},      {"inf", true, INFINITY}, {"-infinity", true, -INFINITY},
+        {"+1", false, 0},       {" 1", false, 0},           {"1 ", false, 0},        {"0x10", false, 0},
+        {"-0x1p3", false, 0},   {"1e", false, 0},           {"-", false, 0},         {"", false, 0},
+        {"1e39", false, 0},     {"3.4028236e38", false, 0}, {"1e-50", false, 0},     {"1e-40", true, 1e-40f},
+        {"--1", false, 0},      {"e5", false, 0},           {"1,5", false, 0},
     };
     for (const auto& c : cases) {
         float out = 42.0f;
@@ -135,8 +134,7 @@ TEST(FloatText, TheEnginesTextIsStdToCharsOnEverySampledFloat) {
     int mismatches = 0;
     for (float v : sample())
         if (shortestFloatText(v) != library(v) && ++mismatches <= 5)
-            ADD_FAILURE() << "bits " << bitsOf(v) << ": " << shortestFloatText(v) << " vs "
-                          << library(v);
+            ADD_FAILURE() << "bits " << bitsOf(v) << ": " << shortestFloatText(v) << " vs " << library(v);
     EXPECT_EQ(mismatches, 0);
 }
 #endif

@@ -90,10 +90,10 @@ TEST_F(FrameTest, RemovalTakesEffectAtTheEndOfTheFrame) {
     ObjectId id = victim->id();
     rt.step(1, 0.01f);
     // The victim's frame step still ran in the frame of the request; then it and its child went.
-    EXPECT_EQ(events, (std::vector<std::string>{"killer.create", "victim.create", "child.create", "killer.start",
-                                                "victim.start", "child.start", "killer.frame", "victim.frame",
-                                                "child.frame", "victim.disable", "child.disable", "victim.remove",
-                                                "child.remove"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"killer.create", "victim.create", "child.create", "killer.start",
+                                        "victim.start", "child.start", "killer.frame", "victim.frame", "child.frame",
+                                        "victim.disable", "child.disable", "victim.remove", "child.remove"}));
     EXPECT_EQ(rt->findById(id), nullptr);
     events.clear();
     rt.step(1, 0.03f);  // with the 0.01 s carried over: two physics steps

@@ -59,7 +59,8 @@ private:
                    "\r\nX-Note:  padded value  \r\nContent-Length: 2\r\nConnection: close\r\n\r\nhi";
         if (path == "/nodate") return testsupport::LoopbackServer::ok();
         if (path == "/missing")
-            return std::string("HTTP/1.1 404 Not Found\r\ndate: ") + kDate + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            return std::string("HTTP/1.1 404 Not Found\r\ndate: ") + kDate +
+                   "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         if (path == "/slow") {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return released_; });
@@ -95,9 +96,7 @@ public:
 
 class HttpTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        testsupport::clearProxyEnv();
-    }
+    void SetUp() override { testsupport::clearProxyEnv(); }
 
     Fetcher& start(const std::string& url) {
         Fetcher* f = nullptr;
@@ -243,10 +242,11 @@ TEST_F(HttpTest, AnAnswerReachesTheGameAtAFrameEndWhereTheWatcherSeesIt) {
     });
     Fetcher& f = start(server.url("/date"));
     std::uint64_t resumedAt = 0;
-    testsupport::waitUntil([&] { return f.stage == 2; }, [&] {
-        rt.step();
-        if (f.stage == 2 && !resumedAt) resumedAt = rt->frameCount();
-    });
+    testsupport::waitUntil([&] { return f.stage == 2; },
+                           [&] {
+                               rt.step();
+                               if (f.stage == 2 && !resumedAt) resumedAt = rt->frameCount();
+                           });
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].first, server.url("/date") + " 200 " + TestServer::kDate);
     // Handed over at the end of one frame, resumed with in the next.

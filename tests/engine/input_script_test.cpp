@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{"3 back now", "line 2: back takes nothing more, got 'now'"},
                       Bad{"3 focus sideways", "line 2: focus wants 'lost' or 'gained', got 'sideways'"},
                       Bad{"3 dt 2", "line 2: dt: '2' is not a number of seconds from 0 to 1"},
-                      Bad{"3 http https://a/ 1000", "line 2: http: the status '1000' is not a whole number from 0 to 999"},
+                      Bad{"3 http https://a/ 1000",
+                          "line 2: http: the status '1000' is not a whole number from 0 to 999"},
                       Bad{"3 http", "line 2: http wants an address, a status and the date header"},
                       Bad{"3 option --seed 4", "line 2: option belongs to the header, at frame 0"},
                       Bad{"0 option seed", "line 2: option wants an option's name, got 'seed'"},
@@ -144,9 +145,7 @@ TEST(ScriptFormat, AFormattedLineReadsBackAsTheSameEvent) {
     }
 }
 
-TEST(ScriptFormat, AHandWrittenBackslashStandsForItself) {
-    EXPECT_EQ(one("2 click a\\b/c").text, "a\\b/c");
-}
+TEST(ScriptFormat, AHandWrittenBackslashStandsForItself) { EXPECT_EQ(one("2 click a\\b/c").text, "a\\b/c"); }
 
 TEST(ReferenceScreen, MapsTheTopLeftOriginOntoAnyScreen) {
     for (Vec2 screen : {Vec2{540, 960}, Vec2{1080, 1920}, Vec2{518, 922}}) {

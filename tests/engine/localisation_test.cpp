@@ -6,16 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using engine::Localisation;
 using engine::LogCapture;
 using engine::LogLevel;
-using engine::Localisation;
 
 // A data folder of our own, with language files written by the test.
 class LocalisationTest : public ::testing::Test {

@@ -48,7 +48,8 @@ std::vector<T*> scanClass(Engine& e) {
     std::vector<Component*> all;
     for (auto& o : e.objects())
         for (auto& c : o->components()) all.push_back(c.get());
-    std::sort(all.begin(), all.end(), [](Component* a, Component* b) { return a->creationIndex() < b->creationIndex(); });
+    std::sort(all.begin(), all.end(),
+              [](Component* a, Component* b) { return a->creationIndex() < b->creationIndex(); });
     std::vector<T*> out;
     for (Component* c : all)
         if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) out.push_back(t);

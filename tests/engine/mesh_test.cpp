@@ -16,11 +16,13 @@ TEST(Mesh, PrimitivesFaceOutward) {
         const char* name;
         MeshRef mesh;
     };
-    const std::vector<Vec2> hexagon{{0.5f, 0}, {0.25f, 0.43f}, {-0.25f, 0.43f}, {-0.5f, 0}, {-0.25f, -0.43f}, {0.25f, -0.43f}};
-    for (auto& [name, mesh] : {Named{"cube", meshes::cube()}, Named{"quad", meshes::quad()}, Named{"sphere", meshes::sphere()},
-                               Named{"cylinder", meshes::cylinder()}, Named{"disc", meshes::disc()},
-                               Named{"hexagonal prism", meshes::prism(hexagon, 1)},
-                               Named{"flat hexagon and triangle", meshes::flat({hexagon, {{0.6f, 0}, {1, 0}, {0.8f, 0.3f}}})}}) {
+    const std::vector<Vec2> hexagon{{0.5f, 0},  {0.25f, 0.43f},   {-0.25f, 0.43f},
+                                    {-0.5f, 0}, {-0.25f, -0.43f}, {0.25f, -0.43f}};
+    for (auto& [name, mesh] :
+         {Named{"cube", meshes::cube()}, Named{"quad", meshes::quad()}, Named{"sphere", meshes::sphere()},
+          Named{"cylinder", meshes::cylinder()}, Named{"disc", meshes::disc()},
+          Named{"hexagonal prism", meshes::prism(hexagon, 1)},
+          Named{"flat hexagon and triangle", meshes::flat({hexagon, {{0.6f, 0}, {1, 0}, {0.8f, 0.3f}}})}}) {
         ASSERT_FALSE(mesh->indices().empty()) << name;
         EXPECT_EQ(testsupport::wronglyFacingTriangles(*mesh), 0) << name;
     }

@@ -219,7 +219,8 @@ TEST_F(PhysicsTest, ABehaviourSwitchingOffTheOtherSideDuringDeliverySkipsItsPair
         // Created first, so the volume hears of each pair before the visitor does.
         volume = &block(e, "volume", "volume", {0, 0, 0}, {4, 4, 1}, true).object().add<Watcher>();
         second = &volume->object().add<Watcher>();
-        for (float x : {-1.0f, 1.0f, 0.0f}) visitors.push_back(&ball(e, "visitor", "v", {x, 0, 0}).object().add<Watcher>());
+        for (float x : {-1.0f, 1.0f, 0.0f})
+            visitors.push_back(&ball(e, "visitor", "v", {x, 0, 0}).object().add<Watcher>());
         block(e, "bystander", "b", {1, 0, 0}, {1, 1, 1}, true);
     });
     volume->whenEntered = [&](const Contact& c) {
@@ -369,10 +370,10 @@ TEST_F(PhysicsTest, ExplosionPushesBodiesInsideItsRadiusAwayFromTheCentre) {
         Vec3 velocity;  // strength 10, radius 5, ball radius 0.5
     };
     const std::vector<Case> cases{
-        {{2, 0, 0}, 0, {7, 0, 0}},             // 1.5 from the centre: 0.7 of the strength
-        {{0, -4, 0}, 0, {0, -3, 0}},           // 3.5 away: 0.3
+        {{2, 0, 0}, 0, {7, 0, 0}},              // 1.5 from the centre: 0.7 of the strength
+        {{0, -4, 0}, 0, {0, -3, 0}},            // 3.5 away: 0.3
         {{-3, 0, 0}, 1, {-4.743f, 1.581f, 0}},  // lifted: pushed from (0, -1), 0.5 of the strength
-        {{6, 0, 0}, 0, {0, 0, 0}},             // beyond the radius
+        {{6, 0, 0}, 0, {0, 0, 0}},              // beyond the radius
     };
     std::vector<RigidBody*> bodies;
     SceneObject* wall = nullptr;
@@ -553,7 +554,9 @@ TEST_F(PhysicsTest, ACopiedTemplateStartsWhereItIsPlaced) {
     });
     SceneObject* copy = nullptr;
     Watcher* line = nullptr;
-    rt.load([&](Engine& e) { line = &block(e, "line", "downBlock", {4, 2, 0}, {1, 1, 1}, true).object().add<Watcher>(); });
+    rt.load([&](Engine& e) {
+        line = &block(e, "line", "downBlock", {4, 2, 0}, {1, 1, 1}, true).object().add<Watcher>();
+    });
     rt.step(1, 0.02f);
     copy = rt->copy(enemy, {4, 2, 0});
     rt.step(1, 0.04f);
@@ -597,8 +600,8 @@ TEST_F(PhysicsTest, PickingFindsTheColliderNearestTheCameraUnderThePointer) {
     });
     rt.step(1, 0.02f);
     auto screenOf = [&](Vec3 world) { return flat(camera->worldToScreen(world)); };
-    EXPECT_EQ(world().pick(screenOf({0, 0, 0})), near);        // a trigger, in front of the box
-    EXPECT_EQ(world().pick(screenOf({0.8f, 0.8f, 0})), far);   // outside the near one's square
+    EXPECT_EQ(world().pick(screenOf({0, 0, 0})), near);       // a trigger, in front of the box
+    EXPECT_EQ(world().pick(screenOf({0.8f, 0.8f, 0})), far);  // outside the near one's square
     EXPECT_EQ(world().pick(screenOf(aside->position())), aside);
     EXPECT_EQ(world().pick(screenOf({-4, -4, 0})), nullptr);
     EXPECT_EQ(world().colliderAt({0.2f, 0.2f}), near->get<Collider>());

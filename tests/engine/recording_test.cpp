@@ -71,7 +71,8 @@ TEST(Recording, PlaysBackIntoAFreshEngineToTheSameState) {
         rt.load(build);
         for (int i = 1; i <= 30; ++i) {
             std::string error;
-            ASSERT_TRUE(script.beforeFrame(rt.engine(), [&](const ScriptEvent& e) { recorder.handed(e); }, error));
+            ASSERT_TRUE(script.beforeFrame(
+                rt.engine(), [&](const ScriptEvent& e) { recorder.handed(e); }, error));
             // The window's focus, as its own events set it.
             if (i == 10) rt->setSuspended(Engine::Suspension::Window, true);
             if (i == 14) rt->setSuspended(Engine::Suspension::Window, false);

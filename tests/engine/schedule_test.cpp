@@ -74,7 +74,7 @@ TEST_F(ScheduleTest, RepeatingCallsAndLongFrames) {
     rt.step(1, 0.25f);  // 0.75: the 0.7 call
     EXPECT_EQ(clock->fired.size(), 3u);
     // A long frame reaches every call that fell due within it.
-    rt.step(1, 0.3f);   // 1.05: calls due 0.95
+    rt.step(1, 0.3f);  // 1.05: calls due 0.95
     EXPECT_EQ(clock->fired.size(), 4u);
 }
 
@@ -161,7 +161,7 @@ TEST_F(ScheduleTest, RoutineWaitsForAPendingValueCompletedElsewhere) {
     asker.startRoutine(asker.ask());
     rt.step(3);
     EXPECT_EQ(asker.got, 0);
-    std::thread worker([p = asker.answer] () mutable { p.complete(42); });
+    std::thread worker([p = asker.answer]() mutable { p.complete(42); });
     worker.join();
     rt.step(1);
     EXPECT_EQ(asker.got, 42);

@@ -147,7 +147,8 @@ TEST_F(StateDump, ListsEveryObjectInCreationOrderWithPathsAndWorldTransforms) {
 TEST_F(StateDump, ShowsWhatEachObjectCarries) {
     Json d = dump(rt.engine());
     const Json& enemy = byPath(d, "enemy");
-    EXPECT_EQ(enemy["colliders"], Json::parse(R"([{"shape":"box","size":[2.0,1.0],"offset":[0.0,0.0,0.0],"trigger":true}])"));
+    EXPECT_EQ(enemy["colliders"],
+              Json::parse(R"([{"shape":"box","size":[2.0,1.0],"offset":[0.0,0.0,0.0],"trigger":true}])"));
     EXPECT_EQ(enemy["body"]["gravityScale"], 0.0);
     EXPECT_EQ(enemy["body"]["mass"], 2.0);
     EXPECT_EQ(enemy["renderer"]["floats"]["Vector1_FEFF47F1"], 0.5);
@@ -157,7 +158,8 @@ TEST_F(StateDump, ShowsWhatEachObjectCarries) {
     EXPECT_EQ(enemy["behaviours"][0]["class"], "dumpProbe");
     EXPECT_EQ(enemy["behaviours"][0]["fields"],
               Json::parse(R"({"count":3,"speed":0.1,"on":true,"word":"blade","at":[1.0,2.0,3.0],)"
-                          R"("peer":{"active":true,"id":)" + std::to_string(scene.row->id()) + R"(},"label":"OK"})"));
+                          R"("peer":{"active":true,"id":)" +
+                          std::to_string(scene.row->id()) + R"(},"label":"OK"})"));
 
     const Json& button = byPath(d, "panel/row/button");
     EXPECT_EQ(button["button"]["interactable"], false);
@@ -257,23 +259,25 @@ TEST_P(StateHashChange, MovesTheHash) {
 
 INSTANTIATE_TEST_SUITE_P(
     Each, StateHashChange,
-    ::testing::Values(
-        Change{"position by one ulp",
-               [](Engine&, Scene& s) {
-                   Vec3 p = s.row->localPosition();
-                   s.row->setLocalPosition({std::nextafter(p.x, 2.0f), p.y, p.z});
-               }},
-        Change{"rotation", [](Engine&, Scene& s) { s.row->setLocalRotation(Quat::euler(0, 0, 1)); }},
-        Change{"scale", [](Engine&, Scene& s) { s.row->setLocalScale({1, 1, 2}); }},
-        Change{"active flag", [](Engine&, Scene& s) { s.row->setActive(false); }},
-        Change{"int field", [](Engine&, Scene& s) { s.second->count = 10; }},
-        Change{"float field", [](Engine&, Scene& s) { s.first->speed = std::nextafter(0.1f, 1.0f); }},
-        Change{"text field", [](Engine&, Scene& s) { s.first->word = "blades"; }},
-        Change{"object field", [](Engine&, Scene& s) { s.first->peer = s.panel; }},
-        Change{"label text a field shows", [](Engine&, Scene& s) { s.first->label->text = "KO"; }},
-        Change{"stored value", [](Engine& e, Scene&) { e.store().setInt("level", 5); }},
-        Change{"stored key", [](Engine& e, Scene&) { e.store().setFloat("level2", 0); }},
-        Change{"an object more", [](Engine& e, Scene&) { e.createObject("more"); }}),
+    ::testing::Values(Change{"position by one ulp",
+                             [](Engine&, Scene& s) {
+                                 Vec3 p = s.row->localPosition();
+                                 s.row->setLocalPosition({std::nextafter(p.x, 2.0f), p.y, p.z});
+                             }},
+                      Change{"rotation", [](Engine&, Scene& s) { s.row->setLocalRotation(Quat::euler(0, 0, 1)); }},
+                      Change{"scale",
+                             [](Engine&, Scene& s) {
+                                 s.row->setLocalScale({1, 1, 2});
+                             }},
+                      Change{"active flag", [](Engine&, Scene& s) { s.row->setActive(false); }},
+                      Change{"int field", [](Engine&, Scene& s) { s.second->count = 10; }},
+                      Change{"float field", [](Engine&, Scene& s) { s.first->speed = std::nextafter(0.1f, 1.0f); }},
+                      Change{"text field", [](Engine&, Scene& s) { s.first->word = "blades"; }},
+                      Change{"object field", [](Engine&, Scene& s) { s.first->peer = s.panel; }},
+                      Change{"label text a field shows", [](Engine&, Scene& s) { s.first->label->text = "KO"; }},
+                      Change{"stored value", [](Engine& e, Scene&) { e.store().setInt("level", 5); }},
+                      Change{"stored key", [](Engine& e, Scene&) { e.store().setFloat("level2", 0); }},
+                      Change{"an object more", [](Engine& e, Scene&) { e.createObject("more"); }}),
     [](const auto& test) {
         std::string n = test.param.what;
         for (char& c : n)

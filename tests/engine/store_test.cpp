@@ -12,17 +12,17 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -270,23 +270,23 @@ TEST_F(StoreFile, RowsTheGameDidNotWriteAreSkippedWithOneWarning) {
         Other other(path);
         const char* rows =
             "INSERT INTO prefs VALUES('level' || char(0) || 'x', 0, 1, NULL, NULL);"  // cut at the NUL: 'level'
-            "INSERT INTO prefs VALUES(CAST('aaa' AS BLOB), 0, 5, NULL, NULL);"         // sorts after every text key
-            "INSERT INTO prefs VALUES('odd', 7, 1, NULL, NULL);"                        // a kind the store never writes
+            "INSERT INTO prefs VALUES(CAST('aaa' AS BLOB), 0, 5, NULL, NULL);"        // sorts after every text key
+            "INSERT INTO prefs VALUES('odd', 7, 1, NULL, NULL);"                      // a kind the store never writes
             "INSERT INTO prefs VALUES('textless', 2, NULL, NULL, NULL);"
             "INSERT INTO prefs VALUES('wordy', 0, NULL, NULL, 'twelve');"
-            "INSERT INTO prefs VALUES('goldsave', 0, 1099511628276, NULL, NULL);"       // beyond 32 bits
+            "INSERT INTO prefs VALUES('goldsave', 0, 1099511628276, NULL, NULL);"  // beyond 32 bits
             "INSERT INTO prefs VALUES('low', 0, -1099511628276, NULL, NULL);"
-            "INSERT INTO prefs VALUES('laserCsave', 1, NULL, 1e300, NULL);"             // beyond a float
+            "INSERT INTO prefs VALUES('laserCsave', 1, NULL, 1e300, NULL);"  // beyond a float
             "INSERT INTO prefs VALUES('nul' || char(0) || 'text', 2, NULL, NULL, 'x');"
-            "INSERT INTO prefs VALUES('bytes', 2, NULL, NULL, 'a' || char(0) || 'b');"; // a value keeps its bytes
+            "INSERT INTO prefs VALUES('bytes', 2, NULL, NULL, 'a' || char(0) || 'b');";  // a value keeps its bytes
         ASSERT_EQ(other.exec(rows), SQLITE_OK);
     }
     LogCapture capture(log);
     auto s = KeyValueStore::openFile(path, log);
     EXPECT_EQ(capture.texts(LogLevel::Warning),
-              (std::vector<std::string>{"store: skipped 6 rows of " + path + " that the game did not write",
-                                        "store: read 3 numbers of " + path +
-                                            " beyond the game's range as the nearest it holds"}));
+              (std::vector<std::string>{
+                  "store: skipped 6 rows of " + path + " that the game did not write",
+                  "store: read 3 numbers of " + path + " beyond the game's range as the nearest it holds"}));
     EXPECT_EQ(s->getInt("level"), 42);
     EXPECT_EQ(s->getFloat("rocketsave"), 2.5f);
     EXPECT_EQ(s->getText("oldtime"), "kept");

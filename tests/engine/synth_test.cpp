@@ -31,7 +31,8 @@ TEST(Synth, EveryWaveShapeHasItsPitchAndLevel) {
     for (Wave w : {Wave::Sine, Wave::Square, Wave::Saw, Wave::Triangle}) {
         SCOPED_TRACE(static_cast<int>(w));
         Sound s;
-        s.tone({.wave = w, .frequency = 440, .duration = 1.0f, .volume = 0.5f, .envelope = {.attack = 0, .release = 0}});
+        s.tone(
+            {.wave = w, .frequency = 440, .duration = 1.0f, .volume = 0.5f, .envelope = {.attack = 0, .release = 0}});
         EXPECT_NEAR(s.duration(), 1.0f, 1e-4f);
         EXPECT_NEAR(crossings(s, 0, 1), 440, 2);
         EXPECT_NEAR(s.peak(), 0.5f, 0.01f);
@@ -48,15 +49,21 @@ TEST(Synth, ASweepGlidesFromItsStartToItsEndFrequency) {
 
 TEST(Synth, TheEnvelopeShapesTheLevel) {
     Sound s;
-    s.tone({.wave = Wave::Square, .frequency = 100, .duration = 1.0f, .volume = 1.0f,
+    s.tone({.wave = Wave::Square,
+            .frequency = 100,
+            .duration = 1.0f,
+            .volume = 1.0f,
             .envelope = {.attack = 0.1f, .decay = 0.1f, .sustain = 0.5f, .release = 0.2f}});
-    EXPECT_LT(peakBetween(s, 0.0f, 0.01f), 0.11f);      // rising from silence
+    EXPECT_LT(peakBetween(s, 0.0f, 0.01f), 0.11f);           // rising from silence
     EXPECT_NEAR(peakBetween(s, 0.09f, 0.11f), 1.0f, 0.02f);  // the attack's peak
     EXPECT_NEAR(peakBetween(s, 0.3f, 0.7f), 0.5f, 0.01f);    // sustain
-    EXPECT_LT(peakBetween(s, 0.98f, 1.0f), 0.06f);     // released
+    EXPECT_LT(peakBetween(s, 0.98f, 1.0f), 0.06f);           // released
     // Stages longer than the tone are shortened, not cut off.
     Sound shortOne;
-    shortOne.tone({.wave = Wave::Square, .frequency = 100, .duration = 0.1f, .volume = 1.0f,
+    shortOne.tone({.wave = Wave::Square,
+                   .frequency = 100,
+                   .duration = 0.1f,
+                   .volume = 1.0f,
                    .envelope = {.attack = 0.2f, .release = 0.2f}});
     EXPECT_NEAR(shortOne.peak(), 1.0f, 0.02f);
     EXPECT_LT(peakBetween(shortOne, 0.099f, 0.1f), 0.05f);
@@ -86,7 +93,8 @@ TEST(Synth, TonesStringTogetherAndMix) {
     EXPECT_NEAR(crossings(s, 0.15f, 0.25f), 66, 2);
 
     Sound chord;
-    chord.tone({.frequency = 440, .duration = 0.2f, .volume = 0.4f}).tone({.frequency = 660, .duration = 0.2f, .volume = 0.4f});
+    chord.tone({.frequency = 440, .duration = 0.2f, .volume = 0.4f})
+        .tone({.frequency = 660, .duration = 0.2f, .volume = 0.4f});
     EXPECT_GT(chord.peak(), 0.5f);  // the two add up
     chord.normalise(0.8f);
     EXPECT_NEAR(chord.peak(), 0.8f, 1e-5f);
@@ -102,7 +110,11 @@ TEST(Synth, TonesStringTogetherAndMix) {
 
 TEST(Synth, AClipHoldsTheSamplesAs16BitPcm) {
     Sound s;
-    s.tone({.wave = Wave::Square, .frequency = 50, .duration = 0.1f, .volume = 1.0f, .envelope = {.attack = 0, .release = 0}});
+    s.tone({.wave = Wave::Square,
+            .frequency = 50,
+            .duration = 0.1f,
+            .volume = 1.0f,
+            .envelope = {.attack = 0, .release = 0}});
     s.gain(3.0f);  // past full scale: clamped in the clip
     auto clip = s.clip("loud");
     EXPECT_EQ(clip->name(), "loud");
@@ -118,13 +130,19 @@ TEST(Synth, AClipHoldsTheSamplesAs16BitPcm) {
 // end, gives the same samples, and lengths are known before any is made.
 TEST(Synth, SamplesMadeLateAreTheSamplesOfTheSoundAsItGrew) {
     auto grow = [](Sound& s, bool peek) {
-        s.tone({.wave = Wave::Saw, .frequency = 330, .endFrequency = 660, .duration = 0.2f, .vibratoHz = 5, .vibratoDepth = 0.5f});
+        s.tone({.wave = Wave::Saw,
+                .frequency = 330,
+                .endFrequency = 660,
+                .duration = 0.2f,
+                .vibratoHz = 5,
+                .vibratoDepth = 0.5f});
         if (peek) {
             EXPECT_EQ(s.samples().size(), 8820u);
         }
         s.tone({.wave = Wave::Noise, .frequency = 2000, .duration = 0.15f, .lowpassHz = 1500}, 0.1f);
         Sound other;
-        other.then({.wave = Wave::Noise, .frequency = 0, .duration = 0.05f}).then({.wave = Wave::Square, .duration = 0.1f});
+        other.then({.wave = Wave::Noise, .frequency = 0, .duration = 0.05f})
+            .then({.wave = Wave::Square, .duration = 0.1f});
         if (peek) {
             EXPECT_GT(other.peak(), 0.0f);
         }

@@ -13,7 +13,9 @@ struct RichCase {
     const char* source;
     std::vector<TextRun> runs;
 };
-void PrintTo(const RichCase& c, std::ostream* os) { *os << c.runs.size() << "runs_" << std::string(c.source).size() << "chars"; }
+void PrintTo(const RichCase& c, std::ostream* os) {
+    *os << c.runs.size() << "runs_" << std::string(c.source).size() << "chars";
+}
 
 TextRun run(const char* text, bool b = false, bool i = false) { return {text, b, i, false, {}, 0}; }
 TextRun coloured(const char* text, Color c) { return {text, false, false, true, c, 0}; }
@@ -33,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RichCase{"<size=20>big <b>x</b></size>", {sized("big ", 20), sized("x", 20, true)}},
                       RichCase{"a <u>b</u> <color=#zz>c", {run("a <u>b</u> <color=#zz>c")}},
                       RichCase{"3 < 4 and </b> stray", {run("3 < 4 and </b> stray")}},
-                      RichCase{"<b>unclosed", {run("unclosed", true)}},
-                      RichCase{"", {}}));
+                      RichCase{"<b>unclosed", {run("unclosed", true)}}, RichCase{"", {}}));
 
 class Layout : public ::testing::Test {
 protected:
@@ -144,7 +145,12 @@ TEST_F(Layout, SizesFollowThePixelSizeAndRichSizeTags) {
     // A world label: centred on its point.
     Rect b = bounds(big);
     EXPECT_NEAR(b.x + b.w / 2, 0, 2);
-    fonts.layout({.text = "<size=2>88</size>", .pixelSize = 20, .rich = true, .inBox = false, .box = {0, 0, 0, 0}, .sizeScale = 20},
+    fonts.layout({.text = "<size=2>88</size>",
+                  .pixelSize = 20,
+                  .rich = true,
+                  .inBox = false,
+                  .box = {0, 0, 0, 0},
+                  .sizeScale = 20},
                  tagged);
     EXPECT_NEAR(bounds(tagged).w, bounds(big).w, 1);
 }
@@ -152,7 +158,9 @@ TEST_F(Layout, SizesFollowThePixelSizeAndRichSizeTags) {
 TEST(Utf8, DecodesAndReplacesMalformedBytes) {
     EXPECT_EQ(gfx::decodeUtf8("T\xc3\xbcrk\xc3\xa7"), (std::vector<std::uint32_t>{'T', 0xFC, 'r', 'k', 0xE7}));
     EXPECT_EQ(gfx::decodeUtf8("\xe2\x96\xbe"), std::vector<std::uint32_t>{0x25BE});
-    EXPECT_EQ(gfx::decodeUtf8("a\xff" "b"), (std::vector<std::uint32_t>{'a', 0xFFFD, 'b'}));
+    EXPECT_EQ(gfx::decodeUtf8("a\xff"
+                              "b"),
+              (std::vector<std::uint32_t>{'a', 0xFFFD, 'b'}));
     EXPECT_EQ(gfx::decodeUtf8("\xc3"), std::vector<std::uint32_t>{0xFFFD});
 }
 

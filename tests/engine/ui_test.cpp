@@ -17,7 +17,9 @@ namespace {
 
 class Ui : public ::testing::Test {
 protected:
-    void SetUp() override { rt.load([](Engine&) {}); }
+    void SetUp() override {
+        rt.load([](Engine&) {});
+    }
 
     // A control object: rect plus image, under an optional parent.
     SceneObject& box(const char* name, Anchor a, Vec2 size, Vec2 offset = {}, SceneObject* parent = nullptr) {
@@ -84,7 +86,7 @@ TEST_F(Ui, AClickOnADisabledButtonReachesOnlyItsRefusedHandlers) {
 // lands on the panel and goes no further.
 TEST_F(Ui, AGuardedPanelIgnoresPressesJustAfterItIsShown) {
     struct Case {
-        float after;     // seconds since the panel was shown
+        float after;  // seconds since the panel was shown
         float timeScale;
         bool clicked;
     } cases[] = {{0.1f, 1, false}, {0.45f, 1, false}, {0.55f, 1, true}, {0.1f, 0, false}, {0.6f, 0, true}};
@@ -167,7 +169,9 @@ struct LayoutCase {
     Vec2 size, offset;
     Rect expected;
 };
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.screen.x << "x" << c.screen.y << "_anchor" << static_cast<int>(c.anchor); }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.screen.x << "x" << c.screen.y << "_anchor" << static_cast<int>(c.anchor);
+}
 
 class UiLayout : public Ui, public ::testing::WithParamInterface<LayoutCase> {};
 
@@ -185,11 +189,18 @@ TEST_P(UiLayout, AnchorsToTheScreenScaledFromTheReference) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ui, UiLayout,
-    ::testing::Values(LayoutCase{"centre", {540, 960}, Anchor::Center, {100, 50}, {}, {220, 455, 100, 50}},
-                      LayoutCase{"top left, moved in", {540, 960}, Anchor::TopLeft, {100, 50}, {10, -20}, {10, 890, 100, 50}},
-                      LayoutCase{"bottom right at double size", {1080, 1920}, Anchor::BottomRight, {100, 50}, {}, {880, 0, 200, 100}},
-                      LayoutCase{"top on a wide window scales by height", {1080, 960}, Anchor::Top, {540, 90}, {}, {270, 870, 540, 90}},
-                      LayoutCase{"right on a tall window scales by width", {540, 1920}, Anchor::Right, {100, 100}, {-10, 0}, {430, 910, 100, 100}}),
+    ::testing::Values(
+        LayoutCase{"centre", {540, 960}, Anchor::Center, {100, 50}, {}, {220, 455, 100, 50}},
+        LayoutCase{"top left, moved in", {540, 960}, Anchor::TopLeft, {100, 50}, {10, -20}, {10, 890, 100, 50}},
+        LayoutCase{"bottom right at double size", {1080, 1920}, Anchor::BottomRight, {100, 50}, {}, {880, 0, 200, 100}},
+        LayoutCase{
+            "top on a wide window scales by height", {1080, 960}, Anchor::Top, {540, 90}, {}, {270, 870, 540, 90}},
+        LayoutCase{"right on a tall window scales by width",
+                   {540, 1920},
+                   Anchor::Right,
+                   {100, 100},
+                   {-10, 0},
+                   {430, 910, 100, 100}}),
     [](const auto& test) { return std::to_string(test.index); });
 
 TEST_F(Ui, ChildRectsLayOutInTheirParentAndStretch) {

@@ -71,7 +71,7 @@ TEST(VibrationTest, APhonesVibratorIsToldEveryRequestForSomeTimeAndTheCameraStay
     e.loadScene(0);
     auto& vibration = *e.module<Vibration>();
     vibration.vibrate(150);
-    vibration.vibrate(0);  // nothing to buzz for
+    vibration.vibrate(0);   // nothing to buzz for
     vibration.vibrate(60);  // while the first runs: the phone is told anyway
     EXPECT_EQ(buzzed, (std::vector<int>{150, 60}));
     e.frame(0.02f);

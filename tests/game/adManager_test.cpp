@@ -29,7 +29,9 @@ class RewardButton : public ::testing::Test {
 protected:
     void start(engine::AdMode mode, float readySeconds = 1.0f) {
         engine::PlatformOptions options;
-        options.ads = {.mode = mode, .readySeconds = readySeconds, .videoSeconds = 2.0f,
+        options.ads = {.mode = mode,
+                       .readySeconds = readySeconds,
+                       .videoSeconds = 2.0f,
                        .placements = {"rewardedVideo", "Banner"}};
         rt = std::make_unique<engine::HeadlessRuntime>(options);
         (*rt)->store().setInt("levelfirst", 1);
@@ -126,7 +128,7 @@ TEST_F(RewardButton, ListenerOperationsLogAndEveryFinishedVideoPays) {
     ads->adFinished("video", engine::AdResult::Finished);
     EXPECT_EQ(inv->gold, 30);
     EXPECT_EQ(log.texts(), (std::vector<std::string>{"hatano fill", "rekklam basladi:video", "gosterim hatasivideo",
-                                                      "reklam erken kapandi", "Add Gold:30", "reklam bitti odul"}));
+                                                     "reklam erken kapandi", "Add Gold:30", "reklam bitti odul"}));
 }
 
 }  // namespace

@@ -85,9 +85,9 @@ using GameSounds = GameScene;
 TEST_F(GameSounds, EveryNameTheGamePlaysHasAnEntryInThePlayScene) {
     start(1);
     AudioManager* am = audio;
-    for (const char* name : {"enemyDeath", "bulletSound", "rocketDeath", "rocketThrow", "rocketGoing", "fiveX", "laser",
-                             "lignhtning", "time", "timePoweron", "win", "collect", "lose", "reviveEffectSound",
-                             "button"}) {
+    for (const char* name :
+         {"enemyDeath", "bulletSound", "rocketDeath", "rocketThrow", "rocketGoing", "fiveX", "laser", "lignhtning",
+          "time", "timePoweron", "win", "collect", "lose", "reviveEffectSound", "button"}) {
         auto it = std::find_if(am->sound.begin(), am->sound.end(), [&](const Sound& s) { return s.clipName == name; });
         ASSERT_NE(it, am->sound.end()) << name;
         ASSERT_NE(it->clip, nullptr) << name;

@@ -2,7 +2,7 @@
 #include "game_fixture.hpp"
 
 #include "enemies/destrotControl.hpp"
-#include "enemies/fıceXgold.hpp"
+#include "enemies/ficeXgold.hpp"
 #include "enemies/lifeAreaControl.hpp"
 
 namespace {
@@ -29,7 +29,7 @@ TEST_F(BlockTest, TakesItsPointsFromTheLevelAndTwoHitsFromOnePass) {
     block->onTriggerEnter(touch("blade"));  // its own volume
     auto* second = o->findInTree("boxone")->get<lifeAreaControl>();
     ASSERT_NE(second, nullptr);
-    second->onTriggerEnter(touch("blade"));  // and the second one: two blows of 2
+    second->onTriggerEnter(touch("blade"));   // and the second one: two blows of 2
     second->onTriggerEnter(touch("Player"));  // anything else does nothing
     second->onTriggerEnter(touch("enamy"));
     EXPECT_EQ(block->healt, points - 4);

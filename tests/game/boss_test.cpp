@@ -105,7 +105,7 @@ TEST_F(BossTest, PlayingOnIntoABossLevelGivesTheRowsHitPoints) {
     start(19);
     const int atStart = lm->bossOneHealdt;
     ASSERT_NE(rowValue(20, Key::hp), atStart);  // or playing on could not be told apart
-    playOn();  // level 20: the hit points of its row
+    playOn();                                   // level 20: the hit points of its row
     lm->play = false;
     engine::SceneObject* o = e().copy(spawner->BossOne, {0, 4, 0});
     step();

@@ -33,7 +33,8 @@ protected:
 TEST_F(CrowdTest, EveryEnemyOfAPileHearsEveryOtherOneOnEveryPhysicsStep) {
     constexpr int kPile = 30;
     std::vector<EnemyEar*> ears;
-    for (int i = 0; i < kPile; ++i) ears.push_back(&place({0, 3.2f, 0}).object().add<EnemyEar>());  // clear of the field's volumes
+    for (int i = 0; i < kPile; ++i)
+        ears.push_back(&place({0, 3.2f, 0}).object().add<EnemyEar>());  // clear of the field's volumes
     step(2);  // started, and overlapping from the first step on
     const std::uint64_t first = e().physicsStepCount() + 1;
     step(12);

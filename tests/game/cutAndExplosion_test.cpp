@@ -95,8 +95,8 @@ TEST(Explosion, PushesBodiesInsideItsRadiusFromTheFirstFrameAfterItsTime) {
     rt.run(0.45f, 0.05f);
     EXPECT_EQ(near->velocity().x, 0.0f);
     rt.run(0.1f, 0.05f);
-    EXPECT_GT(near->velocity().x, 0.0f);  // away from the centre
-    EXPECT_EQ(far->velocity().x, 0.0f);   // outside the radius
+    EXPECT_GT(near->velocity().x, 0.0f);    // away from the centre
+    EXPECT_EQ(far->velocity().x, 0.0f);     // outside the radius
     EXPECT_EQ(still->position().x, -1.0f);  // no body, nothing to push
     float v = near->velocity().x;
     rt.run(0.1f, 0.05f);

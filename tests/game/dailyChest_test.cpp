@@ -97,11 +97,11 @@ protected:
     // answer comes as if at once, so the game-time course is always the same.
     void answerAll() {
         auto& http = *rt->engine().module<engine::Http>();
-        const bool answered = testsupport::waitUntil(
-            [&] { return log->count("istek gönderildi.") <= log->count("cevap alındı."); },
-            [&] {
-                if (http.inFlight() == 0) rt->step(1, 0.0f);
-            });
+        const bool answered =
+            testsupport::waitUntil([&] { return log->count("istek gönderildi.") <= log->count("cevap alındı."); },
+                                   [&] {
+                                       if (http.inFlight() == 0) rt->step(1, 0.0f);
+                                   });
         ASSERT_TRUE(answered) << "the clock never answered";
     }
     // Runs `seconds` of game time in frames of kFrame, every answer in at once.
@@ -141,8 +141,7 @@ TEST_F(ChestTest, TheFirstRunStoresTheNetworkDateAndFillsFromZero) {
     EXPECT_TRUE(chest->timeState);
     EXPECT_EQ(chest->chestGold, 0);
     EXPECT_EQ(chest->gold->text, "0");
-    EXPECT_EQ(log->texts(),
-              (std::vector<std::string>{"istek gönderildi.", "cevap alındı.", "kaydedildi:  " + at(0)}));
+    EXPECT_EQ(log->texts(), (std::vector<std::string>{"istek gönderildi.", "cevap alındı.", "kaydedildi:  " + at(0)}));
     EXPECT_EQ(server.requests(), 1);
 
     run(10.0f - kFrame);
@@ -219,7 +218,7 @@ TEST_F(ChestTest, TheOfflineAmountCountsTheHoursMinutesAndSecondsSinceTheClaim) 
         {10, "gecen zaman 0h 0m 10s", 10, Closed},
         {0, "gecen zaman 0h 0m 0s", 0, Closed},
         {86400 + 5 * 60, "gecen zaman 0h 5m 0s", 100, Closed},  // whole days are not counted
-        {-30, "gecen zaman 0h 0m -30s", 0, Closed},  // a clock behind the claim earns nothing
+        {-30, "gecen zaman 0h 0m -30s", 0, Closed},             // a clock behind the claim earns nothing
         {-(3600 + 5 * 60 + 30), "gecen zaman -1h -5m -30s", 0, Closed},
     };
     for (const Case& c : cases) {
@@ -320,12 +319,9 @@ TEST_F(ChestTest, EachBandSetsTheChestAndWritesItsLineEveryFrame) {
     // In order, as the chest fills and is emptied: the little-open band leaves
     // "open" and the full pile as the full band set them.
     const Case cases[] = {
-        {200, true, false, false, false, false, nullptr},
-        {201, false, true, false, true, false, "500 e geldi"},
-        {998, false, true, false, true, false, "500 e geldi"},
-        {999, false, false, true, false, true, "1000 e geldi"},
-        {1000, false, false, true, false, true, "1000 e geldi"},
-        {998, false, true, true, true, true, "500 e geldi"},
+        {200, true, false, false, false, false, nullptr},        {201, false, true, false, true, false, "500 e geldi"},
+        {998, false, true, false, true, false, "500 e geldi"},   {999, false, false, true, false, true, "1000 e geldi"},
+        {1000, false, false, true, false, true, "1000 e geldi"}, {998, false, true, true, true, true, "500 e geldi"},
         {-5, true, false, false, false, false, nullptr},
     };
     for (const Case& c : cases) {
@@ -358,8 +354,7 @@ TEST_F(ChestTest, AClaimPaysTheChestClosesItAndRefreshesTheClaimTimeEveryTenSeco
     EXPECT_TRUE(flag("close"));
     EXPECT_FALSE(chest->chasetPanel->getBool("open"));
     EXPECT_FALSE(chest->timeState);
-    EXPECT_EQ(linesSince(mark),
-              (std::vector<std::string>{"Add Gold:2100", "istek gönderildi.", "cevap bekleniyor."}));
+    EXPECT_EQ(linesSince(mark), (std::vector<std::string>{"Add Gold:2100", "istek gönderildi.", "cevap bekleniyor."}));
 
     // The current time comes back; a second later it is stored as the claim time.
     server.setDate(at(50 * 60 + 2));

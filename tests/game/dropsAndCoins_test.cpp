@@ -48,7 +48,7 @@ TEST_F(DropTest, FallsFromHalfASecondThenFliesFromTheMarkerToTheCollector) {
     rt.run(0.6f);
     EXPECT_TRUE(g.gravityB);
     EXPECT_LT(g.rb->velocity().y, -5.0f);  // 100 units/s/s of extra fall
-    rt.run(0.9f);  // past 1.5 s: flying, from the marker, part-way along already
+    rt.run(0.9f);                          // past 1.5 s: flying, from the marker, part-way along already
     EXPECT_TRUE(g.goUpB);
     EXPECT_FALSE(g.gravityB);
     float length = engine::distance(marker->position(), target->position());

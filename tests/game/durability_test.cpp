@@ -17,14 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -56,7 +56,9 @@ TEST(Durability, EveryOperationThatChangesSeveralKeysIsOneStep) {
         {"slow time", shopping(&shopManager::itemTime), {"rocketsave", "goldsave", "timePrice"}},
         {"laser", shopping(&shopManager::itemLaser), {"laserCsave", "goldsave", "laserPrice"}},
         {"lightning", shopping(&shopManager::itemlightning), {"lightningCsave", "goldsave", "lightningPrice"}},
-        {"a skin", [](engine::HeadlessRuntime& rt) { openShop(rt).RedSkinBuyButton(1000); }, {"colorthree", "goldsave"}},
+        {"a skin",
+         [](engine::HeadlessRuntime& rt) { openShop(rt).RedSkinBuyButton(1000); },
+         {"colorthree", "goldsave"}},
         {"the shop's first open",
          [](engine::HeadlessRuntime& rt) { openShop(rt); },
          {"bladePrice", "laserPrice", "timePrice", "lightningPrice", "first"},

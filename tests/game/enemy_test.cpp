@@ -189,7 +189,7 @@ TEST_F(EnemyTest, TheHerosBladeCutsAnEnemyThroughRealContacts) {
     en.health = 10;
     hero->object().setPosition({0, -1.5f, 0});  // moved into it by game code
     run(0.1f);
-    EXPECT_EQ(en.health, 9);   // the blade entered once
+    EXPECT_EQ(en.health, 9);    // the blade entered once
     EXPECT_FALSE(en.downLock);  // and the hero's body touched it
 }
 

@@ -19,12 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -165,16 +165,17 @@ TEST_F(Languages, ApplyLanguageChangesRestartsAtTheFirstScene) {
 TEST_F(Languages, EachSceneReloadsTheStoredLanguage) {
     struct Case {
         const char* name;
-        const char* stored;   // null: none stored
-        const char* before;   // the table in place when the scene loads
+        const char* stored;  // null: none stored
+        const char* before;  // the table in place when the scene loads
         const char* after;
-        const char* error;    // null: none
+        const char* error;  // null: none
     } cases[] = {
         {"a stored language", "Turkish", "English", "Turkish", nullptr},
         // None stored (the store was wiped in this run): the service's default.
         {"none stored", nullptr, "Turkish", "English", nullptr},
         // Not a plain name, or no such file: the table in place stays.
-        {"a path", "../German", "Turkish", "Turkish", "Localisation: '../German' is not a language name; keeping Turkish"},
+        {"a path", "../German", "Turkish", "Turkish",
+         "Localisation: '../German' is not a language name; keeping Turkish"},
         {"an empty name", "", "Turkish", "Turkish", "Localisation: '' is not a language name; keeping Turkish"},
         {"a missing file", "Klingon", "German", "German", "Localisation: cannot read Languages/Klingon.txt"},
     };

@@ -78,9 +78,9 @@ TEST_F(ShotTest, PullPastTwoGivesFullPowerAndTheArrowFollowsItsTwoRules) {
 
 TEST_F(ShotTest, ArrowTurnsByTheAngleToTheRightAxis) {
     engine::Vec3 H = hero->object().position();
-    dragTo(H + engine::Vec3{-1, -1, 0});  // in the plane: 90 degrees from forward
+    dragTo(H + engine::Vec3{-1, -1, 0});                                   // in the plane: 90 degrees from forward
     EXPECT_NEAR(hero->arrow->rotation().eulerDegrees().z, 135.0f, 1e-2f);  // positive at exactly 90
-    dragTo(H + engine::Vec3{-1, -1, -0.8f});  // behind forward: the angle turns negative
+    dragTo(H + engine::Vec3{-1, -1, -0.8f});                               // behind forward: the angle turns negative
     float z = hero->arrow->rotation().eulerDegrees().z;
     EXPECT_GT(z, 180.0f);  // -b reads as 360 - b
 }

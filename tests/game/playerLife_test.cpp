@@ -85,7 +85,7 @@ TEST_F(GameScene, NoReviveOpensTheLosePanelAfterTheCountdownAndPaysHalf) {
         step();
         ++frames;
     }
-    EXPECT_LT(frames, 20);  // about five seconds in all
+    EXPECT_LT(frames, 20);         // about five seconds in all
     for (int i = 0; i < 5; ++i) {  // the fifth frame after opens it
         EXPECT_FALSE(life->losePanel->activeSelf());
         step();
@@ -148,7 +148,7 @@ TEST_F(GameScene, ReviveThroughAVideoRefillsToOneFifteenBehindAThreeSecondBarrie
     runtime().release(at);
     step();
     while (ads->videoShowing()) step();
-    step(2);  // the result reaches the game at the end of a frame
+    step(2);                          // the result reaches the game at the end of a frame
     EXPECT_GT(life->health, 114.0f);  // 115, less what the pinned enemy drained since
     EXPECT_FALSE(hero->gameOver);
     EXPECT_TRUE(lm->play);

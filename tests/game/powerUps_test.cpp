@@ -23,10 +23,10 @@ TEST_F(PowerUpTest, TheRollGrantsByItsBands) {
     struct Case {
         int draw;
         bool laser, lightning, slow;
-    } cases[] = {{0, false, false, false},  {1, true, false, false},  {8, true, false, false},
-                 {9, false, false, false},  {34, false, false, false}, {35, false, true, false},
-                 {39, false, true, false},  {40, false, false, false}, {64, false, false, false},
-                 {65, false, false, true},  {69, false, false, true},  {70, false, false, false},
+    } cases[] = {{0, false, false, false}, {1, true, false, false},   {8, true, false, false},
+                 {9, false, false, false}, {34, false, false, false}, {35, false, true, false},
+                 {39, false, true, false}, {40, false, false, false}, {64, false, false, false},
+                 {65, false, false, true}, {69, false, false, true},  {70, false, false, false},
                  {94, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("draw " + std::to_string(c.draw));

@@ -33,7 +33,7 @@ TEST(Cloud, ScrollsItsOwnCopyByTheGameClockAndPutsTheSharedOneBack) {
     auto* own = c->object().get<engine::MeshRenderer>();
     EXPECT_NEAR(own->material().textureOffset("_MainTex").x, 2.5f, 1e-3f);
     EXPECT_EQ(shared->textureOffset("_MainTex"), (Vec2{0.3f, 0}));  // the shared one is left alone
-    c->cloudOne();  // scrolls the shared material of the first mesh
+    c->cloudOne();                                                  // scrolls the shared material of the first mesh
     EXPECT_NEAR(shared->textureOffset("_MainTex").x, 2.5f, 1e-3f);
     c->setEnabled(false);  // and disabling puts it back as it came
     EXPECT_EQ(shared->textureOffset("_MainTex"), (Vec2{0.3f, 0}));
@@ -48,7 +48,8 @@ protected:
     void SetUp() override {
         rt.load([this](engine::Engine& e) {
             hero = &e.createObject("hero").add<slayerMenu>();
-            for (auto* m : {&hero->topBlockShader, &hero->leftBlockShader, &hero->rightBlockShader, &hero->downBlockShader})
+            for (auto* m :
+                 {&hero->topBlockShader, &hero->leftBlockShader, &hero->rightBlockShader, &hero->downBlockShader})
                 *m = engine::Material::create();
         });
         rt.step(1);
@@ -120,11 +121,12 @@ protected:
             o.setLocalPosition({1, 2, 3});
             spawner = &o.add<ufoSpawner>();
             for (int i = 0; i < 2; ++i)
-                spawner->ufo.push_back(engine::Template("ufo" + std::to_string(i), [](engine::Engine& en) -> engine::SceneObject& {
-                    auto& u = en.createObject("ufo");
-                    u.setTag("ufo");
-                    return u;
-                }));
+                spawner->ufo.push_back(
+                    engine::Template("ufo" + std::to_string(i), [](engine::Engine& en) -> engine::SceneObject& {
+                        auto& u = en.createObject("ufo");
+                        u.setTag("ufo");
+                        return u;
+                    }));
             spawner->starWait = 3;
             spawner->spawnLeansWait = 2;
             spawner->spawnMostWait = 4;

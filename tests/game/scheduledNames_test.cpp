@@ -17,9 +17,9 @@
 #include "menus/Quit.hpp"
 #include "menus/soundManager.hpp"
 #include "menus/zendaLogoCTRL.hpp"
+#include "player/expolosion.hpp"
 #include "player/gravity.hpp"
 #include "player/playerContoller.hpp"
-#include "player/expolosion.hpp"
 #include "player/slayerMenu.hpp"
 #include "powerups/gameControl.hpp"
 
@@ -45,16 +45,25 @@ Factory make() {
 
 TEST(ScheduledNames, EveryScheduledNameIsInItsClassesTable) {
     const std::map<std::string, Factory> classes = {
-        {"levelManager", make<levelManager>()},   {"enemySpawner", make<enemySpawner>()},
-        {"gameControl", make<gameControl>()},     {"playerLife", make<playerLife>()},
-        {"playerContoller", make<playerContoller>()}, {"Enamy", make<Enamy>()},
-        {"gravity", make<gravity>()},             {"enamyBomb", make<enamyBomb>()},
-        {"rocketEnemy", make<rocketEnemy>()},     {"bullet", make<bullet>()},
-        {"soundManager", make<soundManager>()},   {"adManagerV2", make<adManagerV2>()},
-        {"slayerMenu", make<slayerMenu>()},       {"expolosion", make<expolosion>()},
-        {"destrotControl", make<destrotControl>()}, {"EnemyBoss", make<EnemyBoss>()},
+        {"levelManager", make<levelManager>()},
+        {"enemySpawner", make<enemySpawner>()},
+        {"gameControl", make<gameControl>()},
+        {"playerLife", make<playerLife>()},
+        {"playerContoller", make<playerContoller>()},
+        {"Enamy", make<Enamy>()},
+        {"gravity", make<gravity>()},
+        {"enamyBomb", make<enamyBomb>()},
+        {"rocketEnemy", make<rocketEnemy>()},
+        {"bullet", make<bullet>()},
+        {"soundManager", make<soundManager>()},
+        {"adManagerV2", make<adManagerV2>()},
+        {"slayerMenu", make<slayerMenu>()},
+        {"expolosion", make<expolosion>()},
+        {"destrotControl", make<destrotControl>()},
+        {"EnemyBoss", make<EnemyBoss>()},
         {"DailyReworde", make<DailyReworde>()},
-        {"Quit", make<Quit>()},                   {"zendaLogoCTRL", make<zendaLogoCTRL>()},
+        {"Quit", make<Quit>()},
+        {"zendaLogoCTRL", make<zendaLogoCTRL>()},
     };
     const std::regex call(R"re(\b(?:schedule|scheduleRepeating|changePoints|wallGlow::touch)\(([^;]*))re");
     const std::regex name(R"re("([^"]+)")re");

@@ -143,18 +143,42 @@ TEST_F(ShopTest, AnUpgradeSpendsItsPriceAndRaisesItByItsStep) {
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"blade", [](shopManager& s) { s.itemBladeDamage(); },
-         [](shopManager& s) { return Controls{s.bladeDamageText, s.bladePriceTXT, s.damageButton}; }, "bladePrice",
-         750, "100", {"New Blade Damage1", "Add Gold:50"}},
-        {"time", [](shopManager& s) { s.itemTime(); },
-         [](shopManager& s) { return Controls{s.timeText, s.timePriceTXT, s.timeButton}; }, "timePrice", 550, "2",
+        {"blade",
+         [](shopManager& s) { s.itemBladeDamage(); },
+         [](shopManager& s) {
+             return Controls{s.bladeDamageText, s.bladePriceTXT, s.damageButton};
+         },
+         "bladePrice",
+         750,
+         "100",
+         {"New Blade Damage1", "Add Gold:50"}},
+        {"time",
+         [](shopManager& s) { s.itemTime(); },
+         [](shopManager& s) {
+             return Controls{s.timeText, s.timePriceTXT, s.timeButton};
+         },
+         "timePrice",
+         550,
+         "2",
          {"Add rocket:1", "Add Gold:50", "timeUp: 50"}},
-        {"laser", [](shopManager& s) { s.itemLaser(); },
-         [](shopManager& s) { return Controls{s.laserText, s.laserPriceTXT, s.laserButton}; }, "laserPrice", 800, "4",
+        {"laser",
+         [](shopManager& s) { s.itemLaser(); },
+         [](shopManager& s) {
+             return Controls{s.laserText, s.laserPriceTXT, s.laserButton};
+         },
+         "laserPrice",
+         800,
+         "4",
          {"Add laser:1", "Add Gold:50", "Gold: 50"}},
-        {"lightning", [](shopManager& s) { s.itemlightning(); },
-         [](shopManager& s) { return Controls{s.lightningText, s.lightningPriceTXT, s.lightningButton}; },
-         "lightningPrice", 900, "2", {"Add Gold:50", "lightning: 50"}},
+        {"lightning",
+         [](shopManager& s) { s.itemlightning(); },
+         [](shopManager& s) {
+             return Controls{s.lightningText, s.lightningPriceTXT, s.lightningButton};
+         },
+         "lightningPrice",
+         900,
+         "2",
+         {"Add Gold:50", "lightning: 50"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,13 +43,27 @@ protected:
         rt->step();
     }
     std::vector<engine::MaterialRef*> materials() const {
-        return {&skin->BaseHolderMat,      &skin->BaseHolderMatBlue,   &skin->BaseHolderMatGreen,
-                &skin->BaseHolderMatRed,   &skin->BaseHolderMatYellow, &skin->BaseHolderMatPurple,
-                &skin->BaseHolderMatMetal, &skin->MatBase,             &skin->MatBlade,
-                &skin->blueMatBase,        &skin->blueMatBlade,        &skin->redMatBase,
-                &skin->redMatBlade,        &skin->yellowMatBase,       &skin->yellowMatBlade,
-                &skin->greenMatBase,       &skin->greenMatBlade,       &skin->purpleMatBase,
-                &skin->purpleMatBlade,     &skin->metalicMatBase,      &skin->metalicMatBlade};
+        return {&skin->BaseHolderMat,
+                &skin->BaseHolderMatBlue,
+                &skin->BaseHolderMatGreen,
+                &skin->BaseHolderMatRed,
+                &skin->BaseHolderMatYellow,
+                &skin->BaseHolderMatPurple,
+                &skin->BaseHolderMatMetal,
+                &skin->MatBase,
+                &skin->MatBlade,
+                &skin->blueMatBase,
+                &skin->blueMatBlade,
+                &skin->redMatBase,
+                &skin->redMatBlade,
+                &skin->yellowMatBase,
+                &skin->yellowMatBlade,
+                &skin->greenMatBase,
+                &skin->greenMatBlade,
+                &skin->purpleMatBase,
+                &skin->purpleMatBlade,
+                &skin->metalicMatBase,
+                &skin->metalicMatBlade};
     }
     static const engine::MaterialRef& drawn(engine::SceneObject* o) {
         return o->get<engine::MeshRenderer>()->sharedMaterial();
@@ -62,9 +76,9 @@ protected:
         return out;
     }
     static std::vector<engine::MaterialRef> dressed(const engine::MaterialRef& circle,
-                                                    const engine::MaterialRef& holder,
-                                                    const engine::MaterialRef& blade, std::size_t blades,
-                                                    std::size_t untouched = 0, const engine::MaterialRef& rest = {}) {
+                                                    const engine::MaterialRef& holder, const engine::MaterialRef& blade,
+                                                    std::size_t blades, std::size_t untouched = 0,
+                                                    const engine::MaterialRef& rest = {}) {
         std::vector<engine::MaterialRef> out{circle, circle, holder};
         out.insert(out.end(), blades, blade);
         out.insert(out.end(), untouched, rest);

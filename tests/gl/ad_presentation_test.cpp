@@ -1,7 +1,7 @@
 // The local ad provider's overlay and banner as the window draws them, over a
 // small game scene. Set BLADEFLING_SCREENSHOT_DIR to keep the frames as PNGs.
-#include "gl/gl_fixture.hpp"
 #include "services/ad_presentation.hpp"
+#include "gl/gl_fixture.hpp"
 
 #include <engine/local_ads.hpp>
 #include <engine/material.hpp>
@@ -52,7 +52,9 @@ protected:
     }
     using GlFixture::at;
     const std::uint8_t* at(Vec2 p) const { return at(static_cast<int>(p.x), static_cast<int>(p.y)); }
-    Rect rectOf(SceneObject& root, const char* name) const { return root.findInTree(name)->get<UiRect>()->screenRect(); }
+    Rect rectOf(SceneObject& root, const char* name) const {
+        return root.findInTree(name)->get<UiRect>()->screenRect();
+    }
 
     LocalAdProvider* ads = nullptr;
     AdPresentation* presentation = nullptr;

@@ -28,7 +28,9 @@ struct CubeCase {
     int r, g, b, tolerance;
 };
 // Short names for the test list.
-void PrintTo(const CubeCase& c, std::ostream* os) { *os << c.r << "_" << c.g << "_" << c.b << (c.visible ? "" : "_hidden"); }
+void PrintTo(const CubeCase& c, std::ostream* os) {
+    *os << c.r << "_" << c.g << "_" << c.b << (c.visible ? "" : "_hidden");
+}
 
 class CubeRender : public GlFixture, public ::testing::WithParamInterface<CubeCase> {};
 
@@ -37,7 +39,8 @@ TEST_P(CubeRender, CentrePixel) {
     addCamera(Color::rgb(0x0000ff));
     auto& cube = engine.createObject("Cube");
     cube.setLocalScale({2, 2, 2});
-    auto& r = cube.add<MeshRenderer>(meshes::cube(), Material::create({.color = c.color, .transparent = c.transparent, .lit = false}));
+    auto& r = cube.add<MeshRenderer>(meshes::cube(),
+                                     Material::create({.color = c.color, .transparent = c.transparent, .lit = false}));
     r.visible = c.visible;
     renderFrame();
     ASSERT_EQ(width, engine.screenSize().x);
@@ -47,11 +50,12 @@ TEST_P(CubeRender, CentrePixel) {
     EXPECT_NEAR(p[2], c.b, c.tolerance) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Render, CubeRender,
-                         ::testing::Values(CubeCase{"red cube", {1, 0, 0, 1}, true, false, 255, 0, 0, 2},
-                                           CubeCase{"hidden renderer shows the background", {1, 0, 0, 1}, false, false, 0, 0, 255, 2},
-                                           CubeCase{"half transparent red over blue", {1, 0, 0, 0.5f}, true, true, 128, 0, 128, 3}),
-                         [](const auto& test) { return std::to_string(test.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Render, CubeRender,
+    ::testing::Values(CubeCase{"red cube", {1, 0, 0, 1}, true, false, 255, 0, 0, 2},
+                      CubeCase{"hidden renderer shows the background", {1, 0, 0, 1}, false, false, 0, 0, 255, 2},
+                      CubeCase{"half transparent red over blue", {1, 0, 0, 0.5f}, true, true, 128, 0, 128, 3}),
+    [](const auto& test) { return std::to_string(test.index); });
 
 TEST_F(GlFixture, LitRedCubeIsRedAtTheCentre) {
     addCamera();
@@ -100,7 +104,8 @@ TEST_P(LabelRender, DrawsInsideItsRectAndNowhereElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, LabelRender,
-                         ::testing::Values(TextAlign::TopLeft, TextAlign::Center, TextAlign::BottomRight, TextAlign::Right));
+                         ::testing::Values(TextAlign::TopLeft, TextAlign::Center, TextAlign::BottomRight,
+                                           TextAlign::Right));
 
 TEST_F(GlFixture, WorldLabelIsDrawnAtItsObjectAndHiddenBehindACube) {
     addCamera();
@@ -175,7 +180,8 @@ TEST_F(GlFixture, ScreenshotSavesTheLastFrameAsPng) {
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(w, width);
     EXPECT_EQ(h, height);
-    const unsigned char* centre = img + (static_cast<std::size_t>(h / 2) * static_cast<std::size_t>(w) + static_cast<std::size_t>(w / 2)) * 4;
+    const unsigned char* centre =
+        img + (static_cast<std::size_t>(h / 2) * static_cast<std::size_t>(w) + static_cast<std::size_t>(w / 2)) * 4;
     EXPECT_EQ(centre[0], 255);
     EXPECT_EQ(centre[1], 0);
     const unsigned char* corner = img;

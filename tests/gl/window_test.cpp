@@ -98,11 +98,10 @@ TEST_F(WindowPlace, AKeptSizeIsUsedAndAnUnsoundFileIsIgnored) {
         int width, height;
         bool warned;
     } cases[] = {
-        {"30 40 400 700 0\n", 400, 700, false},
-        {"30 40 400 700\n", 540, 960, true},          // a field short
-        {"30 40 400 700 0 9\n", 540, 960, true},      // one too many
-        {"30 40 50 700 0\n", 540, 960, true},         // too small to use
-        {"30 40 400 99999999 0\n", 540, 960, true},   // absurd
+        {"30 40 400 700 0\n", 400, 700, false},     {"30 40 400 700\n", 540, 960, true},  // a field short
+        {"30 40 400 700 0 9\n", 540, 960, true},                                          // one too many
+        {"30 40 50 700 0\n", 540, 960, true},                                             // too small to use
+        {"30 40 400 99999999 0\n", 540, 960, true},                                       // absurd
         {"x y 400 700 0\n", 540, 960, true},
     };
     for (const Case& c : cases) {
@@ -115,7 +114,8 @@ TEST_F(WindowPlace, AKeptSizeIsUsedAndAnUnsoundFileIsIgnored) {
         EXPECT_EQ(window(*e).framebufferWidth(), c.width);
         EXPECT_EQ(window(*e).framebufferHeight(), c.height);
         std::size_t warnings = 0;
-        for (const std::string& t : log.texts(LogLevel::Warning)) warnings += t.rfind("Window: ignoring the window place", 0) == 0;
+        for (const std::string& t : log.texts(LogLevel::Warning))
+            warnings += t.rfind("Window: ignoring the window place", 0) == 0;
         EXPECT_EQ(warnings, c.warned ? 1u : 0u);
     }
 }

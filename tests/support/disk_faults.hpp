@@ -106,7 +106,9 @@ private:
             if (self().skipSyncs_) return SQLITE_OK;
             return real(f)->pMethods->xSync(real(f), flags);
         };
-        io_.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); };
+        io_.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+            return real(f)->pMethods->xFileSize(real(f), size);
+        };
         io_.xLock = [](sqlite3_file* f, int lock) { return real(f)->pMethods->xLock(real(f), lock); };
         io_.xUnlock = [](sqlite3_file* f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); };
         io_.xCheckReservedLock = [](sqlite3_file* f, int* out) {

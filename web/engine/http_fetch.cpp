@@ -22,7 +22,7 @@ namespace {
 
 // Off the page (the test programs on node) there is no XMLHttpRequest for
 // emscripten's fetch to use: requests fail there as they do without a network.
-EM_JS(int, canFetch, (), { return typeof XMLHttpRequest !== 'undefined' ? 1 : 0; });
+EM_JS(int, canFetch, (), { return typeof XMLHttpRequest != = 'undefined' ? 1 : 0; });
 
 // The browser gives the headers as "name: value\r\n" lines.
 std::vector<std::pair<std::string, std::string>> parseHeaders(std::string_view text) {
@@ -101,7 +101,8 @@ private:
                 emscripten_fetch_get_response_headers(fetch, text.data(), text.size());
                 text.resize(std::strlen(text.c_str()));
                 out.headers = parseHeaders(text);
-                if (fetch->data && fetch->numBytes > 0) out.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+                if (fetch->data && fetch->numBytes > 0)
+                    out.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
             } else {
                 bool late = r->timeoutMs > 0 && emscripten_get_now() - r->startedMs >= r->timeoutMs;
                 out.error = late ? "timed out" : "no answer (network error, or refused by the browser)";

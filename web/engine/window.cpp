@@ -52,7 +52,7 @@ struct Window::Impl {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE webgl = 0;
     gfx::GlRenderer* renderer = nullptr;  // owned by the engine as a module
     double lastTime = -1;
-    long touch = kNoTouch;     // the finger that is the pointer
+    long touch = kNoTouch;  // the finger that is the pointer
     bool mouseDown = false;
     Vec2 lastPointer{};
     std::function<bool(Input::Event&)> filter;
@@ -198,10 +198,12 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
 void loopStep(void* user) {
     auto* impl = implOf(user);
     Window* window = Window::of(*impl->engine);
-    bool more = window && (impl->limits.fixedFrameTime > 0 ? window->step(impl->limits.fixedFrameTime) : window->step());
+    bool more =
+        window && (impl->limits.fixedFrameTime > 0 ? window->step(impl->limits.fixedFrameTime) : window->step());
     ++impl->frames;
-    bool limited = (impl->limits.frames >= 0 && impl->frames >= impl->limits.frames) ||
-                   (impl->limits.seconds >= 0 && (emscripten_get_now() - impl->started) / 1000.0 >= impl->limits.seconds);
+    bool limited =
+        (impl->limits.frames >= 0 && impl->frames >= impl->limits.frames) ||
+        (impl->limits.seconds >= 0 && (emscripten_get_now() - impl->started) / 1000.0 >= impl->limits.seconds);
     if (!more || limited) {
         emscripten_cancel_main_loop();
         bladefling_page_ended();

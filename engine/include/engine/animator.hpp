@@ -45,9 +45,9 @@ struct Tween {
     std::string target{};
     float start = 0.0f;
     float duration = 0.0f;
-    Vec3 from{}, to{};              // local position or local scale
-    Color fromColor{}, toColor{};   // the target's Image, TextLabel or renderer's own material
-    bool active = true;             // Active: set at `start`
+    Vec3 from{}, to{};             // local position or local scale
+    Color fromColor{}, toColor{};  // the target's Image, TextLabel or renderer's own material
+    bool active = true;            // Active: set at `start`
     Ease ease = Ease::Linear;
 
     static Tween position(std::string target, Vec3 from, Vec3 to, float start, float duration, Ease e = Ease::Linear);
@@ -82,7 +82,7 @@ struct AnimatorTransition {
     std::string from{};  // "" = from any state (never into the state already playing)
     std::string to{};
     std::vector<FlagCondition> when{};  // all must hold; empty = always
-    bool afterClipEnd = false;        // only once the current clip has played through
+    bool afterClipEnd = false;          // only once the current clip has played through
 };
 
 struct AnimatorDef {

@@ -75,7 +75,7 @@ public:
     const std::string& name() const { return name_; }
     const std::shared_ptr<AudioMixerGroup>& parent() const { return parent_; }
     float gain() const { return gain_; }
-    void setGain(float linear);        // negative or not a number: silent
+    void setGain(float linear);  // negative or not a number: silent
     float effectiveGain() const;
 
 private:
@@ -128,11 +128,11 @@ class AudioSystem;
 class AudioSource : public Component {
 public:
     ClipPtr clip;
-    float volume = 1.0f;   // 0 to 1
-    float pitch = 1.0f;    // playback rate: 2 is an octave up and twice as fast
+    float volume = 1.0f;  // 0 to 1
+    float pitch = 1.0f;   // playback rate: 2 is an octave up and twice as fast
     bool loop = false;
-    bool mute = false;     // plays on, silently
-    bool playOnAwake = false;  // starts when it goes live (its object active, itself enabled)
+    bool mute = false;                             // plays on, silently
+    bool playOnAwake = false;                      // starts when it goes live (its object active, itself enabled)
     std::shared_ptr<AudioMixerGroup> outputGroup;  // none: straight to the listener
 
     // Starts `clip` from the beginning, cutting the previous play (not the one-shots).
@@ -143,7 +143,7 @@ public:
     // Stops the clip and every one-shot.
     void stop();
 
-    bool isPlaying() const;           // the clip started by play()
+    bool isPlaying() const;  // the clip started by play()
     int oneShotsPlaying() const;
     int plays() const { return plays_; }        // play() calls that started the clip
     int oneShots() const { return oneShots_; }  // one-shots started

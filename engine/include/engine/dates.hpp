@@ -42,17 +42,19 @@ public:
 
     constexpr std::int64_t unixSeconds() const { return seconds_; }
     int year() const;
-    int month() const;      // 1 to 12
-    int day() const;        // 1 to 31
+    int month() const;  // 1 to 12
+    int day() const;    // 1 to 31
     int hour() const { return static_cast<int>(secondOfDay() / 3600); }
     int minute() const { return static_cast<int>(secondOfDay() / 60 % 60); }
     int second() const { return static_cast<int>(secondOfDay() % 60); }
-    int weekday() const;    // 0 Sunday to 6 Saturday
+    int weekday() const;  // 0 Sunday to 6 Saturday
 
     friend constexpr TimeSpan operator-(DateTime later, DateTime earlier) {
         return TimeSpan(later.seconds_ - earlier.seconds_);
     }
-    friend constexpr DateTime operator+(DateTime at, TimeSpan span) { return DateTime(at.seconds_ + span.totalSeconds()); }
+    friend constexpr DateTime operator+(DateTime at, TimeSpan span) {
+        return DateTime(at.seconds_ + span.totalSeconds());
+    }
     friend constexpr auto operator<=>(DateTime, DateTime) = default;
 
 private:

@@ -197,11 +197,11 @@ private:
         double due;
         std::uint64_t seq;
         TaskKind kind;
-        ObjectId owner;              // the object whose removal cancels the task
-        Behaviour* behaviour;        // Call: target (valid while owner lives)
+        ObjectId owner;        // the object whose removal cancels the task
+        Behaviour* behaviour;  // Call: target (valid while owner lives)
         const MethodTable::Call* call;
-        float interval;              // Call: repeat interval, < 0 for one-shot
-        std::uint64_t routine;       // Resume
+        float interval;         // Call: repeat interval, < 0 for one-shot
+        std::uint64_t routine;  // Resume
         bool operator>(const Task& o) const { return due != o.due ? due > o.due : seq > o.seq; }
     };
     struct RoutineEntry {
@@ -257,7 +257,7 @@ private:
     std::vector<Waiter> waiters_;
     std::vector<std::uint64_t> nextFrameResumes_;
     std::vector<std::uint64_t> thisFrameResumes_;
-    std::vector<Behaviour*> behaviours_;  // creation order; null where a removed one was, until squeezed
+    std::vector<Behaviour*> behaviours_;         // creation order; null where a removed one was, until squeezed
     std::vector<std::uint64_t> behaviourOrder_;  // their creation indices, also where null
     std::size_t behaviourHoles_ = 0;
 

@@ -28,11 +28,11 @@
 namespace engine {
 
 struct HttpResponse {
-    int status = 0;           // the HTTP status; 0 when no answer came
-    bool ok = false;          // an answer came with a 2xx status
+    int status = 0;                                            // the HTTP status; 0 when no answer came
+    bool ok = false;                                           // an answer came with a 2xx status
     std::vector<std::pair<std::string, std::string>> headers;  // in the order received
     std::string body;
-    std::string error;        // why there is no answer (empty when there is one)
+    std::string error;  // why there is no answer (empty when there is one)
 
     // The first header of that name, compared without regard to case.
     std::optional<std::string> header(std::string_view name) const;

@@ -40,17 +40,31 @@ namespace engine {
 class Engine;
 
 struct ScriptEvent {
-    enum class Verb { Press, Move, Release, Click, Back, FocusLost, FocusGained, FrameTime, Http, Option, Screen, Shake, Hash };
+    enum class Verb {
+        Press,
+        Move,
+        Release,
+        Click,
+        Back,
+        FocusLost,
+        FocusGained,
+        FrameTime,
+        Http,
+        Option,
+        Screen,
+        Shake,
+        Hash
+    };
     std::uint64_t frame = 0;
     Verb verb = Verb::Back;
-    Vec2 point{};       // press, move, release: reference pixels from the top left
-    std::string text;   // click: the path; http: the address; option: its name; hash: its digits
-    std::string value;  // http: the date header ("" for none); option: its value
-    bool hasValue = false;  // option: a value follows the name
-    float seconds = 0;  // dt
-    int status = 0;     // http
+    Vec2 point{};               // press, move, release: reference pixels from the top left
+    std::string text;           // click: the path; http: the address; option: its name; hash: its digits
+    std::string value;          // http: the date header ("" for none); option: its value
+    bool hasValue = false;      // option: a value follows the name
+    float seconds = 0;          // dt
+    int status = 0;             // http
     int width = 0, height = 0;  // screen
-    int line = 0;       // the line it was read from (0 when made in code)
+    int line = 0;               // the line it was read from (0 when made in code)
 };
 
 struct ParsedScript {

@@ -32,8 +32,8 @@ const char* adModeName(AdMode mode);
 
 struct AdOptions {
     AdMode mode = AdMode::Ready;
-    float readySeconds = 1.0f;   // from the first initialisation to ready
-    float videoSeconds = 5.0f;   // the countdown of a rewarded video
+    float readySeconds = 1.0f;  // from the first initialisation to ready
+    float videoSeconds = 5.0f;  // the countdown of a rewarded video
     // Placements announced to listeners (adReady) when the provider becomes
     // ready; any other placement is served all the same, just not announced.
     std::vector<std::string> placements;
@@ -91,11 +91,11 @@ private:
     };
     struct Video {
         std::string placement;
-        double left = 0;  // double: a long run of frame times adds up without drift
+        double left = 0;               // double: a long run of frame times adds up without drift
         std::uint64_t shownFrame = 0;  // the countdown starts with the frame after the show
-        bool viaListener = false;  // the result goes to the listeners, else to onFinish
+        bool viaListener = false;      // the result goes to the listeners, else to onFinish
         std::function<void(AdResult)> onFinish;
-        std::uint64_t owner = 0;   // onFinish is dropped once this object is removed
+        std::uint64_t owner = 0;  // onFinish is dropped once this object is removed
     };
 
     // The two ways of showing meet here.

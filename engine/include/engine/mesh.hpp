@@ -61,8 +61,8 @@ private:
 // and tessellation, whoever asks. The round ones carry coarser versions of
 // themselves for when they are small on screen.
 namespace meshes {
-MeshRef cube();                    // 1 x 1 x 1 box
-MeshRef quad();                    // 1 x 1 in the x-y plane, both faces
+MeshRef cube();                                     // 1 x 1 x 1 box
+MeshRef quad();                                     // 1 x 1 in the x-y plane, both faces
 MeshRef sphere(int rings = 16, int segments = 24);  // radius 0.5
 MeshRef cylinder(int segments = 24);                // radius 0.5, height 1 along y
 MeshRef disc(int segments = 32);                    // radius 0.5 in the x-y plane, both faces

@@ -10,9 +10,9 @@
 namespace engine {
 
 std::string toText(int value);
-std::string toText(float value);   // shortest round-trip form: 1, 2.5, 0.1
-std::string fixed0(float value);   // "F0": no decimals, rounded half away from zero
-std::string fixed1(float value);   // "F1": one decimal
+std::string toText(float value);  // shortest round-trip form: 1, 2.5, 0.1
+std::string fixed0(float value);  // "F0": no decimals, rounded half away from zero
+std::string fixed1(float value);  // "F1": one decimal
 
 namespace wrap {
 inline std::int32_t add(std::int32_t a, std::int32_t b) {

@@ -25,7 +25,7 @@ class RigidBody : public Component {
 public:
     // Read before every physics step: a change made at any time (also right
     // after add(), or in a template's recipe) applies from the next step on.
-    float mass = 1.0f;  // spread over the body's colliders, triggers included
+    float mass = 1.0f;          // spread over the body's colliders, triggers included
     float gravityScale = 1.0f;  // of the world's gravity, (0, -9.81)
     float linearDamping = 0.0f;
     float angularDamping = 0.05f;

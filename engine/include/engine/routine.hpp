@@ -70,9 +70,7 @@ void resumeWhen(Engine& engine, std::uint64_t routine, std::shared_ptr<const std
 struct WaitSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const {
-        detail::resumeAfter(*h.promise().engine, h.promise().id, seconds);
-    }
+    void await_suspend(Routine::Handle h) const { detail::resumeAfter(*h.promise().engine, h.promise().id, seconds); }
     void await_resume() const noexcept {}
 };
 inline WaitSeconds waitSeconds(float seconds) { return {seconds}; }

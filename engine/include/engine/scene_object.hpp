@@ -72,8 +72,8 @@ public:
     // Changes whenever a child is added, leaves or is renamed: what a path of
     // child names found below this object holds while it stays the same.
     std::uint64_t childrenVersion() const { return childrenVersion_; }
-    SceneObject* child(std::string_view name) const;     // a direct child by name
-    SceneObject* findInTree(std::string_view name);       // this object or any descendant by name
+    SceneObject* child(std::string_view name) const;  // a direct child by name
+    SceneObject* findInTree(std::string_view name);   // this object or any descendant by name
     SceneObject& root();
 
     // Components. add() constructs a component on this object; a behaviour

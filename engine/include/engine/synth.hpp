@@ -40,13 +40,13 @@ struct Tone {
     float frequency = 440.0f;
     // Hz at the end, reached along an exponential sweep; 0 keeps `frequency`.
     float endFrequency = 0.0f;
-    float duration = 0.2f;   // seconds, release included
-    float volume = 0.5f;     // peak level, 0 to 1
+    float duration = 0.2f;  // seconds, release included
+    float volume = 0.5f;    // peak level, 0 to 1
     Envelope envelope{};
-    float duty = 0.5f;       // square: the part of each period spent high
-    float vibratoHz = 0.0f;  // vibrato rate
+    float duty = 0.5f;          // square: the part of each period spent high
+    float vibratoHz = 0.0f;     // vibrato rate
     float vibratoDepth = 0.0f;  // vibrato width in semitones
-    float lowpassHz = 0.0f;  // 0: unfiltered
+    float lowpassHz = 0.0f;     // 0: unfiltered
 };
 
 // Mono samples being put together; clip() freezes them into a clip. The
@@ -84,9 +84,9 @@ private:
     struct Step {
         enum class Kind { Tone, Mix, Gain, Normalise } kind;
         Tone tone{};
-        std::size_t first = 0;  // Tone, Mix: where it starts, in samples
+        std::size_t first = 0;               // Tone, Mix: where it starts, in samples
         std::shared_ptr<const Sound> other;  // Mix
-        float factor = 1.0f;    // Gain: the factor; Normalise: the peak
+        float factor = 1.0f;                 // Gain: the factor; Normalise: the peak
     };
     void render() const;
     void renderTone(const Tone& tone, std::size_t first) const;

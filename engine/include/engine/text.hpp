@@ -34,10 +34,10 @@ public:
     bool bold = false;
     bool italic = false;
     TextAlign alignment = TextAlign::Center;
-    bool wrap = true;                // screen labels: break lines between words at the rect's width
-    bool fit = true;                 // screen labels: drawn smaller (to half size at most) until the text fits the rect
-    Color shadow{0, 0, 0, 0};        // a soft drop shadow when its alpha is above 0
-    Color outline{0, 0, 0, 0};       // a rim round every glyph when its alpha is above 0
+    bool wrap = true;           // screen labels: break lines between words at the rect's width
+    bool fit = true;            // screen labels: drawn smaller (to half size at most) until the text fits the rect
+    Color shadow{0, 0, 0, 0};   // a soft drop shadow when its alpha is above 0
+    Color outline{0, 0, 0, 0};  // a rim round every glyph when its alpha is above 0
 };
 
 }  // namespace engine

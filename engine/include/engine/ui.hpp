@@ -56,9 +56,9 @@ public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};  // the point of this rect that `offset` places
-    Vec2 offset{};            // from the anchor point, reference pixels
-    Vec2 size{100, 100};      // reference pixels, added to the stretch
-    int layer = 0;            // root rects only: higher layers are drawn above
+    Vec2 offset{};           // from the anchor point, reference pixels
+    Vec2 size{100, 100};     // reference pixels, added to the stretch
+    int layer = 0;           // root rects only: higher layers are drawn above
     // Seconds of real time after this rect is shown during which presses on
     // the controls inside it are taken and ignored; 0 for none. Being made
     // (a scene starting) is not being shown: the guard holds when it is shown
@@ -106,9 +106,9 @@ public:
 
     Color color{1, 1, 1, 1};
     SpriteRef sprite;
-    float fillAmount = 1.0f;     // 0..1 of the width, from the left
-    float cornerRadius = 0.0f;   // reference pixels
-    bool raycastTarget = true;   // takes the pointer (blocks what is behind)
+    float fillAmount = 1.0f;    // 0..1 of the width, from the left
+    float cornerRadius = 0.0f;  // reference pixels
+    bool raycastTarget = true;  // takes the pointer (blocks what is behind)
 };
 
 // Change or click handlers, called in the order added. A handler may add

@@ -39,18 +39,18 @@ struct WindowOptions {
     int width = 540;
     int height = 960;
     std::string title = "bladefling";
-    bool visible = true;   // hidden windows still render (tests, benchmarks)
+    bool visible = true;  // hidden windows still render (tests, benchmarks)
     bool vsync = true;
-    int samples = 4;       // multisampling of the scene; 0 = none
+    int samples = 4;  // multisampling of the scene; 0 = none
     // Where the window's size and place are kept between runs; empty: not kept.
     // One line, "x y width height fullscreen"; an unreadable file is ignored.
     std::string placeFile;
 };
 
 struct RunLimits {
-    long frames = -1;           // stop after this many frames (-1: no limit)
-    double seconds = -1;        // stop after this much real time (-1: no limit)
-    float fixedFrameTime = 0;   // > 0: feed this frame time instead of the real one
+    long frames = -1;          // stop after this many frames (-1: no limit)
+    double seconds = -1;       // stop after this much real time (-1: no limit)
+    float fixedFrameTime = 0;  // > 0: feed this frame time instead of the real one
 };
 
 class Window : public Module {

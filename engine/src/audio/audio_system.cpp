@@ -239,7 +239,8 @@ const std::map<std::string, int, std::less<>>& AudioSystem::playCounts() const {
 // A full-screen video or a minimised window suspends the game; its sounds wait
 // for it, as they would on a phone.
 void AudioSystem::installed() {
-    if (impl_->deviceFailed) engine_->log().warning("Audio: no audio device could be opened; the game runs without sound");
+    if (impl_->deviceFailed)
+        engine_->log().warning("Audio: no audio device could be opened; the game runs without sound");
 }
 
 void AudioSystem::update() { impl_->update(engine_->unscaledFrameTime(), engine_->suspended()); }

@@ -16,7 +16,11 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
 }
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::size_t frames, Recipe recipe)
-    : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), frames_(frames), recipe_(std::move(recipe)) {
+    : name_(std::move(name)),
+      sampleRate_(sampleRate),
+      channels_(channels),
+      frames_(frames),
+      recipe_(std::move(recipe)) {
     assert(sampleRate > 0 && "AudioClip: the sample rate must be positive");
     assert((channels == 1 || channels == 2) && "AudioClip: clips are mono or stereo");
     assert(recipe_ && "AudioClip: a clip made later needs its recipe");

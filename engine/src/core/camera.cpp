@@ -60,9 +60,18 @@ Mat4 Camera::view() const {
     Vec3 t = -inv.rotate(eye);
     // Rows of the camera-space rotation: x, y, -z.
     Mat4 m{};
-    m[0] = cx.x; m[4] = cy.x; m[8] = cz.x;    m[12] = t.x;
-    m[1] = cx.y; m[5] = cy.y; m[9] = cz.y;    m[13] = t.y;
-    m[2] = -cx.z; m[6] = -cy.z; m[10] = -cz.z; m[14] = -t.z;
+    m[0] = cx.x;
+    m[4] = cy.x;
+    m[8] = cz.x;
+    m[12] = t.x;
+    m[1] = cx.y;
+    m[5] = cy.y;
+    m[9] = cz.y;
+    m[13] = t.y;
+    m[2] = -cx.z;
+    m[6] = -cy.z;
+    m[10] = -cz.z;
+    m[14] = -t.z;
     m[15] = 1;
     return m;
 }

@@ -226,8 +226,9 @@ void Engine::removeNow(const std::vector<ObjectId>& roots) {
     }
     // Objects are in creation order, and so are the doomed: one walk from the
     // first doomed one, comparing addresses only.
-    auto first = std::lower_bound(objects_.begin(), objects_.end(), doomed.front()->creationIndex_,
-                                  [](const std::unique_ptr<SceneObject>& o, std::uint64_t c) { return o->creationIndex_ < c; });
+    auto first =
+        std::lower_bound(objects_.begin(), objects_.end(), doomed.front()->creationIndex_,
+                         [](const std::unique_ptr<SceneObject>& o, std::uint64_t c) { return o->creationIndex_ < c; });
     std::size_t next = 0, kept = static_cast<std::size_t>(first - objects_.begin());
     for (std::size_t i = kept; i < objects_.size(); ++i) {
         if (next < doomed.size() && objects_[i].get() == doomed[next]) {

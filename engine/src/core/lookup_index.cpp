@@ -83,7 +83,8 @@ const LookupIndex::Wanted& LookupIndex::wanted(const std::type_info& type, IsA i
     if (w.version == version_) return w;
     w.kinds.clear();
     for (Kind& k : kinds_) {
-        auto verdict = std::find_if(k.verdicts.begin(), k.verdicts.end(), [&](const auto& v) { return v.first == &type; });
+        auto verdict =
+            std::find_if(k.verdicts.begin(), k.verdicts.end(), [&](const auto& v) { return v.first == &type; });
         if (verdict == k.verdicts.end()) {
             if (k.members.empty()) {
                 // Nothing to ask; it changes the version when it has a member.

@@ -107,8 +107,7 @@ std::string shortestFloatText(float value) {
             char whole[64];
             std::snprintf(whole, sizeof whole, "%.0f", v);
             fixed.assign(whole);
-        }
-        else
+        } else
             fixed.assign(digits, 0, wholeDigits).append(".").append(digits, wholeDigits, std::string::npos);
     }
     sign.append(fixed.size() <= scientific.size() ? fixed : scientific);

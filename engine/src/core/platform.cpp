@@ -13,7 +13,8 @@
 namespace engine {
 
 void installModules(Engine& engine, const PlatformOptions& options) {
-    engine.setStore(options.storePath.empty() ? KeyValueStore::inMemory() : KeyValueStore::openFile(options.storePath, engine.log()));
+    engine.setStore(options.storePath.empty() ? KeyValueStore::inMemory()
+                                              : KeyValueStore::openFile(options.storePath, engine.log()));
 
     // The order of installation is the order in which the frame calls the
     // modules at each of its points, so it is fixed here, once:
@@ -34,7 +35,8 @@ void installModules(Engine& engine, const PlatformOptions& options) {
     engine.addModule(std::make_unique<PhysicsWorld>());
     engine.addModule(std::make_unique<UiModule>());
     engine.addModule(std::make_unique<AnimationModule>());
-    engine.addModule(std::make_unique<AudioSystem>(AudioOptions{.openDevice = window || options.audioDeviceWhenHeadless}));
+    engine.addModule(
+        std::make_unique<AudioSystem>(AudioOptions{.openDevice = window || options.audioDeviceWhenHeadless}));
     engine.addModule(std::make_unique<Http>(options.http));
     engine.addModule(std::make_unique<LocalAdProvider>(options.ads));
     engine.addModule(std::make_unique<AdPresentation>());

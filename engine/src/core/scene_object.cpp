@@ -79,13 +79,13 @@ Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
 }
 
 Vec3 SceneObject::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
-Quat SceneObject::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_; }
+Quat SceneObject::rotation() const {
+    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+}
 Vec3 SceneObject::lossyScale() const { return parent_ ? mulElements(parent_->lossyScale(), localScale_) : localScale_; }
 
 void SceneObject::setPosition(const Vec3& p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
-void SceneObject::setRotation(const Quat& q) {
-    setLocalRotation(parent_ ? parent_->rotation().inverse() * q : q);
-}
+void SceneObject::setRotation(const Quat& q) { setLocalRotation(parent_ ? parent_->rotation().inverse() * q : q); }
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     if (parent == parent_) return;

@@ -8,8 +8,7 @@ namespace engine {
 
 KeyValueStore::Transaction::Transaction(KeyValueStore& store) : store_(&store) { ++store.depth_; }
 
-KeyValueStore::Transaction::Transaction(Transaction&& other) noexcept
-    : store_(std::exchange(other.store_, nullptr)) {}
+KeyValueStore::Transaction::Transaction(Transaction&& other) noexcept : store_(std::exchange(other.store_, nullptr)) {}
 
 KeyValueStore::Transaction& KeyValueStore::Transaction::operator=(Transaction&& other) noexcept {
     if (this != &other) {

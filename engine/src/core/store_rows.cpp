@@ -22,9 +22,12 @@ std::optional<KeyValueStore::Value> decodeValue(const Cell& kind, const Cell& iv
             // A REAL column holds whole numbers written into it as REAL too; an
             // INTEGER here came from elsewhere but is still a number.
             double d;
-            if (fvalue.type == Cell::Real) d = fvalue.real;
-            else if (fvalue.type == Cell::Integer) d = static_cast<double>(fvalue.integer);
-            else return std::nullopt;
+            if (fvalue.type == Cell::Real)
+                d = fvalue.real;
+            else if (fvalue.type == Cell::Integer)
+                d = static_cast<double>(fvalue.integer);
+            else
+                return std::nullopt;
             if (std::isnan(d)) return std::nullopt;
             constexpr double most = std::numeric_limits<float>::max();
             clamped = d < -most || d > most;

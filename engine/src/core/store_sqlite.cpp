@@ -242,7 +242,8 @@ private:
             case SQLITE_TEXT: {
                 c.type = rows::Cell::Text;
                 auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-                c.bytes = std::string_view(p ? p : "", p ? static_cast<std::size_t>(sqlite3_column_bytes(st, column)) : 0);
+                c.bytes =
+                    std::string_view(p ? p : "", p ? static_cast<std::size_t>(sqlite3_column_bytes(st, column)) : 0);
                 break;
             }
             case SQLITE_BLOB: c.type = rows::Cell::Blob; break;
@@ -303,9 +304,8 @@ private:
 // Moves a bad store (and its journal files) aside under a new name; never deletes.
 std::string moveAside(const std::string& path) {
     namespace fs = std::filesystem;
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+    auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::string base = path + ".corrupt-" + std::to_string(stamp);
     std::string target = base;
     std::error_code ec;
@@ -339,13 +339,12 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path, 
         failure = store->openReadOnly(readWhy);
         if (failure == OpenFailure::None) {
             log.warning(std::string(kModule) + path + " cannot be written (" + why +
-                         "); the saved progress is shown but new progress will not be kept");
+                        "); the saved progress is shown but new progress will not be kept");
             store->warnAboutRows();
             return store;
         }
         if (failure != OpenFailure::Corrupt) {
-            log.error(std::string(kModule) + "cannot read " + path + " (" + readWhy +
-                       "); progress will not be kept");
+            log.error(std::string(kModule) + "cannot read " + path + " (" + readWhy + "); progress will not be kept");
             return KeyValueStore::inMemory();
         }
         why = readWhy;
@@ -353,7 +352,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path, 
     if (failure == OpenFailure::Locked) {
         // Another program's lock is no sign of damage: the file stays as it is.
         log.error(std::string(kModule) + path + " is locked by another program (" + why +
-                   "); progress will not be kept this run");
+                  "); progress will not be kept this run");
         return KeyValueStore::inMemory();
     }
     if (failure == OpenFailure::ReadOnly) {
@@ -363,7 +362,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path, 
 
     std::string aside = fs::exists(path, ec) ? moveAside(path) : std::string{};
     log.error(std::string(kModule) + "cannot read " + path + " (" + why + ")" +
-               (aside.empty() ? std::string() : "; moved it to " + aside) + "; starting with an empty store");
+              (aside.empty() ? std::string() : "; moved it to " + aside) + "; starting with an empty store");
     store = std::make_unique<SqliteStore>(path, log);
     if (!aside.empty() && store->open(why) == OpenFailure::None) return store;
     log.error(std::string(kModule) + "cannot create " + path + " (" + why + "); progress will not be kept");

@@ -12,7 +12,8 @@
 namespace engine::gfx {
 
 namespace {
-const char* const kFaceFiles[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"};
+const char* const kFaceFiles[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                                   "DejaVuSans-BoldOblique.ttf"};
 
 // In one read: the four faces are most of a megabyte each, and the window's
 // first frame waits for them.
@@ -67,7 +68,8 @@ const FontLibrary::FaceData* FontLibrary::face(Face f) const {
             if (bytes.empty()) continue;
             auto data = std::make_unique<FaceData>();
             data->bytes = std::move(bytes);
-            if (!stbtt_InitFont(&data->info, data->bytes.data(), stbtt_GetFontOffsetForIndex(data->bytes.data(), 0))) continue;
+            if (!stbtt_InitFont(&data->info, data->bytes.data(), stbtt_GetFontOffsetForIndex(data->bytes.data(), 0)))
+                continue;
             stbtt_GetFontVMetrics(&data->info, &data->ascent, &data->descent, &data->lineGap);
             faces_[n] = std::move(data);
             break;
@@ -121,7 +123,8 @@ const Glyph& FontLibrary::glyph(Face f, int px, std::uint32_t cp) {
             full_ = true;
             return none;
         }
-        stbtt_MakeGlyphBitmap(&d->info, atlas_.data() + shelfY_ * kAtlasSize + shelfX_, w, h, kAtlasSize, scale, scale, g);
+        stbtt_MakeGlyphBitmap(&d->info, atlas_.data() + shelfY_ * kAtlasSize + shelfX_, w, h, kAtlasSize, scale, scale,
+                              g);
         out.x0 = static_cast<float>(x0);
         out.x1 = static_cast<float>(x1);
         out.y0 = static_cast<float>(-y1);
@@ -328,15 +331,23 @@ FontLibrary::Extent FontLibrary::arrange(const Layout& l, std::vector<PlacedGlyp
 
     auto column = [&](TextAlign a) {
         switch (a) {
-            case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: return 0;
-            case TextAlign::Top: case TextAlign::Center: case TextAlign::Bottom: return 1;
+            case TextAlign::TopLeft:
+            case TextAlign::Left:
+            case TextAlign::BottomLeft: return 0;
+            case TextAlign::Top:
+            case TextAlign::Center:
+            case TextAlign::Bottom: return 1;
             default: return 2;
         }
     };
     auto row = [&](TextAlign a) {
         switch (a) {
-            case TextAlign::TopLeft: case TextAlign::Top: case TextAlign::TopRight: return 0;
-            case TextAlign::Left: case TextAlign::Center: case TextAlign::Right: return 1;
+            case TextAlign::TopLeft:
+            case TextAlign::Top:
+            case TextAlign::TopRight: return 0;
+            case TextAlign::Left:
+            case TextAlign::Center:
+            case TextAlign::Right: return 1;
             default: return 2;
         }
     };
@@ -362,7 +373,8 @@ FontLibrary::Extent FontLibrary::arrange(const Layout& l, std::vector<PlacedGlyp
             const Glyph& g = glyph(it.face, it.px, it.cp);
             if (g.visible) {
                 float gx = std::round(pen);
-                out->push_back({gx + g.x0, baseline + g.y0, gx + g.x1, baseline + g.y1, g.u0, g.v0, g.u1, g.v1, it.color});
+                out->push_back(
+                    {gx + g.x0, baseline + g.y0, gx + g.x1, baseline + g.y1, g.u0, g.v0, g.u1, g.v1, it.color});
             }
             pen += it.advance;
         }

@@ -25,11 +25,11 @@ bool loadGl(Log& log) {
     return true;
 #else
     bool ok = true;
-#define BLADEFLING_GL_LOAD(type, name)                                           \
-    name = reinterpret_cast<type>(glfwGetProcAddress(#name));                    \
-    if (!name) {                                                                 \
-        log.error(std::string("Renderer: the GL driver lacks ") + #name);        \
-        ok = false;                                                              \
+#define BLADEFLING_GL_LOAD(type, name)                                    \
+    name = reinterpret_cast<type>(glfwGetProcAddress(#name));             \
+    if (!name) {                                                          \
+        log.error(std::string("Renderer: the GL driver lacks ") + #name); \
+        ok = false;                                                       \
     }
     BLADEFLING_GL_FUNCTIONS(BLADEFLING_GL_LOAD)
 #undef BLADEFLING_GL_LOAD

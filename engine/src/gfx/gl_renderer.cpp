@@ -23,7 +23,8 @@ Mat4 multiply(const Mat4& a, const Mat4& b) {
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float s = 0;
-            for (int k = 0; k < 4; ++k) s += a[static_cast<std::size_t>(k * 4 + row)] * b[static_cast<std::size_t>(c * 4 + k)];
+            for (int k = 0; k < 4; ++k)
+                s += a[static_cast<std::size_t>(k * 4 + row)] * b[static_cast<std::size_t>(c * 4 + k)];
             r[static_cast<std::size_t>(c * 4 + row)] = s;
         }
     return r;
@@ -108,11 +109,14 @@ void uploadMipmaps(int width, int height, const std::vector<std::uint8_t>& level
                 const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
                 auto at = [&](int px, int py, int c) {
                     return static_cast<unsigned>(below[(static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
-                                                        static_cast<std::size_t>(px)) * 4 + static_cast<std::size_t>(c)]);
+                                                        static_cast<std::size_t>(px)) *
+                                                           4 +
+                                                       static_cast<std::size_t>(c)]);
                 };
                 for (int c = 0; c < 4; ++c) {
                     const unsigned sum = at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c);
-                    next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) * 4 +
+                    next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) *
+                             4 +
                          static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + 2) / 4);
                 }
             }
@@ -285,7 +289,8 @@ void GlRenderer::ensureTargets(int w, int h) {
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH_COMPONENT24, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth_);
     }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log_.error("Renderer: the frame target is incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log_.error("Renderer: the frame target is incomplete");
     checkGl(log_, "frame targets");
 }
 
@@ -300,8 +305,8 @@ const GlRenderer::GpuMesh* GlRenderer::meshFor(const std::shared_ptr<const Mesh>
     glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices().size() * sizeof(Vertex)), mesh->vertices().data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices().size() * sizeof(Vertex)),
+                 mesh->vertices().data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
                  mesh->indices().data(), GL_STATIC_DRAW);
@@ -464,7 +469,8 @@ void GlRenderer::drawMeshes(const Camera& camera, const Mat4& vp) {
         }
     }
     // Far to near, so that blended surfaces cover what lies behind them.
-    std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
     // Pixels per world unit at a depth of 1: how big a mesh comes out on screen.
     const float pixelsAtOne = static_cast<float>(height_) / (2.0f * std::tan(camera.fieldOfView * 0.5f * kDegToRad));
@@ -479,8 +485,9 @@ void GlRenderer::drawMeshes(const Camera& camera, const Mat4& vp) {
         const MeshRef* chosen = &it.renderer->mesh;
         if (!mesh->coarser().empty() && it.depth > camera.nearPlane) {
             const Mat4& m = it.model;
-            float scale = std::sqrt(std::max({m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
-                                              m[8] * m[8] + m[9] * m[9] + m[10] * m[10]}));
+            float scale =
+                std::sqrt(std::max({m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
+                                    m[8] * m[8] + m[9] * m[9] + m[10] * m[10]}));
             float pixels = mesh->radius() * scale * pixelsAtOne / it.depth;
             for (const Mesh::Coarser& c : mesh->coarser())
                 if (pixels <= c.upToPixels) chosen = &c.mesh;
@@ -528,7 +535,8 @@ void GlRenderer::drawMeshes(const Camera& camera, const Mat4& vp) {
     for (std::size_t i = 0; i < transparent.size(); ++i) add(transparent[i], i > 0);
     if (instances_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+                 GL_STREAM_DRAW);
 
     glUseProgram(meshProgram_);
     glUniform3f(mu_.lightDir, kLightDir.x, kLightDir.y, kLightDir.z);
@@ -565,19 +573,23 @@ void GlRenderer::drawMeshBatches(std::size_t from, std::size_t to) {
         const std::size_t base = batch.first * sizeof(Instance);
         auto at = [&](std::size_t field) { return reinterpret_cast<const void*>(base + field); };
         for (GLuint col = 0; col < 4; ++col)
-            glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, mvp) + col * 4 * sizeof(float)));
+            glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, mvp) + col * 4 * sizeof(float)));
         for (GLuint col = 0; col < 3; ++col)
-            glVertexAttribPointer(7 + col, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + col * 3 * sizeof(float)));
+            glVertexAttribPointer(7 + col, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, normal) + col * 3 * sizeof(float)));
         glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, uvTransform)));
         glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
         glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, glowLit)));
-        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
+        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.count));
         ++drawCalls_;
     }
 }
 
-void GlRenderer::addQuad(std::vector<FlatVertex>& out, float x0, float y0, float x1, float y1, float z, float u0, float v0,
-                         float u1, float v1, Color c, float cx, float cy, float hx, float hy, float radius, float mode) {
+void GlRenderer::addQuad(std::vector<FlatVertex>& out, float x0, float y0, float x1, float y1, float z, float u0,
+                         float v0, float u1, float v1, Color c, float cx, float cy, float hx, float hy, float radius,
+                         float mode) {
     auto v = [&](float x, float y, float u, float vv) {
         out.push_back({x, y, z, u, vv, c.r, c.g, c.b, c.a, x - cx, y - cy, hx, hy, radius, mode});
     };
@@ -597,7 +609,8 @@ void GlRenderer::addGlyphs(std::vector<FlatVertex>& out, const std::vector<Place
     glyphsDrawn_ += glyphs.size();
 }
 
-void GlRenderer::addText(std::vector<FlatVertex>& out, const FontLibrary::Layout& l, Color shadow, Color outline, float z) {
+void GlRenderer::addText(std::vector<FlatVertex>& out, const FontLibrary::Layout& l, Color shadow, Color outline,
+                         float z) {
     glyphScratch_.clear();
     fonts_.layout(l, glyphScratch_);
     emitText(out, glyphScratch_, l.pixelSize, shadow, outline, 1.0f, z);
@@ -703,7 +716,8 @@ void GlRenderer::buildWorldText(const Camera& camera, const Mat4& vp) {
         }
         glyphScratch_.assign(worldGlyphs_.begin() + static_cast<std::ptrdiff_t>(it.first),
                              worldGlyphs_.begin() + static_cast<std::ptrdiff_t>(it.first + it.count));
-        emitText(worldText_, glyphScratch_, it.px, it.label->shadow, it.label->outline, covered ? kCoveredLabelAlpha : 1.0f, it.z);
+        emitText(worldText_, glyphScratch_, it.px, it.label->shadow, it.label->outline,
+                 covered ? kCoveredLabelAlpha : 1.0f, it.z);
     }
     if (!worldText_.empty()) worldBatches_.push_back({white_, 0, worldText_.size()});
 }
@@ -789,7 +803,8 @@ void GlRenderer::drawFlat(const std::vector<FlatVertex>& vertices, const std::ve
     glDepthMask(GL_FALSE);
     glBindVertexArray(flatVao_);
     glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FlatVertex)), vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FlatVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
     for (auto& b : batches) {
         glBindTexture(GL_TEXTURE_2D, b.texture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
@@ -838,7 +853,8 @@ std::vector<std::uint8_t> GlRenderer::lastFrame(int& width, int& height) const {
     std::vector<std::uint8_t> out(bottomUp.size());
     const std::size_t row = static_cast<std::size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
-        std::copy_n(bottomUp.data() + static_cast<std::size_t>(height_ - 1 - y) * row, row, out.data() + static_cast<std::size_t>(y) * row);
+        std::copy_n(bottomUp.data() + static_cast<std::size_t>(height_ - 1 - y) * row, row,
+                    out.data() + static_cast<std::size_t>(y) * row);
     width = width_;
     height = height_;
     return out;

@@ -88,14 +88,14 @@ private:
     void drawMeshBatches(std::size_t from, std::size_t to);
     void buildWorldText(const Camera& camera, const Mat4& viewProjection);
     void buildInterface();
-    void addQuad(std::vector<FlatVertex>& out, float x0, float y0, float x1, float y1, float z, float u0, float v0, float u1,
-                 float v1, Color c, float cx, float cy, float hx, float hy, float radius, float mode);
+    void addQuad(std::vector<FlatVertex>& out, float x0, float y0, float x1, float y1, float z, float u0, float v0,
+                 float u1, float v1, Color c, float cx, float cy, float hx, float hy, float radius, float mode);
     void addGlyphs(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float z);
     // A label's glyphs with its drop shadow and outline, if it has them.
     void addText(std::vector<FlatVertex>& out, const FontLibrary::Layout& l, Color shadow, Color outline, float z);
     // Laid-out glyphs with their shadow and outline, all at `alpha`.
-    void emitText(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float px, Color shadow, Color outline,
-                  float alpha, float z);
+    void emitText(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float px, Color shadow,
+                  Color outline, float alpha, float z);
     void drawFlat(const std::vector<FlatVertex>& vertices, const std::vector<Batch>& batches, bool depthTest);
     void uploadAtlas();
 

@@ -13,7 +13,8 @@ std::atomic<std::uint64_t> nextTextureId{1};
 }
 
 TextureRef Texture::fromPixels(int width, int height, std::vector<std::uint8_t> rgba, Def def) {
-    assert(width > 0 && height > 0 && rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 &&
+    assert(width > 0 && height > 0 &&
+           rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 &&
            "a texture needs width * height RGBA pixels");
     auto t = std::shared_ptr<Texture>(new Texture());
     t->width_ = width;

@@ -89,8 +89,10 @@ MeshRef Mesh::create(std::vector<Vertex> vertices, std::vector<std::uint32_t> in
     if (!vertices.empty()) {
         m->min_ = m->max_ = vertices.front().position;
         for (auto& vx : vertices) {
-            m->min_ = {std::min(m->min_.x, vx.position.x), std::min(m->min_.y, vx.position.y), std::min(m->min_.z, vx.position.z)};
-            m->max_ = {std::max(m->max_.x, vx.position.x), std::max(m->max_.y, vx.position.y), std::max(m->max_.z, vx.position.z)};
+            m->min_ = {std::min(m->min_.x, vx.position.x), std::min(m->min_.y, vx.position.y),
+                       std::min(m->min_.z, vx.position.z)};
+            m->max_ = {std::max(m->max_.x, vx.position.x), std::max(m->max_.y, vx.position.y),
+                       std::max(m->max_.z, vx.position.z)};
         }
     }
     for (auto& vx : vertices) m->radius_ = std::max(m->radius_, vx.position.length());
@@ -152,7 +154,8 @@ MeshRef disc(int segments) {
     return shared<int>(made, segments, [segments] {
         std::vector<Mesh::Coarser> coarser;
         for (int s : {segments * 2 / 3, segments / 2, segments / 3})
-            if (s >= 6 && s < segments) coarser.push_back({faithfulUpTo(s), buildDisc(s, {})});  // two thirds, a half, a third
+            if (s >= 6 && s < segments)
+                coarser.push_back({faithfulUpTo(s), buildDisc(s, {})});  // two thirds, a half, a third
         return buildDisc(segments, std::move(coarser));
     });
 }
@@ -165,7 +168,9 @@ MeshRef buildSphere(int rings, int segments, std::vector<Mesh::Coarser> coarser)
         for (int s = 0; s <= segments; ++s) {
             float th = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
             Vec3 n{std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th)};
-            b.add(n * 0.5f, n, {static_cast<float>(s) / static_cast<float>(segments), 1.0f - static_cast<float>(r) / static_cast<float>(rings)});
+            b.add(n * 0.5f, n,
+                  {static_cast<float>(s) / static_cast<float>(segments),
+                   1.0f - static_cast<float>(r) / static_cast<float>(rings)});
         }
     }
     auto at = [&](int r, int s) { return static_cast<std::uint32_t>(r * (segments + 1) + s); };
@@ -213,7 +218,8 @@ MeshRef buildCylinder(int segments) {
         float a0 = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
         float a1 = 2.0f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
         Vec3 n0{std::cos(a0), 0, std::sin(a0)}, n1{std::cos(a1), 0, std::sin(a1)};
-        float u0 = static_cast<float>(s) / static_cast<float>(segments), u1 = static_cast<float>(s + 1) / static_cast<float>(segments);
+        float u0 = static_cast<float>(s) / static_cast<float>(segments),
+              u1 = static_cast<float>(s + 1) / static_cast<float>(segments);
         auto i0 = b.add(n0 * 0.5f + Vec3{0, -0.5f, 0}, n0, {u0, 0});
         auto i1 = b.add(n1 * 0.5f + Vec3{0, -0.5f, 0}, n1, {u1, 0});
         auto i2 = b.add(n1 * 0.5f + Vec3{0, 0.5f, 0}, n1, {u1, 1});
@@ -227,8 +233,10 @@ MeshRef buildCylinder(int segments) {
         for (int s = 0; s < segments; ++s) {
             float a0 = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
             float a1 = 2.0f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
-            auto p0 = b.add({std::cos(a0) * 0.5f, y, std::sin(a0) * 0.5f}, n, {std::cos(a0) * 0.5f + 0.5f, std::sin(a0) * 0.5f + 0.5f});
-            auto p1 = b.add({std::cos(a1) * 0.5f, y, std::sin(a1) * 0.5f}, n, {std::cos(a1) * 0.5f + 0.5f, std::sin(a1) * 0.5f + 0.5f});
+            auto p0 = b.add({std::cos(a0) * 0.5f, y, std::sin(a0) * 0.5f}, n,
+                            {std::cos(a0) * 0.5f + 0.5f, std::sin(a0) * 0.5f + 0.5f});
+            auto p1 = b.add({std::cos(a1) * 0.5f, y, std::sin(a1) * 0.5f}, n,
+                            {std::cos(a1) * 0.5f + 0.5f, std::sin(a1) * 0.5f + 0.5f});
             if (y > 0)
                 b.tri(c, p0, p1);
             else

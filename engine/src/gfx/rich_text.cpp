@@ -14,7 +14,8 @@ bool parseHexColor(std::string_view v, Color& out) {
     auto [p, ec] = std::from_chars(v.data() + 1, v.data() + v.size(), value, 16);
     if (ec != std::errc() || p != v.data() + v.size()) return false;
     if (v.size() == 7) value = (value << 8) | 0xffu;
-    out = {((value >> 24) & 0xff) / 255.0f, ((value >> 16) & 0xff) / 255.0f, ((value >> 8) & 0xff) / 255.0f, (value & 0xff) / 255.0f};
+    out = {((value >> 24) & 0xff) / 255.0f, ((value >> 16) & 0xff) / 255.0f, ((value >> 8) & 0xff) / 255.0f,
+           (value & 0xff) / 255.0f};
     return true;
 }
 
@@ -25,8 +26,8 @@ bool parseColor(std::string_view v, Color& out) {
         const char* name;
         int hex;
     };
-    static const Named names[] = {{"white", 0xffffff}, {"black", 0x000000}, {"red", 0xff0000}, {"green", 0x00ff00},
-                                  {"blue", 0x0000ff}, {"yellow", 0xffff00}, {"orange", 0xffa500}, {"grey", 0x808080}};
+    static const Named names[] = {{"white", 0xffffff}, {"black", 0x000000},  {"red", 0xff0000},    {"green", 0x00ff00},
+                                  {"blue", 0x0000ff},  {"yellow", 0xffff00}, {"orange", 0xffa500}, {"grey", 0x808080}};
     for (auto& n : names)
         if (v == n.name) {
             out = Color::rgb(n.hex);
@@ -67,8 +68,8 @@ std::vector<TextRun> parseRichText(std::string_view s) {
         TextRun r = current();
         if (!runs.empty()) {
             TextRun& last = runs.back();
-            if (last.bold == r.bold && last.italic == r.italic && last.hasColor == r.hasColor && last.color == r.color &&
-                last.size == r.size) {
+            if (last.bold == r.bold && last.italic == r.italic && last.hasColor == r.hasColor &&
+                last.color == r.color && last.size == r.size) {
                 last.text.append(text);
                 return;
             }
@@ -92,12 +93,18 @@ std::vector<TextRun> parseRichText(std::string_view s) {
         }
         std::string_view tag = s.substr(lt + 1, gt - lt - 1);
         bool ok = true;
-        if (tag == "b") ++st.bold;
-        else if (tag == "/b" && st.bold > 0) --st.bold;
-        else if (tag == "i") ++st.italic;
-        else if (tag == "/i" && st.italic > 0) --st.italic;
-        else if (tag == "/color" && !st.colors.empty()) st.colors.pop_back();
-        else if (tag == "/size" && !st.sizes.empty()) st.sizes.pop_back();
+        if (tag == "b")
+            ++st.bold;
+        else if (tag == "/b" && st.bold > 0)
+            --st.bold;
+        else if (tag == "i")
+            ++st.italic;
+        else if (tag == "/i" && st.italic > 0)
+            --st.italic;
+        else if (tag == "/color" && !st.colors.empty())
+            st.colors.pop_back();
+        else if (tag == "/size" && !st.sizes.empty())
+            st.sizes.pop_back();
         else if (tag.substr(0, 6) == "color=") {
             Color c;
             ok = parseColor(tag.substr(6), c);

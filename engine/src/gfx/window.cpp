@@ -123,7 +123,8 @@ struct Window::Impl {
             if (!mode) return;
             glfwSetWindowMonitor(glfw(), monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
         } else {
-            glfwSetWindowMonitor(glfw(), nullptr, windowed.x, windowed.y, windowed.width, windowed.height, GLFW_DONT_CARE);
+            glfwSetWindowMonitor(glfw(), nullptr, windowed.x, windowed.y, windowed.width, windowed.height,
+                                 GLFW_DONT_CARE);
         }
         fullscreen = on;
     }
@@ -350,7 +351,9 @@ void Window::savePlace() const { impl_->savePlace(); }
 
 Window* Window::of(Engine& engine) { return engine.module<Window>(); }
 
-bool Window::shouldClose() const { return impl_->closed || glfwWindowShouldClose(impl_->glfw()) || impl_->engine->quitRequested(); }
+bool Window::shouldClose() const {
+    return impl_->closed || glfwWindowShouldClose(impl_->glfw()) || impl_->engine->quitRequested();
+}
 
 int Window::framebufferWidth() const {
     int w = 0, h = 0;

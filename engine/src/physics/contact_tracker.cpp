@@ -54,9 +54,11 @@ bool box2DOverlap(const b2Fixture& fa, const b2Fixture& fb) {
     }
     b2Manifold m;
     if (circleB)
-        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(sa), xa, static_cast<const b2CircleShape*>(sb), xb);
+        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(sa), xa, static_cast<const b2CircleShape*>(sb),
+                                  xb);
     else if (circleA)
-        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(sb), xb, static_cast<const b2CircleShape*>(sa), xa);
+        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(sb), xb, static_cast<const b2CircleShape*>(sa),
+                                  xa);
     else
         b2CollidePolygons(&m, static_cast<const b2PolygonShape*>(sa), xa, static_cast<const b2PolygonShape*>(sb), xb);
     return m.pointCount > 0;
@@ -241,7 +243,8 @@ void ContactTracker::evaluateTriggers(const b2World& world, std::uint64_t slotsV
         } else if (!own) {
             // Box2D's test alone, on the pair its contact holds.
             keep = p.hasContact;
-            now = keep && (a.proxy < b.proxy ? box2DOverlap(*a.fixture, *b.fixture) : box2DOverlap(*b.fixture, *a.fixture));
+            now = keep &&
+                  (a.proxy < b.proxy ? box2DOverlap(*a.fixture, *b.fixture) : box2DOverlap(*b.fixture, *a.fixture));
         } else if (a.body == b.body || !(a.moves || b.moves)) {
             keep = false;  // such pairs never meet
         } else {

@@ -82,8 +82,8 @@ private:
         ColliderState* a;
         ColliderState* b;
         std::uint32_t slotA = 0, slotB = 0;  // the sides' slots, as of slots_
-        bool touching = false;    // after the last update
-        bool hasContact = false;  // Box2D keeps a contact for it (this update)
+        bool touching = false;               // after the last update
+        bool hasContact = false;             // Box2D keeps a contact for it (this update)
     };
     struct SolidPair {
         std::uint64_t key;
@@ -101,7 +101,7 @@ private:
         int proxy = -1;
         Kind kind = None;
         bool sensor = false;
-        bool moves = false;  // on a dynamic body
+        bool moves = false;            // on a dynamic body
         std::uint32_t generation = 0;  // the collider's live generation
         const b2Fixture* fixture = nullptr;
         const b2Body* body = nullptr;
@@ -121,7 +121,7 @@ private:
     std::vector<TriggerPair> seen_;      // pairs met since the last update
     std::vector<Shape> shapes_;          // by collider slot
     std::size_t touching_ = 0;
-    std::vector<SolidPair> solids_;      // touching after the last step, sorted
+    std::vector<SolidPair> solids_;  // touching after the last step, sorted
     std::vector<SolidPair> solidsNow_;
     std::uint64_t slots_ = 0;  // the slots version the pairs' slots are from
     std::vector<ContactEvent> enters_, stays_, leaves_, collisions_;

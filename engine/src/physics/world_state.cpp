@@ -31,8 +31,8 @@ Vec2 fieldExtent(const Collider& c) {
 }
 
 bool fieldsChanged(const Collider& c, const ColliderState& s) {
-    return c.center != s.center || fieldExtent(c) != s.extent || c.isTrigger != s.trigger ||
-           c.friction != s.friction || c.restitution != s.restitution;
+    return c.center != s.center || fieldExtent(c) != s.extent || c.isTrigger != s.trigger || c.friction != s.friction ||
+           c.restitution != s.restitution;
 }
 
 // Friction and restitution are mixed into a contact when it is made; refresh
@@ -58,7 +58,8 @@ struct Collect final : b2QueryCallback {
 
 WorldState* findWorld(Engine& engine) {
     if (auto* w = engine.module<PhysicsWorld>()) return &PhysicsAccess::state(*w);
-    engine.log().once(LogLevel::Error, "Physics: the engine has no physics world; rigid bodies and colliders do nothing");
+    engine.log().once(LogLevel::Error,
+                      "Physics: the engine has no physics world; rigid bodies and colliders do nothing");
     return nullptr;
 }
 
@@ -242,7 +243,7 @@ void WorldState::applyMass(RigidBody& rb) {
     if (!(rb.mass > 0.0f) && !s.warnedMass) {
         s.warnedMass = true;
         rb.engine().log().warning("Physics: the rigid body on '" + rb.object().name() + "' has a mass of " +
-                     std::to_string(rb.mass) + "; it moves as if its mass were 1");
+                                  std::to_string(rb.mass) + "; it moves as if its mass were 1");
     }
     if (s.kinematic) return;
     // The shapes give the centre of mass and the spread of the inertia (density
@@ -307,7 +308,8 @@ Placement WorldState::place(Collider& c, RigidBody* owner) {
     if (tiny) {
         if (!s.warnedSize) {
             s.warnedSize = true;
-            c.engine().log().warning("Physics: the collider on '" + o.name() + "' has no size; it is given the smallest size");
+            c.engine().log().warning("Physics: the collider on '" + o.name() +
+                                     "' has no size; it is given the smallest size");
         }
         p.extent.x = std::max(p.extent.x, kMinExtent);
         if (PhysicsAccess::isBox(c)) p.extent.y = std::max(p.extent.y, kMinExtent);
@@ -512,9 +514,7 @@ void WorldState::deliver() {
 }
 
 // Without an engine (a world stepped on its own) every check is made.
-std::uint64_t WorldState::removalsSoFar() const {
-    return engine_ ? engine_->removalRequestCount() : ++uncounted_;
-}
+std::uint64_t WorldState::removalsSoFar() const { return engine_ ? engine_->removalRequestCount() : ++uncounted_; }
 
 void WorldState::findTargets(ColliderState& s) {
     s.targetsChecked = deliveries_;

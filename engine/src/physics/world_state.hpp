@@ -69,11 +69,11 @@ struct Placement {
 
 struct ColliderState {
     // What each contact delivery reads comes first, in one cache line.
-    Collider* self = nullptr;     // fixtures point here, one step closer than the collider
-    WorldState* world = nullptr;  // while live
+    Collider* self = nullptr;             // fixtures point here, one step closer than the collider
+    WorldState* world = nullptr;          // while live
     const SceneObject* object = nullptr;  // the collider's object, while live
-    std::uint32_t serial = 0;      // order of first going live: fixes the order of delivery
-    std::uint32_t generation = 0;  // bumped each time the collider stops being live
+    std::uint32_t serial = 0;             // order of first going live: fixes the order of delivery
+    std::uint32_t generation = 0;         // bumped each time the collider stops being live
     std::size_t slot = 0;
     // The behaviours told of this collider's contacts: on its object and, if
     // different, on its body's object. Objects only ever gain components, so

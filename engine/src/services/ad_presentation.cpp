@@ -88,7 +88,9 @@ Color hue(float h) {
     float f = h - std::floor(h);
     float q = 1 - f;
     const float s = 0.72f, v = 0.95f, lo = v * (1 - s);
-    auto at = [&](float r, float g, float b) { return Color{lo + (v - lo) * r, lo + (v - lo) * g, lo + (v - lo) * b, 1}; };
+    auto at = [&](float r, float g, float b) {
+        return Color{lo + (v - lo) * r, lo + (v - lo) * g, lo + (v - lo) * b, 1};
+    };
     switch (static_cast<int>(h) % 6) {
         case 0: return at(1, f, 0);
         case 1: return at(q, 1, 0);
@@ -193,7 +195,8 @@ SceneObject& AdPresentation::buildOverlay() {
     overlay_.root = root.id();
 
     // The content, laid out on the reference screen and scaled with the window.
-    SceneObject& frame = piece(root, "AdOverlay.Frame", Anchor::Center, {UiRect::kReferenceWidth, UiRect::kReferenceHeight});
+    SceneObject& frame =
+        piece(root, "AdOverlay.Frame", Anchor::Center, {UiRect::kReferenceWidth, UiRect::kReferenceHeight});
 
     SceneObject& badge = piece(frame, "AdOverlay.Badge", Anchor::TopLeft, {50, 30}, {26, -41});
     paint(badge, kAccent, 7);
@@ -231,8 +234,8 @@ SceneObject& AdPresentation::buildOverlay() {
     write(caption, "Sample video", 34, Color{1, 1, 1, 1}, true).shadow = Color{0, 0, 0, 0.45f};
 
     // How far along it is.
-    SceneObject& track = piece(frame, "AdOverlay.Track", Anchor::Center, {kVideoSize.x, 10},
-                               {0, kVideoRise - kVideoSize.y * 0.5f - 26});
+    SceneObject& track =
+        piece(frame, "AdOverlay.Track", Anchor::Center, {kVideoSize.x, 10}, {0, kVideoRise - kVideoSize.y * 0.5f - 26});
     paint(track, Color{1, 1, 1, 0.14f}, 5);
     SceneObject& bar = piece(track, "AdOverlay.Progress", Anchor::Center, {});
     bar.get<UiRect>()->stretch();

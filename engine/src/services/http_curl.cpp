@@ -15,10 +15,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <cstdio>
 
 namespace engine::detail {
 
@@ -50,20 +50,22 @@ bool lookUp(void* library, const char* name, F& out) {
 }
 
 const CurlApi* curlApi() {
-    static const CurlApi* api = [] () -> const CurlApi* {
+    static const CurlApi* api = []() -> const CurlApi* {
         void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
         if (!library) return nullptr;
         static CurlApi a{};
-        bool ok = lookUp(library, "curl_global_init", a.global_init) && lookUp(library, "curl_easy_init", a.easy_init) &&
-                  lookUp(library, "curl_easy_setopt", a.easy_setopt) && lookUp(library, "curl_easy_getinfo", a.easy_getinfo) &&
-                  lookUp(library, "curl_easy_strerror", a.easy_strerror) &&
-                  lookUp(library, "curl_easy_cleanup", a.easy_cleanup) && lookUp(library, "curl_multi_init", a.multi_init) &&
-                  lookUp(library, "curl_multi_add_handle", a.multi_add_handle) &&
-                  lookUp(library, "curl_multi_remove_handle", a.multi_remove_handle) &&
-                  lookUp(library, "curl_multi_perform", a.multi_perform) &&
-                  lookUp(library, "curl_multi_info_read", a.multi_info_read) &&
-                  lookUp(library, "curl_multi_poll", a.multi_poll) && lookUp(library, "curl_multi_wakeup", a.multi_wakeup) &&
-                  lookUp(library, "curl_multi_cleanup", a.multi_cleanup);
+        bool ok =
+            lookUp(library, "curl_global_init", a.global_init) && lookUp(library, "curl_easy_init", a.easy_init) &&
+            lookUp(library, "curl_easy_setopt", a.easy_setopt) &&
+            lookUp(library, "curl_easy_getinfo", a.easy_getinfo) &&
+            lookUp(library, "curl_easy_strerror", a.easy_strerror) &&
+            lookUp(library, "curl_easy_cleanup", a.easy_cleanup) && lookUp(library, "curl_multi_init", a.multi_init) &&
+            lookUp(library, "curl_multi_add_handle", a.multi_add_handle) &&
+            lookUp(library, "curl_multi_remove_handle", a.multi_remove_handle) &&
+            lookUp(library, "curl_multi_perform", a.multi_perform) &&
+            lookUp(library, "curl_multi_info_read", a.multi_info_read) &&
+            lookUp(library, "curl_multi_poll", a.multi_poll) && lookUp(library, "curl_multi_wakeup", a.multi_wakeup) &&
+            lookUp(library, "curl_multi_cleanup", a.multi_cleanup);
         // A libcurl too old for curl_multi_poll and curl_multi_wakeup cannot
         // serve; the library stays open (curl keeps global state in it).
         if (!ok || a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
@@ -89,12 +91,11 @@ struct Worker {
     std::thread thread;
     std::mutex mutex;
     std::deque<std::unique_ptr<Request>> queued;  // guarded by mutex
-    bool stopping = false;                         // guarded by mutex
-    bool ready = false;                            // guarded by mutex: curl and multi are set
-    bool unavailable = false;                      // guarded by mutex: libcurl could not be loaded
-    std::vector<std::string> failures;             // guarded by mutex; logged on the main thread
+    bool stopping = false;                        // guarded by mutex
+    bool ready = false;                           // guarded by mutex: curl and multi are set
+    bool unavailable = false;                     // guarded by mutex: libcurl could not be loaded
+    std::vector<std::string> failures;            // guarded by mutex; logged on the main thread
     std::atomic<std::size_t> inFlight{0};
-
 
     ~Worker() {
         bool wake = false;

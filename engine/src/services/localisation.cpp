@@ -1,5 +1,5 @@
-#include <engine/localisation.hpp>
 #include <engine/engine.hpp>
+#include <engine/localisation.hpp>
 #include <engine/log.hpp>
 
 #include "services/language_file.hpp"
@@ -15,7 +15,6 @@
 
 namespace engine {
 
-
 Localisation::Localisation(LocalisationOptions options)
     : dataFolder_(options.dataFolder.empty() ? std::string(BLADEFLING_DATA_DIR) : std::move(options.dataFolder)),
       defaultLanguage_(std::move(options.defaultLanguage)) {}
@@ -27,7 +26,7 @@ bool Localisation::load(std::string_view languageName) {
     const std::string name(languageName);
     if (!isPlainLanguageName(languageName)) {
         engine_->log().error("Localisation: '" + name + "' is not a language name; keeping " +
-                   (language_.empty() ? std::string("no language") : language_));
+                             (language_.empty() ? std::string("no language") : language_));
         return false;
     }
     const std::string relative = "Languages/" + name + ".txt";
@@ -52,7 +51,7 @@ std::optional<std::string> Localisation::text(std::string_view key) const {
     auto it = table_.find(key);
     if (it == table_.end()) {
         engine_->log().error("Localisation: no text for key '" + std::string(key) + "' in " +
-                   (language_.empty() ? std::string("no language") : language_));
+                             (language_.empty() ? std::string("no language") : language_));
         return std::nullopt;
     }
     return it->second;

@@ -1,7 +1,7 @@
 #include "tools/class_name.hpp"
 
-#include <cstdlib>
 #include <cxxabi.h>
+#include <cstdlib>
 #include <memory>
 #include <typeinfo>
 

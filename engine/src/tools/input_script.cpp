@@ -80,10 +80,14 @@ std::string escape(std::string_view s, bool spaces) {
     std::string out;
     for (char c : s) {
         auto u = static_cast<unsigned char>(c);
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
         else if (u < 0x20 || u == 0x7f || (spaces && c == ' ')) {
             out += "\\x";
             out += digits[u >> 4];
@@ -105,10 +109,14 @@ std::string unescape(std::string_view s) {
             continue;
         }
         char next = s[i + 1];
-        if (next == '\\') out += '\\', ++i;
-        else if (next == 'n') out += '\n', ++i;
-        else if (next == 'r') out += '\r', ++i;
-        else if (next == 't') out += '\t', ++i;
+        if (next == '\\')
+            out += '\\', ++i;
+        else if (next == 'n')
+            out += '\n', ++i;
+        else if (next == 'r')
+            out += '\r', ++i;
+        else if (next == 't')
+            out += '\t', ++i;
         else if (next == 'x' && i + 3 < s.size() && isHex(s[i + 2]) && isHex(s[i + 3])) {
             out += static_cast<char>(hexValue(s[i + 2]) * 16 + hexValue(s[i + 3]));
             i += 3;
@@ -123,9 +131,12 @@ std::string parseLine(std::string_view line, ScriptEvent& e) {
     using Verb = ScriptEvent::Verb;
     std::string_view rest = line;
     std::string_view frameText = word(rest);
-    if (!parseUnsigned(frameText, kMaxFrame, e.frame)) return "the frame '" + std::string(frameText) + "' is not a whole number from 0";
+    if (!parseUnsigned(frameText, kMaxFrame, e.frame))
+        return "the frame '" + std::string(frameText) + "' is not a whole number from 0";
     std::string verb(word(rest));
-    auto noMore = [&]() -> std::string { return rest.empty() ? "" : verb + " takes nothing more, got '" + std::string(rest) + "'"; };
+    auto noMore = [&]() -> std::string {
+        return rest.empty() ? "" : verb + " takes nothing more, got '" + std::string(rest) + "'";
+    };
     auto point = [&]() -> std::string {
         std::string_view x = word(rest), y = word(rest);
         if (!parseFloat(x, 0.0f, UiRect::kReferenceWidth, e.point.x))
@@ -135,9 +146,12 @@ std::string parseLine(std::string_view line, ScriptEvent& e) {
         return noMore();
     };
     std::string fault;
-    if (verb == "press") e.verb = Verb::Press, fault = point();
-    else if (verb == "move") e.verb = Verb::Move, fault = point();
-    else if (verb == "release") e.verb = Verb::Release, fault = point();
+    if (verb == "press")
+        e.verb = Verb::Press, fault = point();
+    else if (verb == "move")
+        e.verb = Verb::Move, fault = point();
+    else if (verb == "release")
+        e.verb = Verb::Release, fault = point();
     else if (verb == "click") {
         e.verb = Verb::Click;
         e.text = unescape(rest);
@@ -147,14 +161,18 @@ std::string parseLine(std::string_view line, ScriptEvent& e) {
         fault = noMore();
     } else if (verb == "focus") {
         std::string_view how = word(rest);
-        if (how == "lost") e.verb = Verb::FocusLost;
-        else if (how == "gained") e.verb = Verb::FocusGained;
-        else return "focus wants 'lost' or 'gained', got '" + std::string(how) + "'";
+        if (how == "lost")
+            e.verb = Verb::FocusLost;
+        else if (how == "gained")
+            e.verb = Verb::FocusGained;
+        else
+            return "focus wants 'lost' or 'gained', got '" + std::string(how) + "'";
         fault = noMore();
     } else if (verb == "dt") {
         e.verb = Verb::FrameTime;
         std::string_view s = word(rest);
-        if (!parseFloat(s, 0.0f, 1.0f, e.seconds)) return "dt: '" + std::string(s) + "' is not a number of seconds from 0 to 1";
+        if (!parseFloat(s, 0.0f, 1.0f, e.seconds))
+            return "dt: '" + std::string(s) + "' is not a number of seconds from 0 to 1";
         fault = noMore();
     } else if (verb == "http") {
         e.verb = Verb::Http;
@@ -162,13 +180,15 @@ std::string parseLine(std::string_view line, ScriptEvent& e) {
         std::string_view status = word(rest);
         std::uint64_t code = 0;
         if (e.text.empty()) return "http wants an address, a status and the date header";
-        if (!parseUnsigned(status, 999, code)) return "http: the status '" + std::string(status) + "' is not a whole number from 0 to 999";
+        if (!parseUnsigned(status, 999, code))
+            return "http: the status '" + std::string(status) + "' is not a whole number from 0 to 999";
         e.status = static_cast<int>(code);
         e.value = unescape(rest);
     } else if (verb == "option") {
         e.verb = Verb::Option;
         e.text = std::string(word(rest));
-        if (!e.text.starts_with("--") || e.text.size() < 3) return "option wants an option's name, got '" + e.text + "'";
+        if (!e.text.starts_with("--") || e.text.size() < 3)
+            return "option wants an option's name, got '" + e.text + "'";
         e.hasValue = !rest.empty();
         e.value = unescape(rest);
     } else if (verb == "screen") {
@@ -240,7 +260,8 @@ std::string formatEvent(const ScriptEvent& e) {
             out += "http " + escape(e.text, true) + " " + std::to_string(e.status);
             return e.value.empty() ? out : out + " " + escape(e.value, false);
         }
-        case Verb::Option: return e.hasValue ? out + "option " + e.text + " " + escape(e.value, false) : out + "option " + e.text;
+        case Verb::Option:
+            return e.hasValue ? out + "option " + e.text + " " + escape(e.value, false) : out + "option " + e.text;
         case Verb::Screen: return out + "screen " + std::to_string(e.width) + " " + std::to_string(e.height);
         case Verb::Shake: return out + "shake";
         case Verb::Hash: return out + "hash " + e.text;
@@ -260,8 +281,13 @@ Vec2 screenToReference(Vec2 p, Vec2 screen) {
 bool isInputEvent(const ScriptEvent& e) {
     using Verb = ScriptEvent::Verb;
     switch (e.verb) {
-        case Verb::Press: case Verb::Move: case Verb::Release: case Verb::Click:
-        case Verb::Back: case Verb::FocusLost: case Verb::FocusGained: return true;
+        case Verb::Press:
+        case Verb::Move:
+        case Verb::Release:
+        case Verb::Click:
+        case Verb::Back:
+        case Verb::FocusLost:
+        case Verb::FocusGained: return true;
         default: return false;
     }
 }

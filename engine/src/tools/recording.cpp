@@ -22,7 +22,9 @@ ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) {
     for (auto& e : events) {
         lastFrame_ = std::max(lastFrame_, e.frame);
         switch (e.verb) {
-            case Verb::Option: case Verb::Screen: case Verb::Shake: header_.push_back(std::move(e)); break;
+            case Verb::Option:
+            case Verb::Screen:
+            case Verb::Shake: header_.push_back(std::move(e)); break;
             case Verb::Http: answers_.push_back(std::move(e)); break;
             case Verb::FrameTime: times_.emplace_back(e.frame, e.seconds); break;
             case Verb::Hash: hash_ = e.text; break;
@@ -61,7 +63,8 @@ bool ScriptPlayer::beforeFrame(Engine& engine, const std::function<void(const Sc
 }
 
 std::optional<float> ScriptPlayer::frameTime(std::uint64_t frame) const {
-    auto it = std::upper_bound(times_.begin(), times_.end(), frame, [](std::uint64_t f, auto& t) { return f < t.first; });
+    auto it =
+        std::upper_bound(times_.begin(), times_.end(), frame, [](std::uint64_t f, auto& t) { return f < t.first; });
     if (it == times_.begin() || std::prev(it)->first != frame) return std::nullopt;
     return std::prev(it)->second;
 }

@@ -134,9 +134,8 @@ void parts(const SceneObject& o, Json& out) {
         } else if (auto* slider = dynamic_cast<const Slider*>(c)) {
             out["slider"] = {{"value", plain(slider->value())}, {"interactable", slider->interactable}};
         } else if (auto* dropdown = dynamic_cast<const Dropdown*>(c)) {
-            out["dropdown"] = {{"value", dropdown->value()},
-                               {"options", dropdown->options},
-                               {"interactable", dropdown->interactable}};
+            out["dropdown"] = {
+                {"value", dropdown->value()}, {"options", dropdown->options}, {"interactable", dropdown->interactable}};
         } else if (auto* image = dynamic_cast<const Image*>(c)) {
             out["image"] = {{"fillAmount", plain(image->fillAmount)}, {"color", colour(image->color)}};
         } else if (auto* renderer = dynamic_cast<const MeshRenderer*>(c)) {
@@ -148,8 +147,8 @@ void parts(const SceneObject& o, Json& out) {
             Vec2 screen = o.engine().screenSize();
             float sx = screen.x > 0 ? UiRect::kReferenceWidth / screen.x : 1.0f;
             float sy = screen.y > 0 ? UiRect::kReferenceHeight / screen.y : 1.0f;
-            out["screenRect"] = Json::array({plain(r.x * sx), plain((screen.y - r.y - r.h) * sy), plain(r.w * sx),
-                                             plain(r.h * sy)});
+            out["screenRect"] =
+                Json::array({plain(r.x * sx), plain((screen.y - r.y - r.h) * sy), plain(r.w * sx), plain(r.h * sy)});
         } else if (auto* source = dynamic_cast<const AudioSource*>(c)) {
             out["audio"] = {{"clip", source->clip ? source->clip->name() : std::string()},
                             {"playing", source->isPlaying()},
@@ -229,7 +228,8 @@ std::string stateDump(const Engine& engine) {
         for (auto& [name, count] : audio->playCounts()) sounds[name] = count;
     out["sounds"] = std::move(sounds);
     Json vibrations = {{"requests", 0}, {"milliseconds", 0}};
-    if (auto* v = engine.module<Vibration>()) vibrations = {{"requests", v->requests()}, {"milliseconds", v->totalMilliseconds()}};
+    if (auto* v = engine.module<Vibration>())
+        vibrations = {{"requests", v->requests()}, {"milliseconds", v->totalMilliseconds()}};
     out["vibrations"] = std::move(vibrations);
 
     Json objects = Json::array();

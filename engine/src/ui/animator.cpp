@@ -2,8 +2,8 @@
 #include "ui/animation_module.hpp"
 
 #include <engine/animator.hpp>
-#include <engine/engine.hpp>
 #include <engine/behaviour.hpp>
+#include <engine/engine.hpp>
 #include <engine/log.hpp>
 #include <engine/renderer.hpp>
 #include <engine/scene_object.hpp>
@@ -226,7 +226,8 @@ void Animator::apply(const AnimationClip& clip, float from, float to) {
                 (*call)(*b);
                 called = true;
             }
-        if (!called) engine().log().error("Animator: no behaviour on '" + self.name() + "' has the method '" + ev->method + "'");
+        if (!called)
+            engine().log().error("Animator: no behaviour on '" + self.name() + "' has the method '" + ev->method + "'");
     }
 }
 
@@ -234,15 +235,16 @@ void Animator::advance(float dt) {
     if (!def) return;
     if (currentDef_ != def.get()) current_ = nullptr;  // the content swapped the definition
     if (!current_) {
-        const AnimatorState* first = def->initial.empty() ? (def->states.empty() ? nullptr : &def->states.front()) : find(def->initial);
+        const AnimatorState* first =
+            def->initial.empty() ? (def->states.empty() ? nullptr : &def->states.front()) : find(def->initial);
         if (!first) return;
         enter(*first);
     }
     // Nothing a transition reads has changed since none could be taken (`def`
     // is set here, so a settled_ never filled in, with none, cannot match).
     auto settledNow = [&] { return Settled{def, current_, flagsVersion_, finished_}; };
-    const bool unchanged = settled_.def == def && settled_.state == current_ &&
-                           settled_.flags == flagsVersion_ && settled_.finished == finished_;
+    const bool unchanged = settled_.def == def && settled_.state == current_ && settled_.flags == flagsVersion_ &&
+                           settled_.finished == finished_;
     // At most a few transitions per advance, so that a cycle of flags cannot hang the frame.
     for (int hops = 0; hops < 8 && !unchanged; ++hops) {
         const AnimatorTransition* taken = nullptr;

@@ -130,7 +130,7 @@ bool UiModule::pointerPressed(Vec2 p) {
     SceneObject* hit = hitTest(p);
     if (!hit) return false;
     SceneObject* control = controlOf(hit);
-    if (!control) return true;  // an image: the interface takes it, nothing happens
+    if (!control) return true;           // an image: the interface takes it, nothing happens
     if (guarded(*control)) return true;  // its panel has only just been shown
     pressed_ = control->id();
     if (auto* b = liveOn<Button>(*control); b && b->interactable) b->held_ = true;
@@ -187,7 +187,8 @@ bool UiModule::guarded(const SceneObject& control) const {
     for (const SceneObject* o = &control; o; o = o->parent())
         // A hair of tolerance: a press exactly the guard's time later (so many
         // whole frames) is taken whatever the rounding of the frame times.
-        if (auto* r = o->get<UiRect>(); r && r->pressGuard > 0 && clock_ - r->shownAt_ < r->pressGuard - 1e-4) return true;
+        if (auto* r = o->get<UiRect>(); r && r->pressGuard > 0 && clock_ - r->shownAt_ < r->pressGuard - 1e-4)
+            return true;
     return false;
 }
 
@@ -238,7 +239,8 @@ std::vector<UiDrawItem> UiModule::drawList() const {
             if (!sl->interactable) kc.a *= 0.5f;
             out.push_back(quad({cx - knob * 0.5f, rect.y, knob, knob}, Color{0, 0, 0, 0.25f * kc.a}, knob * 0.5f));
             float ki = knob * 0.08f;
-            out.push_back(quad({cx - knob * 0.5f + ki, rect.y + ki, knob - 2 * ki, knob - 2 * ki}, kc, knob * 0.5f - ki));
+            out.push_back(
+                quad({cx - knob * 0.5f + ki, rect.y + ki, knob - 2 * ki, knob - 2 * ki}, kc, knob * 0.5f - ki));
         }
         if (auto* d = liveOn<Dropdown>(*o)) {
             if (!liveOn<Image>(*o)) out.push_back(quad(rect, d->boxColor, d->cornerRadius * k));
@@ -246,8 +248,8 @@ std::vector<UiDrawItem> UiModule::drawList() const {
             std::string caption = d->options.empty() ? std::string() : d->options[static_cast<std::size_t>(d->value())];
             Color tc = d->textColor;
             if (!d->interactable) tc.a *= 0.5f;
-            out.push_back(text({rect.x + pad, rect.y, rect.w - 2 * pad - rect.h * 0.5f, rect.h}, caption, d->fontSize * k, tc,
-                               TextAlign::Left));
+            out.push_back(text({rect.x + pad, rect.y, rect.w - 2 * pad - rect.h * 0.5f, rect.h}, caption,
+                               d->fontSize * k, tc, TextAlign::Left));
             out.push_back(text({rect.x + rect.w - pad - rect.h * 0.5f, rect.y, rect.h * 0.5f, rect.h},
                                d->isOpen() ? "\u25B4" : "\u25BE", d->fontSize * k, tc, TextAlign::Center));
         }
@@ -274,15 +276,19 @@ std::vector<UiDrawItem> UiModule::drawList() const {
             all.y = std::min(all.y, it.y);
         }
         all.h = list.items.front().h * static_cast<float>(list.items.size());
-        out.push_back(quad({all.x - 2, all.y - 4, all.w + 4, all.h + 6}, Color{0, 0, 0, 0.3f}, d->cornerRadius * k + 2));
+        out.push_back(
+            quad({all.x - 2, all.y - 4, all.w + 4, all.h + 6}, Color{0, 0, 0, 0.3f}, d->cornerRadius * k + 2));
         out.push_back(quad(all, d->boxColor, d->cornerRadius * k));
         for (std::size_t i = 0; i < list.items.size(); ++i) {
             Rect ir = list.items[i];
             bool chosen = static_cast<int>(i) == d->value();
-            if (chosen) out.push_back(quad({ir.x + 3, ir.y + 3, ir.w - 6, ir.h - 6}, d->highlightColor, d->cornerRadius * k * 0.7f));
+            if (chosen)
+                out.push_back(
+                    quad({ir.x + 3, ir.y + 3, ir.w - 6, ir.h - 6}, d->highlightColor, d->cornerRadius * k * 0.7f));
             float pad = ir.h * 0.3f;
             Color tc = chosen ? Color{1, 1, 1, 1} : d->textColor;
-            out.push_back(text({ir.x + pad, ir.y, ir.w - 2 * pad, ir.h}, d->options[i], d->fontSize * k, tc, TextAlign::Left));
+            out.push_back(
+                text({ir.x + pad, ir.y, ir.w - 2 * pad, ir.h}, d->options[i], d->fontSize * k, tc, TextAlign::Left));
         }
     }
     return out;

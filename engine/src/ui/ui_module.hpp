@@ -61,8 +61,8 @@ private:
     OpenList openList() const;
     void sliderTo(Slider& slider, const Rect& rect, Vec2 screen);
 
-    ObjectId pressed_ = 0;      // the control object the press went to
-    int pressedItem_ = -1;      // an open dropdown's option under the press
+    ObjectId pressed_ = 0;  // the control object the press went to
+    int pressedItem_ = -1;  // an open dropdown's option under the press
     ObjectId openDropdown_ = 0;
     double clock_ = 0;
 };

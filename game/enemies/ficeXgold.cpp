@@ -1,4 +1,4 @@
-#include "enemies/fıceXgold.hpp"
+#include "enemies/ficeXgold.hpp"
 
 #include "common/field.hpp"
 #include "common/sounds.hpp"

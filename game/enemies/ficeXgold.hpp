@@ -1,6 +1,8 @@
 // The bonus star: it drifts down like an enemy; cut to zero, it turns the
 // level-end reward offer from twice to five times the level's gold. It is not
 // one of the level's enemies and pays nothing itself.
+// (The file is named ficeXgold: the class keeps its dotless-i name, the
+// file name stays ASCII for tools.)
 #pragma once
 
 #include <engine/behaviour.hpp>
