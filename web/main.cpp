@@ -38,17 +38,22 @@ namespace {
 engine::Engine* theEngine = nullptr;
 
 // The page's address parameter of that name: null when absent.
+// JavaScript, not C++: kept out of the formatter.
+// clang-format off
 EM_JS(char*, pageParameter, (const char* name), {
     var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
-    if (value == = null) return 0;
+    if (value === null) return 0;
     var size = lengthBytesUTF8(value) + 1;
     var out = _malloc(size);
     stringToUTF8(value, out, size);
     return out;
 });
+// clang-format on
 
 // The page's own origin, where the network clock asks by default: a
 // same-origin answer always lets the page read its Date header.
+// JavaScript, not C++: kept out of the formatter.
+// clang-format off
 EM_JS(char*, pageOrigin, (), {
     var value = window.location.origin + "/";
     var size = lengthBytesUTF8(value) + 1;
@@ -56,6 +61,7 @@ EM_JS(char*, pageOrigin, (), {
     stringToUTF8(value, out, size);
     return out;
 });
+// clang-format on
 
 // web/page/library.js
 extern "C" void bladefling_page_failed(const char* why);

@@ -13,12 +13,15 @@ namespace engine {
 namespace {
 // A button press reaches the game in the frame after the tap, still within
 // the tap's user activation, so the browser lets the tab open.
+// JavaScript, not C++: kept out of the formatter.
+// clang-format off
 EM_JS(int, openInNewTab, (const char* url), {
     var tab = window.open(UTF8ToString(url), '_blank');
     if (!tab) return 0;
     tab.opener = null;
     return 1;
 });
+// clang-format on
 }  // namespace
 
 Application::~Application() = default;

@@ -39,11 +39,14 @@ constexpr const char* kCanvas = "#canvas";
 constexpr long kNoTouch = -1;
 
 // Where the canvas's top left is in the page's view (CSS pixels).
+// JavaScript, not C++: kept out of the formatter.
+// clang-format off
 EM_JS(void, canvasOrigin, (double* left, double* top), {
     var r = document.getElementById('canvas').getBoundingClientRect();
     HEAPF64[left >> 3] = r.left;
     HEAPF64[top >> 3] = r.top;
 });
+// clang-format on
 }  // namespace
 
 struct Window::Impl {
