@@ -9,7 +9,7 @@
 //   ?ads=finish   the local ad provider's mode (ready, never, finish, skip, fail)
 //   ?seed=7       the random source's seed
 //   ?log          the debug log also goes to the browser's console
-//   ?time=URL     the network clock's address (the page's own origin unless given)
+//   ?time=URL     the network clock's address (clock.txt beside the page unless given)
 //   ?timeout=5    seconds a network request may take (30); tests shorten it
 // The page reads the state as the desktop --dump writes it:
 // bladefling.dump() (web/page/index.html) calls bladefling_dump().
@@ -50,12 +50,14 @@ EM_JS(char*, pageParameter, (const char* name), {
 });
 // clang-format on
 
-// The page's own origin, where the network clock asks by default: a
-// same-origin answer always lets the page read its Date header.
+// The network clock's default address: a tiny file beside the page, on the
+// page's own origin (a same-origin answer always lets the page read its Date
+// header), so that asking the time costs a few hundred bytes, not a second
+// copy of the page. The service worker sends it past the browser's cache.
 // JavaScript, not C++: kept out of the formatter.
 // clang-format off
-EM_JS(char*, pageOrigin, (), {
-    var value = window.location.origin + "/";
+EM_JS(char*, pageClock, (), {
+    var value = new URL("clock.txt", window.location.href).href;
     var size = lengthBytesUTF8(value) + 1;
     var out = _malloc(size);
     stringToUTF8(value, out, size);
@@ -108,9 +110,9 @@ int main() {
     if (auto time = parameter("time")) {
         settings.timeEndpoint = *time;
     } else {
-        char* origin = pageOrigin();
-        settings.timeEndpoint = origin;
-        std::free(origin);
+        char* clock = pageClock();
+        settings.timeEndpoint = clock;
+        std::free(clock);
     }
     // The browser's storage, read back before main and written back after
     // every change (web/page/pre.js).

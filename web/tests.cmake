@@ -60,7 +60,8 @@ bladefling_web_test(content content)
 
 # The bundle in headless Chromium (web/tests), against a loopback server.
 # Its packages come from web/package-lock.json (scripts/setup: npm ci).
-add_test(NAME web_browser COMMAND node --test ${CMAKE_SOURCE_DIR}/web/tests/)
+# One file at a time: they play in real time.
+add_test(NAME web_browser COMMAND node --test --test-concurrency=1 ${CMAKE_SOURCE_DIR}/web/tests/)
 set_tests_properties(web_browser PROPERTIES
   ENVIRONMENT "BLADEFLING_BUNDLE=${CMAKE_BINARY_DIR}/bundle"
   TIMEOUT 600

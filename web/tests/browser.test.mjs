@@ -176,11 +176,17 @@ async function shown(page, path) {
   return [(x + w / 2) / 540, (y + h / 2) / 960];
 }
 
-test('everything the page downloads is at most 1.2 MB compressed', () => {
+test('everything the page downloads to start is at most 1.2 MB compressed', () => {
   const sizes = Object.fromEntries(readdirSync(bundle).map((name) =>
     [name, gzipSync(readFileSync(join(bundle, name)), { level: 9 }).length]));
-  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-  assert.deepEqual(Object.keys(sizes).sort(), ['bladefling.data', 'bladefling.js', 'bladefling.wasm', 'index.html']);
+  // The page and what it loads before the first frame; the rest is the app's
+  // (the manifest and its icons, which a browser reads to install it, the
+  // service worker and the network clock's file).
+  const start = ['bladefling.data', 'bladefling.js', 'bladefling.wasm', 'index.html'];
+  assert.deepEqual(Object.keys(sizes).sort(), [...start, 'apple-touch-icon.png', 'clock.txt', 'icon-192.png',
+                                               'icon-512.png', 'icon-maskable-512.png', 'manifest.webmanifest',
+                                               'sw.js'].sort());
+  const total = start.reduce((sum, name) => sum + sizes[name], 0);
   assert.ok(total <= 1.2e6, `${total} bytes: ${JSON.stringify(sizes)}`);
 });
 
@@ -255,15 +261,17 @@ test('the game keeps clear of the notch and the home bar, and upright when the p
   const { canvas } = await layout(page);
   assert.equal(canvas.w, 412, 'upright again, as wide as the phone');
   // What headless Chromium does not play out (a double tap's zoom, a long
-  // press's menu, pull-to-refresh mid-level) the page's styles turn off.
+  // press's menu, pull-to-refresh mid-level) the page's styles turn off; a
+  // pinch beside the game is left to zoom the page.
   const guards = await page.evaluate(() => {
     const root = getComputedStyle(document.documentElement);
     return { overscroll: root.overscrollBehaviorY, touch: [root.touchAction, getComputedStyle(canvas).touchAction],
              viewport: document.querySelector('meta[name=viewport]').content };
   });
   assert.equal(guards.overscroll, 'none', 'no pull-to-refresh');
-  assert.deepEqual(guards.touch, ['none', 'none'], 'no double-tap zoom or panning');
-  assert.match(guards.viewport, /user-scalable=no/);
+  assert.deepEqual(guards.touch, ['pinch-zoom', 'none'], 'no double-tap zoom or panning; the game never zooms');
+  // The page is not closed to zoom for those who need it.
+  assert.doesNotMatch(guards.viewport, /user-scalable=no|maximum-scale/);
   assert.match(guards.viewport, /viewport-fit=cover/);
 });
 

@@ -1,14 +1,71 @@
-# Gathers the page and what it loads into one folder (OUT). The page learns
-# the sizes of the files it downloads from here, for its progress bar: the
-# server may send them compressed, and then Content-Length is not their size.
+# Gathers the page and what it loads into one folder (OUT): the page, the
+# game's three files, the app manifest with its icons (ICONS: drawn by the
+# icons tool), the service worker and the network clock's tiny file.
+#
+# Every file the page loads is asked for under an address that names its
+# content (`bladefling.wasm?v=<hash>`): a server may let browsers keep such a
+# file for good, and the service worker's cache is one version of the whole
+# bundle, named by a hash of all of it. The page also learns the sizes of
+# the files it downloads from here, for its progress bar: the server may send
+# them compressed, and then Content-Length is not their size.
 file(MAKE_DIRECTORY "${OUT}")
+
+function(short_hash path out)
+  file(SHA256 "${path}" hash)
+  string(SUBSTRING "${hash}" 0 16 hash)
+  set(${out} "${hash}" PARENT_SCOPE)
+endfunction()
+
 set(sizes "")
+set(versions "")
+set(precache "")
+set(all "")
 foreach(name bladefling.js bladefling.wasm bladefling.data)
   file(COPY "${BUILD}/${name}" DESTINATION "${OUT}")
   file(SIZE "${BUILD}/${name}" size)
+  short_hash("${BUILD}/${name}" hash)
   string(APPEND sizes "\"${name}\": ${size}, ")
+  string(APPEND versions "\"${name}\": \"${hash}\", ")
+  string(APPEND precache "'${name}?v=${hash}', ")
+  string(APPEND all "${hash}")
 endforeach()
+
+file(READ "${ICONS}/theme.txt" theme)
+string(STRIP "${theme}" theme)
+foreach(icon icon-192 icon-512 icon-maskable-512 apple-touch-icon)
+  file(COPY "${ICONS}/${icon}.png" DESTINATION "${OUT}")
+  short_hash("${ICONS}/${icon}.png" hash)
+  set(url_${icon} "${icon}.png?v=${hash}")
+  string(APPEND all "${hash}")
+endforeach()
+
+file(READ "${PAGE}/manifest.webmanifest" manifest)
+string(REPLACE "@THEME@" "${theme}" manifest "${manifest}")
+string(REPLACE "@ICON192@" "${url_icon-192}" manifest "${manifest}")
+string(REPLACE "@ICON512@" "${url_icon-512}" manifest "${manifest}")
+string(REPLACE "@ICONMASK@" "${url_icon-maskable-512}" manifest "${manifest}")
+file(WRITE "${OUT}/manifest.webmanifest" "${manifest}")
+short_hash("${OUT}/manifest.webmanifest" manifest_hash)
+string(APPEND precache "'manifest.webmanifest?v=${manifest_hash}', ")
+string(APPEND all "${manifest_hash}")
+
+# The network clock asks for this file only for its answer's Date header.
+file(WRITE "${OUT}/clock.txt" "\n")
+
 file(READ "${PAGE}/index.html" html)
 string(REPLACE "/*@SIZES@*/" "${sizes}" html "${html}")
+string(REPLACE "/*@VERSIONS@*/" "${versions}" html "${html}")
+string(REPLACE "@THEME@" "${theme}" html "${html}")
+string(REPLACE "@MANIFEST@" "manifest.webmanifest?v=${manifest_hash}" html "${html}")
+string(REPLACE "@TOUCHICON@" "${url_apple-touch-icon}" html "${html}")
+string(SHA256 page_hash "${html}")
+file(READ "${PAGE}/sw.js" worker)
+string(SHA256 worker_hash "${worker}")
+string(SHA256 version "${all}${page_hash}${worker_hash}")
+string(SUBSTRING "${version}" 0 16 version)
+string(REPLACE "@VERSION@" "${version}" html "${html}")
+string(REPLACE "/*@VERSION@*/" "${version}" worker "${worker}")
+string(REPLACE "/*@FILES@*/" "${precache}" worker "${worker}")
+file(WRITE "${OUT}/sw.js" "${worker}")
 file(WRITE "${OUT}/index.html.tmp" "${html}")
 file(RENAME "${OUT}/index.html.tmp" "${OUT}/index.html")

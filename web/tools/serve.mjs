@@ -1,7 +1,10 @@
 // A small static server for the bundle: `node serve.mjs FOLDER [--port N]
 // [--host H]`. Files go out gzipped to browsers that take it, .wasm with its
 // own type (the browser compiles it while it downloads), and every answer
-// carries a Date header, which the game's network clock reads. Only files
+// carries a Date header, which the game's network clock reads. An address
+// that names its file's content (`?v=<hash>`, as the page asks for the
+// bundle's files) may be kept by the browser for good; anything else is
+// asked again each time (answered 304 when unchanged). Only files
 // inside FOLDER are served; nothing is listed. Served to the network (--host
 // 0.0.0.0, as scripts/web --serve does), it says which addresses a phone on
 // the same network can open.
@@ -19,6 +22,8 @@ const types = {
   '.data': 'application/octet-stream',
   '.json': 'application/json',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+  '.txt': 'text/plain; charset=utf-8',
   '.ico': 'image/x-icon',
 };
 
@@ -34,7 +39,8 @@ export function startServer(folder, { port = 8080, host = '127.0.0.1', answer = 
         response.writeHead(405, { Allow: 'GET, HEAD' }).end();
         return;
       }
-      let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+      const url = new URL(request.url, 'http://x');
+      let path = decodeURIComponent(url.pathname);
       if (path.endsWith('/')) path += 'index.html';
       const file = normalize(join(root, path));
       if (file !== root && !file.startsWith(root + sep)) {
@@ -46,12 +52,18 @@ export function startServer(folder, { port = 8080, host = '127.0.0.1', answer = 
         response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
         return;
       }
-      let body = await readFile(file);
+      const modified = info.mtime.toUTCString();
       const headers = {
         'Content-Type': types[extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-        'Last-Modified': info.mtime.toUTCString(),
+        'Cache-Control': url.searchParams.has('v') ? 'public, max-age=31536000, immutable' : 'no-cache',
+        'Last-Modified': modified,
       };
+      const since = Date.parse(request.headers['if-modified-since'] || '');
+      if (!Number.isNaN(since) && Math.floor(info.mtimeMs / 1000) * 1000 <= since) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      let body = await readFile(file);
       if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
         const key = file + ':' + info.mtimeMs + ':' + info.size;
         if (!zipped.has(key)) zipped.set(key, gzipSync(body, { level: 9 }));

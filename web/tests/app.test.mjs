@@ -1,0 +1,205 @@
+// The browser build as an app a phone keeps, in headless Chromium at a
+// phone's size, on a loopback server of its own: it is installable (the
+// manifest and its icons as the browser reads them), it starts and plays with
+// the network off after the first visit, a repeat visit moves only a few
+// kilobytes, a new version is taken at the next start and never under a
+// level being played, and the network clock's request is small and always
+// reaches the server.
+//
+// BLADEFLING_BUNDLE names the bundle folder (default build/web/bundle).
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+import { startServer } from '../tools/serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const bundle = resolve(process.env.BLADEFLING_BUNDLE || join(here, '../../build/web/bundle'));
+const phone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
+
+// The bundle is served from a folder of the test's own, below a path (the app
+// must work from any folder of a server), so that a test can put a new
+// version in its place.
+const SUB = '/games/bladefling/';
+let served, server, base, profile, context;
+const sent = [];  // what the server answered: { path, bytes }
+
+const executablePath = () => execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const quiet = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'];
+
+before(async () => {
+  served = mkdtempSync(join(tmpdir(), 'bladefling-served-'));
+  cpSync(bundle, join(served, SUB), { recursive: true });
+  server = await startServer(served, { port: 0, host: '127.0.0.1' });
+  server.on('request', (request, response) => {
+    response.on('finish', () => {
+      const length = Number(response.getHeader('content-length') || 0);
+      sent.push({ path: new URL(request.url, 'http://x').pathname, status: response.statusCode,
+                  bytes: length + 300 /* the head, about */ });
+    });
+  });
+  base = `http://127.0.0.1:${server.address().port}${SUB}`;
+  profile = mkdtempSync(join(tmpdir(), 'bladefling-app-'));
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: executablePath(),
+    headless: true,
+    args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...quiet],
+    ...phone,
+  });
+});
+
+after(async () => {
+  if (context) await context.close();
+  if (server) server.close();
+  for (const dir of [profile, served]) if (dir) rmSync(dir, { recursive: true, force: true });
+});
+
+async function open(query = '', page = null) {
+  page = page || context.pages()[0] || await context.newPage();
+  await page.goto(`${base}${query}`);
+  await page.waitForFunction(() => window.bladefling, null, { timeout: 60000 });
+  return page;
+}
+
+const dump = (page) => page.evaluate(() => window.bladefling.dump());
+
+async function waitFor(page, predicate, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    const state = await dump(page);
+    if (predicate(state)) return state;
+    await page.waitForTimeout(200);
+  }
+  assert.fail(`${what}: not within ${timeout / 1000} s`);
+}
+
+// Polls `probe` in the page (it may return a promise) until it is true.
+async function until(page, probe, arg, what, timeout = 60000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    if (await page.evaluate(probe, arg)) return;
+    await page.waitForTimeout(200);
+  }
+  assert.fail(`${what}: not within ${timeout / 1000} s`);
+}
+
+const cacheNames = (page) => page.evaluate(() => caches.keys());
+
+// The service worker of the page's version is in charge of the page.
+async function workerReady(page) {
+  await until(page, async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return !!(registration && registration.active && navigator.serviceWorker.controller &&
+              (await caches.keys()).includes('bladefling-' + window.bladefling.version));
+  }, null, 'the service worker in charge');
+}
+
+// A PNG's width and height, from its header.
+function pngSize(bytes) {
+  assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a], 'a PNG');
+  assert.equal(bytes.subarray(12, 16).toString('latin1'), 'IHDR');
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+test('the app is installable: its manifest as the browser reads it, real icons of their sizes', async () => {
+  const page = await open();
+  await workerReady(page);
+  const cdp = await context.newCDPSession(page);
+  const { url, errors, data } = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(errors, [], 'the manifest parses');
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, [], 'nothing keeps the browser from installing it');
+  const manifest = JSON.parse(data);
+  assert.equal(manifest.name, 'bladefling');
+  assert.ok(manifest.short_name && manifest.description, 'short name and description');
+  assert.equal(manifest.orientation, 'portrait');
+  assert.ok(['fullscreen', 'standalone'].includes(manifest.display));
+  assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+  assert.equal(manifest.background_color, manifest.theme_color);
+  // The start address and the scope are the folder the app is served from.
+  assert.equal(new URL(manifest.start_url, url).href, base);
+  assert.equal(new URL(manifest.scope, url).href, base);
+  const want = [['192x192', 'any'], ['512x512', 'any'], ['512x512', 'maskable']];
+  assert.deepEqual(manifest.icons.map((i) => [i.sizes, i.purpose]), want);
+  for (const icon of manifest.icons) {
+    const response = await page.request.get(new URL(icon.src, url).href);
+    assert.equal(response.status(), 200);
+    const [w, h] = pngSize(await response.body());
+    assert.equal(`${w}x${h}`, icon.sizes, icon.src);
+  }
+  // iOS reads its own tags.
+  const ios = await page.evaluate(() => ({
+    touch: document.querySelector('link[rel="apple-touch-icon"]')?.href,
+    capable: document.querySelector('meta[name="apple-mobile-web-app-capable"]')?.content,
+  }));
+  assert.equal(ios.capable, 'yes');
+  assert.deepEqual(pngSize(await (await page.request.get(ios.touch)).body()), [180, 180]);
+});
+
+test('a repeat visit moves a few kilobytes, and the clock still asks the server', async () => {
+  const page = await open();
+  await workerReady(page);
+  sent.length = 0;
+  await open('', page);
+  await waitFor(page, (s) => s.scene === 'Menu' && s.store.oldtime, 'the menu, with the network time');
+  await page.waitForTimeout(500);
+  const total = sent.reduce((sum, r) => sum + r.bytes, 0);
+  assert.ok(!sent.some((r) => /bladefling\.(js|wasm|data)$/.test(r.path)), JSON.stringify(sent));
+  assert.ok(total < 8000, `${total} bytes: ${JSON.stringify(sent)}`);
+  const clock = sent.filter((r) => r.path.endsWith('/clock.txt'));
+  assert.equal(clock.length, 1, 'the clock asked the server itself, past every cache');
+  assert.ok(clock[0].bytes < 1000, `the clock's answer: ${clock[0].bytes} bytes`);
+});
+
+test('with the network off the game starts and plays', async () => {
+  const page = await open();
+  await workerReady(page);
+  await context.setOffline(true);
+  try {
+    await open('?scene=Game&autoplay', page);
+    const state = await waitFor(page, (s) => s.scene === 'Game' && s.frames > 120, 'the level playing offline', 60000);
+    assert.ok(state.frames > 120);
+  } finally {
+    await context.setOffline(false);
+  }
+});
+
+test('a new version is fetched in the background and taken at the next start, not under a level', async () => {
+  const page = await open('?scene=Game&autoplay');
+  await workerReady(page);
+  const old = await page.evaluate(() => window.bladefling.version);
+  // A new build in the old one's place: the same files, another version of the whole.
+  const next = [...old].reverse().join('') === old ? 'f' + old.slice(1) : [...old].reverse().join('');
+  const folder = join(served, SUB);
+  for (const name of ['index.html', 'sw.js'])
+    writeFileSync(join(folder, name), readFileSync(join(folder, name), 'utf8').replaceAll(old, next));
+  const playing = await dump(page);
+
+  // The next start, in another tab while the level goes on in this one. The
+  // browser is asked to look for the new version as the tab opens rather
+  // than after a delay of its own.
+  const other = await context.newPage();
+  const cdp = await context.newCDPSession(other);
+  await cdp.send('ServiceWorker.enable');
+  await cdp.send('ServiceWorker.setForceUpdateOnPageLoad', { forceUpdateOnPageLoad: true });
+  await open('', other);
+  assert.equal(await other.evaluate(() => window.bladefling.version), next, 'the new version at the next start');
+  await until(other, (v) => caches.keys().then((k) => k.length === 1 && k[0] === 'bladefling-' + v), next,
+              'the old version\'s cache deleted');
+
+  // The level went on in the tab that was playing it, on the version it started.
+  const during = await waitFor(page, (s) => s.frames > playing.frames + 60, 'the level going on');
+  assert.equal(during.scene, 'Game');
+  assert.equal(await page.evaluate(() => window.bladefling.version), old);
+  await other.close();
+
+  // Put back for what follows.
+  cpSync(bundle, folder, { recursive: true });
+  assert.deepEqual(readdirSync(folder).sort(), readdirSync(bundle).sort());
+});
