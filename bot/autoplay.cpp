@@ -45,6 +45,14 @@ namespace {
 constexpr float kEnemyHalfHeight = 0.15f;
 constexpr double kTurn = playerContoller::kTurnSeconds;  // from a release to the hero's end of turn
 
+// When a power-up pays, by the bot's judgement: enemies coming into the
+// laser's band low in the field while it burns, standing in the lightning's
+// column, or near the line; and a life low enough to fire at a single one.
+constexpr float kBeamEntry = -0.5f, kBeamBelow = -0.6f;  // above the first, below the second by then
+constexpr float kColumnHalf = 1.2f, kColumnTop = 4.5f;
+constexpr float kSoonSeconds = 2.5f;
+constexpr float kPressedLife = 45;
+
 // A drag: the press, the pull over a few frames, a hold before the release.
 constexpr int kPullFrames = 6, kHoldFrames = 3, kDragFrames = 1 + kPullFrames + kHoldFrames;
 
@@ -377,12 +385,12 @@ private:
             if (s.target.kind == aim::Kind::Boss) boss = true;
             if (!s.threat) continue;
             const aim::P2 later = aim::predict(s.target, std::max(0.5f, laserTime));
-            if (s.target.pos.y > -0.5f && later.y < -0.6f) ++crossing;  // comes into the beam while it burns
-            if (std::abs(s.target.pos.x) < 1.2f && s.target.pos.y < 4.5f) ++inColumn;
-            if (s.toLine < 2.5f) ++soon;
+            if (s.target.pos.y > kBeamEntry && later.y < kBeamBelow) ++crossing;  // comes into the beam while it burns
+            if (std::abs(s.target.pos.x) < kColumnHalf && s.target.pos.y < kColumnTop) ++inColumn;
+            if (s.toLine < kSoonSeconds) ++soon;
             if (s.toLine <= 0) ++onLine;
         }
-        const bool pressed = health < 45;
+        const bool pressed = health < kPressedLife;
         if (shown(gc->lightningButtonOBJ) && !gc->lightningActive &&
             (inColumn >= 4 || onLine >= 2 || (pressed && inColumn >= 1) || (boss && lightTime > 0)))
             return click("hud", "lightningButton");
