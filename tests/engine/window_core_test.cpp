@@ -148,54 +148,35 @@ TEST_F(WindowCoreTest, TheFilterMayDropTheBackKeyButNeverTheCloseButton) {
     EXPECT_FALSE(engine.input().backPressed());
 }
 
-TEST_F(WindowCoreTest, MinimisingHidingOrLosingAFocusOnceHadSuspends) {
+TEST(WindowCoreSuspension, MinimisingHidingOrLosingAFocusOnceHadSuspends) {
+    // Each letter is an event: F / f focus gained / lost, M / m minimised /
+    // restored, H / h page hidden / shown, R / r a replay starts / ends (the
+    // window no longer suspends while it plays).
     struct Case {
-        const char* name;
-        void (*events)(WindowCore&);
+        const char* events;
         bool suspended;
     } cases[] = {
-        {"never focused", [](WindowCore& c) { c.setFocused(false); }, false},
-        {"focus lost",
-         [](WindowCore& c) {
-             c.setFocused(true);
-             c.setFocused(false);
-         },
-         true},
-        {"focus back",
-         [](WindowCore& c) {
-             c.setFocused(true);
-             c.setFocused(false);
-             c.setFocused(true);
-         },
-         false},
-        {"minimised", [](WindowCore& c) { c.setMinimised(true); }, true},
-        {"restored",
-         [](WindowCore& c) {
-             c.setMinimised(true);
-             c.setMinimised(false);
-         },
-         false},
-        {"page hidden", [](WindowCore& c) { c.setHidden(true); }, true},
-        {"replaying",
-         [](WindowCore& c) {
-             c.setFocusSuspends(false);
-             c.setMinimised(true);
-         },
-         false},
-        {"replay over",
-         [](WindowCore& c) {
-             c.setFocusSuspends(false);
-             c.setMinimised(true);
-             c.setFocusSuspends(true);
-         },
-         true},
+        {"f", false},  // a window that never had focus keeps running
+        {"Ff", true}, {"FfF", false}, {"M", true},   {"Mm", false}, {"FM", true},
+        {"H", true},  {"Hh", false},  {"RM", false}, {"RMr", true}, {"RFf", false},
     };
     for (const auto& c : cases) {
         FakeWindow w;
         Engine e;
-        WindowCore fresh(e, std::make_unique<FakeBackend>(w));
-        c.events(fresh);
-        EXPECT_EQ(e.suspended(Engine::Suspension::Window), c.suspended) << c.name;
+        WindowCore core(e, std::make_unique<FakeBackend>(w));
+        for (const char* ev = c.events; *ev; ++ev) {
+            switch (*ev) {
+                case 'F': core.setFocused(true); break;
+                case 'f': core.setFocused(false); break;
+                case 'M': core.setMinimised(true); break;
+                case 'm': core.setMinimised(false); break;
+                case 'H': core.setHidden(true); break;
+                case 'h': core.setHidden(false); break;
+                case 'R': core.setFocusSuspends(false); break;
+                case 'r': core.setFocusSuspends(true); break;
+            }
+        }
+        EXPECT_EQ(e.suspended(Engine::Suspension::Window), c.suspended) << c.events;
     }
 }
 
