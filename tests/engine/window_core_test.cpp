@@ -39,7 +39,6 @@ public:
     bool closeRequested() const override { return w_.closeRequested; }
     void idle() override { ++w_.idles; }
     void swap() override { ++w_.swaps; }
-    long run(WindowCore& core) override { return core.runToEnd(); }
 
 private:
     FakeWindow& w_;

@@ -223,11 +223,6 @@ Window* Window::of(Engine& engine) { return engine.module<Window>(); }
 bool Window::step(float frameTime) { return impl_->step(frameTime); }
 bool Window::step() { return impl_->step(); }
 
-long Window::run(const RunLimits& limits) {
-    impl_->startRun(limits);
-    return impl_->backend().run(*impl_);
-}
-
 bool Window::shouldClose() const { return impl_->shouldClose(); }
 
 int Window::framebufferWidth() const {

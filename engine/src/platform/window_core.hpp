@@ -10,7 +10,9 @@
 // its clock, how events arrive and how a frame is shown. Each platform's
 // openWindow() (platform/desktop: GLFW; platform/web: the page's canvas)
 // creates its backend, hands it to a WindowCore, wires its event callbacks to
-// the core's handlers and installs the pair with WindowCore::install.
+// the core's handlers and installs the pair with WindowCore::install. Each
+// defines Window::run too: the desktop runs the passes itself, the browser
+// hands them to its animation frames.
 #pragma once
 
 #include <engine/input.hpp>
@@ -66,10 +68,6 @@ public:
     virtual void setFullscreen(bool) {}
     virtual bool fullscreen() const { return false; }
     virtual void savePlace() const {}
-    // Window::run: runs the passes here (core.runToEnd()) and returns the
-    // frames run, or hands core.runPass() to the platform's own loop and
-    // returns 0.
-    virtual long run(Window::Impl& core) = 0;
 };
 
 }  // namespace engine::platform
@@ -123,7 +121,6 @@ struct Window::Impl {
     // The passes of a run one after the other, for a platform whose loop is
     // the program's own; returns the frames run.
     long runToEnd();
-    long runFrames() const { return runFrames_; }
 
     void setInputFilter(std::function<bool(Input::Event&)> filter) { filter_ = std::move(filter); }
     void setFocusSuspends(bool on);

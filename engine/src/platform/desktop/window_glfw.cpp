@@ -90,6 +90,9 @@ GLFWmonitor* monitorUnder(int x, int y, int w, int h) {
     }
     return best;
 }
+
+// The window itself for the core: GLFW's clock, sizes and events, and the
+// desktop's own full screen and kept place.
 class GlfwBackend final : public platform::WindowBackend {
 public:
     GlfwBackend(Engine& engine, std::shared_ptr<gfx::GlContext> context, std::string placeFile)
@@ -110,8 +113,6 @@ public:
     // Do not spin while minimised.
     void idle() override { glfwWaitEventsTimeout(0.1); }
     void swap() override { glfwSwapBuffers(glfw()); }
-
-    long run(Window::Impl& core) override { return core.runToEnd(); }
 
     void rememberWindowed() const {
         if (fullscreen_) return;
@@ -284,6 +285,11 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     glfwGetFramebufferSize(w, &fw, &fh);
     engine.setScreenSize({static_cast<float>(fw), static_cast<float>(fh)});
     Window::Impl::install(std::move(core), std::move(context), options.samples);
+}
+
+long Window::run(const RunLimits& limits) {
+    impl_->startRun(limits);
+    return impl_->runToEnd();
 }
 
 }  // namespace engine

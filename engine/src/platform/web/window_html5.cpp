@@ -70,12 +70,6 @@ public:
     }
     // The browser shows the canvas when the pass returns.
 
-    long run(Window::Impl& core) override {
-        // Every animation frame of the page; the steps measure real time themselves.
-        emscripten_set_main_loop_arg(loopStep, &core, 0, EM_FALSE);
-        return 0;
-    }
-
     Window::Impl* owner = nullptr;  // the core this backend serves
 
 private:
