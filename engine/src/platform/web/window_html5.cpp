@@ -167,6 +167,13 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     if (Window::Impl::install(std::move(core), std::make_shared<gfx::GlContext>(), options.samples)) pageWindow = raw;
 }
 
+long Window::run(const RunLimits& limits) {
+    impl_->startRun(limits);
+    // Every animation frame of the page; the steps measure real time themselves.
+    emscripten_set_main_loop_arg(loopStep, impl_.get(), 0, EM_FALSE);
+    return 0;
+}
+
 }  // namespace engine
 
 // The browser's back navigation, which the page (web/page/pre.js) turns into
