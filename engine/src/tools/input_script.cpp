@@ -17,7 +17,12 @@ namespace engine {
 
 namespace {
 
-constexpr std::uint64_t kMaxFrame = 1'000'000'000'000ull;
+// No run is longer than the command line's --frames allows.
+constexpr std::uint64_t kMaxFrame = 2147483647;
+// A screen no window can be is no screen: a replay would allocate for it.
+constexpr std::uint64_t kMaxScreenSide = 16384;
+// Events held at once; a script or a recording of more is refused.
+constexpr std::size_t kMaxEvents = 1'000'000;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -131,8 +136,9 @@ std::string parseLine(std::string_view line, ScriptEvent& e) {
     using Verb = ScriptEvent::Verb;
     std::string_view rest = line;
     std::string_view frameText = word(rest);
-    if (!parseUnsigned(frameText, kMaxFrame, e.frame))
+    if (!parseUnsigned(frameText, UINT64_MAX, e.frame))
         return "the frame '" + std::string(frameText) + "' is not a whole number from 0";
+    if (e.frame > kMaxFrame) return "the frame " + std::string(frameText) + " is past the last, 2147483647";
     std::string verb(word(rest));
     auto noMore = [&]() -> std::string {
         return rest.empty() ? "" : verb + " takes nothing more, got '" + std::string(rest) + "'";
@@ -171,8 +177,9 @@ std::string parseLine(std::string_view line, ScriptEvent& e) {
     } else if (verb == "dt") {
         e.verb = Verb::FrameTime;
         std::string_view s = word(rest);
-        if (!parseFloat(s, 0.0f, 1.0f, e.seconds))
-            return "dt: '" + std::string(s) + "' is not a number of seconds from 0 to 1";
+        // No frame is longer than the engine's cap.
+        if (!parseFloat(s, 0.0f, Engine::kMaxFrameTime, e.seconds))
+            return "dt: '" + std::string(s) + "' is not a number of seconds from 0 to 1/3";
         fault = noMore();
     } else if (verb == "http") {
         e.verb = Verb::Http;
@@ -195,8 +202,9 @@ std::string parseLine(std::string_view line, ScriptEvent& e) {
         e.verb = Verb::Screen;
         std::string_view w = word(rest), h = word(rest);
         std::uint64_t width = 0, height = 0;
-        if (!parseUnsigned(w, 65535, width) || !parseUnsigned(h, 65535, height) || width == 0 || height == 0)
-            return "screen wants a width and a height in pixels, from 1 to 65535";
+        if (!parseUnsigned(w, kMaxScreenSide, width) || !parseUnsigned(h, kMaxScreenSide, height) || width == 0 ||
+            height == 0)
+            return "screen wants a width and a height in pixels, from 1 to 16384";
         e.width = static_cast<int>(width);
         e.height = static_cast<int>(height);
         fault = noMore();
@@ -231,6 +239,12 @@ ParsedScript parseScript(std::string_view text) {
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         ++number;
         if (line.empty() || line.front() == '#') continue;
+        if (out.events.size() == kMaxEvents) {
+            out.error = "line " + std::to_string(number) + ": more than " + std::to_string(kMaxEvents) +
+                        " events, the most one script may hold";
+            out.events.clear();
+            return out;
+        }
         ScriptEvent e;
         e.line = number;
         if (std::string fault = parseLine(line, e); !fault.empty()) {
