@@ -1,10 +1,10 @@
 #include <engine/text_file.hpp>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace engine {
 
@@ -40,7 +40,7 @@ std::string byteSizeText(std::size_t bytes) {
 
 TextFile readTextFile(const std::string& path, std::size_t maxBytes) {
     TextFile out;
-    struct stat st{};
+    struct stat st {};
     // The type is checked before opening: opening a FIFO would wait for a writer.
     if (::stat(path.c_str(), &st) != 0) {
         out.missing = errno == ENOENT || errno == ENOTDIR;

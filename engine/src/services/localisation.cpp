@@ -1,7 +1,7 @@
 #include <engine/engine.hpp>
 #include <engine/localisation.hpp>
-#include <engine/text_file.hpp>
 #include <engine/log.hpp>
+#include <engine/text_file.hpp>
 
 #include "services/language_file.hpp"
 
