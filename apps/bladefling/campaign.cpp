@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -210,8 +211,16 @@ public:
                           std::string(static_cast<std::size_t>(kWidth - filled), '.') + "]";
         std::string line = "campaign " + bar + " " + std::to_string(static_cast<int>(fraction * 100)) + "%" + per +
                            "  " + clockText(elapsed);
-        if (fraction > 0.02 && fraction < 1)
+        const bool allDone = std::all_of(seeds.begin(), seeds.end(), [](const Seed& s) { return s.done; });
+        if (allDone) {
+            // The last line: what came of the seeds, in place of a time left.
+            std::map<std::string, int> results;
+            for (const Seed& s : seeds) ++results[s.summary.value("result", std::string("?"))];
+            line += ", done:";
+            for (const auto& [result, count] : results) line += " " + std::to_string(count) + " " + result;
+        } else if (fraction > 0.02 && fraction < 1) {
             line += ", about " + clockText(elapsed * (1 - fraction) / fraction) + " left";
+        }
         if (tty_) {
             std::fprintf(stderr, "\r%-*s", static_cast<int>(std::max<std::size_t>(width_, line.size())), line.c_str());
             width_ = line.size();
