@@ -38,8 +38,9 @@ constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
 // The file's text, or (false) why not in `text`.
 bool readFile(const std::string& path, std::string& text) {
     engine::TextFile file = engine::readTextFile(path, kMaxScriptBytes);
-    text = file.error.empty() ? std::move(file.text) : std::move(file.error);
-    return file.error.empty();
+    const bool read = file.error.empty();
+    text = read ? std::move(file.text) : std::move(file.error);
+    return read;
 }
 
 // A script or a recording, read and parsed; an error names the file and the line.
