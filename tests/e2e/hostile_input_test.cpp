@@ -91,6 +91,36 @@ INSTANTIATE_TEST_SUITE_P(
              "[error] settings: cannot read {d}/big.txt: it is longer than the limit of 64 KiB; using the defaults"}),
     [](const auto& test) { return "case" + std::to_string(test.index); });
 
+struct Value {
+    const char* args;
+    const char* line;  // the first line on standard error; the exit code is CLI11's for a bad value
+};
+
+class HostileValues : public ::testing::TestWithParam<Value> {};
+
+TEST_P(HostileValues, AreRefusedWithTheBoundAsTheReadmeWritesIt) {
+    auto r = testsupport::runGame(GetParam().args, kLimitKiB);
+    EXPECT_EQ(r.status, 105);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, HostileValues,
+    ::testing::Values(
+        Value{"--headless --frames 0x10", "--frames: wants a whole number from 0 to 2147483647, got '0x10'"},
+        Value{"--headless --seconds nan", "--seconds: wants a number from 0 to 1e9, got 'nan'"},
+        Value{"--headless --seconds 1e400", "--seconds: wants a number from 0 to 1e9, got '1e400'"},
+        Value{"--headless --frame-time 0.5", "--frame-time: wants a number above 0 and up to 1/3, got '0.5'"},
+        Value{"--campaign --level-minutes nan", "--level-minutes: wants a number above 0 and up to 1e6, got 'nan'"},
+        Value{"--campaign --hours inf", "--hours: wants a number above 0 and up to 1e6, got 'inf'"},
+        Value{"--campaign --hours 1e400", "--hours: wants a number above 0 and up to 1e6, got '1e400'"},
+        Value{"--campaign --hours 0", "--hours: wants a number above 0 and up to 1e6, got '0'"},
+        Value{"--campaign --seeds 0x10", "--seeds: wants a whole number from 1 to 1000, got '0x10'"},
+        Value{"--campaign --seeds +3", "--seeds: wants a whole number from 1 to 1000, got '+3'"},
+        Value{"--campaign --jobs 257", "--jobs: wants a whole number from 1 to 256, got '257'"},
+        Value{"--campaign --last-level ' 5'", "--last-level: wants a whole number from 1 to 170, got ' 5'"}),
+    [](const auto& test) { return "case" + std::to_string(test.index); });
+
 // A script that taps a panel's switch at once after opening it: the tap
 // waits for the panel's press guard and lands, where it used to vanish.
 TEST_F(Hostile, AClickBehindAPanelsPressGuardWaitsAndLands) {
