@@ -158,6 +158,14 @@ TEST(ScriptFormat, AFormattedLineReadsBackAsTheSameEvent) {
     }
 }
 
+TEST(ScriptFormat, SpacesAtATextsEndsReadBack) {
+    ScriptEvent e = one("4 http https://a/ 200 \\x20Tue,\\x20");
+    EXPECT_EQ(e.value, " Tue, ");
+    EXPECT_EQ(one(formatEvent(e)).value, " Tue, ");
+    ScriptEvent click = one("4 click a\\x20");
+    EXPECT_EQ(one(formatEvent(click)).text, "a ");
+}
+
 TEST(ScriptFormat, AHandWrittenBackslashStandsForItself) { EXPECT_EQ(one("2 click a\\b/c").text, "a\\b/c"); }
 
 TEST(ReferenceScreen, MapsTheTopLeftOriginOntoAnyScreen) {

@@ -82,8 +82,11 @@ int hexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 std::string escape(std::string_view s, bool spaces) {
     static const char* digits = "0123456789abcdef";
     std::string out;
-    for (char c : s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
         auto u = static_cast<unsigned char>(c);
+        // A line's ends are trimmed when read: a space there is written escaped.
+        const bool end = i == 0 || i + 1 == s.size();
         if (c == '\\')
             out += "\\\\";
         else if (c == '\n')
@@ -92,7 +95,7 @@ std::string escape(std::string_view s, bool spaces) {
             out += "\\r";
         else if (c == '\t')
             out += "\\t";
-        else if (u < 0x20 || u == 0x7f || (spaces && c == ' ')) {
+        else if (u < 0x20 || u == 0x7f || ((spaces || end) && c == ' ')) {
             out += "\\x";
             out += digits[u >> 4];
             out += digits[u & 15];
