@@ -8,6 +8,7 @@
 
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
+#include <engine/text_file.hpp>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -38,8 +40,11 @@ struct Place {
 // The kept place, if the file holds a sound one. No file is the first run.
 std::optional<Place> readPlace(const std::string& path, Log& log) {
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
+    // Five numbers: a longer file, or one that is no regular file, is not a place.
+    TextFile file = readTextFile(path, 4096);
+    if (file.missing) return std::nullopt;
+    std::istringstream in(file.text);
+    if (!file.error.empty()) in.setstate(std::ios::failbit);
     Place p;
     int full = -1;
     std::string rest;
