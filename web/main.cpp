@@ -146,7 +146,7 @@ int main() {
     GameSettings::install(engine, settings);
     bladefling_unlock_audio_on_gesture();
     content::registerScenes(engine);
-    if (parameter("autoplay")) content::addAutoplay(engine);
+    if (parameter("autoplay")) bot::addAutoplay(engine);
     startScene(engine, parameter("scene").value_or("0"));
 
     engine::Window* window = engine::Window::of(engine);

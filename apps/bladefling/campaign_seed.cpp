@@ -312,7 +312,7 @@ json playSeed(std::uint64_t seed, const SeedLimits& limits, const SeedEvents& ev
             return offline;
         });
     content::registerScenes(engine);
-    content::addAutoplay(engine);
+    bot::addAutoplay(engine);
     engine.loadScene(0);
 
     Watch watch(engine, limits, events);

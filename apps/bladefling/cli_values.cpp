@@ -9,10 +9,20 @@ namespace cli {
 
 namespace {
 
+// A bound as the README writes it: "1e9", "0.5", "1/3", never 309 digits.
 std::string shortText(double v) {
+    if (v == kMaxFrameTime) return "1/3";
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
+    std::string out = buf;
+    // "1e+09" reads better as "1e9".
+    if (auto e = out.find('e'); e != std::string::npos) {
+        std::size_t digits = e + 1;
+        if (digits < out.size() && out[digits] == '+') out.erase(digits, 1);
+        if (digits < out.size() && out[digits] == '-') ++digits;
+        while (digits + 1 < out.size() && out[digits] == '0') out.erase(digits, 1);
+    }
+    return out;
 }
 
 std::string range(std::int64_t lo, std::int64_t hi) { return std::to_string(lo) + " to " + std::to_string(hi); }
@@ -46,7 +56,8 @@ std::optional<double> real(std::string_view text, double lo, double hi, std::str
           (aboveLo ? " and up to " : " to ") + shortText(hi) + ", got '" + std::string(text) + "'";
     double v = 0;
     const char* end = text.data() + text.size();
-    // Plain decimals only: from_chars reads "inf" and "nan" too, refused below.
+    // Plain decimals only: from_chars takes no '+', blanks or "0x", and reads
+    // "inf" and "nan", which are refused here with anything else not finite.
     auto [p, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
     if (text.empty() || ec != std::errc() || p != end || !std::isfinite(v)) return std::nullopt;
     if (v < lo || v > hi || (aboveLo && v == lo)) return std::nullopt;

@@ -5,6 +5,8 @@
 // options with these (through CLI11's check()); any new option can too.
 #pragma once
 
+#include <CLI/CLI.hpp>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,5 +32,17 @@ std::optional<std::pair<std::string, std::string>> keyValue(std::string_view tex
 // The frames a run of `seconds` plays at `frameTime` (rounded up), when
 // that is at most kMaxFrames.
 std::optional<std::int64_t> framesFor(double seconds, double frameTime, std::string& why);
+
+// A CLI11 check from one of the parsers above: its reason is the message.
+template <class Parse>
+CLI::Validator validator(Parse parse) {
+    return CLI::Validator(
+        [parse](std::string& text) {
+            std::string why;
+            parse(text, why);
+            return why;
+        },
+        "");
+}
 
 }  // namespace cli

@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     writePrefs(engine.store(), prefInts, prefFloats, prefTexts);
 
     content::registerScenes(engine);
-    if (autoplay) content::addAutoplay(engine);
+    if (autoplay) bot::addAutoplay(engine);
 
     int sceneIndex = 0;
     if (!scene.empty()) {

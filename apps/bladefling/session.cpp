@@ -3,6 +3,7 @@
 #include <engine/http.hpp>
 #include <engine/log.hpp>
 #include <engine/state_dump.hpp>
+#include <engine/text_file.hpp>
 
 #include <algorithm>
 #include <array>
@@ -30,20 +31,23 @@ bool names(const std::string& arg, std::string_view option) {
     return arg == option || (arg.size() > option.size() && arg.starts_with(option) && arg[option.size()] == '=');
 }
 
+// A script or a recording is at most this long; a longer one is refused
+// unread, as is anything but a regular file.
+constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
+
+// The file's text, or (false) why not in `text`.
 bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return !in.bad();
+    engine::TextFile file = engine::readTextFile(path, kMaxScriptBytes);
+    const bool read = file.error.empty();
+    text = read ? std::move(file.text) : std::move(file.error);
+    return read;
 }
 
 // A script or a recording, read and parsed; an error names the file and the line.
 std::unique_ptr<engine::ScriptPlayer> load(const char* option, const std::string& path) {
     std::string text;
     if (!readFile(path, text)) {
-        std::cerr << option << " " << path << ": cannot read it\n";
+        std::cerr << option << " " << path << ": " << text << "\n";
         return nullptr;
     }
     engine::ParsedScript parsed = engine::parseScript(text);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kStartingPrice = 250;
 constexpr int kBladeStep = 500;
 constexpr int kTimeStep = 300;
 constexpr int kLaserStep = 550;

@@ -18,6 +18,8 @@ class inventory;
 
 class shopManager : public engine::Behaviour {
 public:
+    static constexpr int kStartingPrice = 250;  // every upgrade's price before the first purchase
+
     int gold = 0;
     int bladePrice = 0;
     int timePrice = 0;

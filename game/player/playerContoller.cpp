@@ -60,8 +60,8 @@ void playerContoller::onPointerDrag() {
     const engine::Vec3 H = object().position();
     const engine::Vec3 P = mousePointA ? mousePointA->position() : H;
     currentDistance = engine::distance(P, H);
-    // The threshold is 2.0 whatever maxDistance says: past it the power jumps to maxDistance.
-    safeSapce = currentDistance <= 2.0f ? currentDistance : maxDistance;
+    // The threshold is kFullPull whatever maxDistance says: past it the power jumps to maxDistance.
+    safeSapce = currentDistance <= kFullPull ? currentDistance : maxDistance;
     arrowAndCircle();
     ShootPower = std::fabs(safeSapce) * shootValue;
     const engine::Vec3 D = P - H;
@@ -108,9 +108,9 @@ void playerContoller::onPointerRelease() {
     showRenderer(circle, false);
     if (auto* body = object().get<engine::RigidBody>()) body->addImpulse(-shootDirection * ShootPower);
     schedule("backAtive", backTime);
-    schedule("lockTime", 0.5f);
+    schedule("lockTime", kLockDelay);
     permission = false;
-    schedule("permissionBack", 6.5f);
+    schedule("permissionBack", kTurnSeconds);
 }
 
 void playerContoller::lockTime() { enmayLock = true; }
@@ -152,7 +152,7 @@ void playerContoller::goBack() {
 }
 
 void playerContoller::backStabiler() {
-    if (back2) object().setPosition(engine::lerp(object().position(), starValue, 3.0f * frameTime()));
+    if (back2) object().setPosition(engine::lerp(object().position(), starValue, kHoldSpeed * frameTime()));
 }
 
 void playerContoller::backAtive() {
@@ -172,7 +172,7 @@ void playerContoller::backClose() {
 }
 
 void playerContoller::permissionBack() {
-    shootValue = 15;
+    shootValue = kLaunchStrength;
     permission = true;
     enmayLock = false;
     if (slayerCollider) slayerCollider->isTrigger = false;

@@ -186,7 +186,7 @@ void gameControl::winSytem() {
     show(winPanel, true);
     winSteps_.push_back(engine().store().transaction());
     if (levelSystem) levelSystem->levelComplete();
-    schedule("givegold", 1.5f);
+    schedule("givegold", kGoldDelay);
     if (goldAnim) goldAnim->setBool("play", true);
     int before = playSoundCount;
     playSoundCount = engine::wrap::sub(playSoundCount, 1);

@@ -18,6 +18,8 @@ class AudioManager;
 
 class gameControl : public engine::Behaviour {
 public:
+    static constexpr float kGoldDelay = 1.5f;  // from the win to the level's gold
+
     // Power-ups.
     engine::SceneObject* laser = nullptr;
     engine::SceneObject* lightning = nullptr;

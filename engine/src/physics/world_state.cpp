@@ -368,6 +368,7 @@ void WorldState::build(Collider& c, RigidBody* owner, const Placement& p) {
     def.density = 1.0f;
     def.friction = c.friction;
     def.restitution = c.restitution;
+    def.restitutionThreshold = Collider::kBounceSpeed;
     def.isSensor = c.isTrigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&s);
     s.fixture = host->CreateFixture(&def);

@@ -84,7 +84,16 @@ struct Worker {
         HttpResponse response;
         CURL* easy = nullptr;
         char error[CURL_ERROR_SIZE] = {};
+        bool bodyCut = false;       // the body passed kMaxBody and reading stopped there
+        std::size_t headBytes = 0;  // of every head received, redirects included
     };
+
+    // What the game asks of an answer is in its head (the clock's "date"); a
+    // body is kept up to this much and the rest is not read, so an answer
+    // that never ends cannot fill the memory.
+    static constexpr std::size_t kMaxBody = 64 * 1024;
+    // A head is a few hundred bytes; one of more is not an answer.
+    static constexpr std::size_t kMaxHeaders = 64 * 1024;
 
     const CurlApi* curl = nullptr;  // set by the worker before ready
     CURLM* multi = nullptr;         // likewise
@@ -139,13 +148,22 @@ struct Worker {
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
-        static_cast<Request*>(user)->response.body.append(data, size * count);
-        return size * count;
+        auto* request = static_cast<Request*>(user);
+        std::string& body = request->response.body;
+        const std::size_t n = size * count;
+        if (body.size() + n > kMaxBody) {
+            body.append(data, kMaxBody - body.size());
+            request->bodyCut = true;
+            return 0;  // curl stops the transfer here, with CURLE_WRITE_ERROR
+        }
+        body.append(data, n);
+        return n;
     }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* user) {
         auto* request = static_cast<Request*>(user);
         std::string_view line(data, size * count);
+        if (request->headBytes += line.size(); request->headBytes > kMaxHeaders) return 0;
         if (line.starts_with("HTTP/")) {
             // A new response begins (after a redirect or an interim 100): only the last one counts.
             request->response.headers.clear();
@@ -177,7 +195,8 @@ struct Worker {
 
     void finish(Request& r, CURLcode result) {
         HttpResponse& out = r.response;
-        if (result == CURLE_OK) {
+        // A body cut short still came with its whole head: the answer stands.
+        if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && r.bodyCut)) {
             long status = 0;
             curl->easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
             out.status = static_cast<int>(status);

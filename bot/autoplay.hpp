@@ -9,6 +9,6 @@ namespace engine {
 class Engine;
 }
 
-namespace content {
+namespace bot {
 void addAutoplay(engine::Engine& engine);
 }

@@ -1,3 +1,5 @@
+// installModules: every module the game calls on, in the order the frame
+// calls them, with the window on top unless headless.
 #include "services/ad_presentation.hpp"
 #include "ui/animation_module.hpp"
 #include "ui/ui_module.hpp"

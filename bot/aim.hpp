@@ -3,13 +3,14 @@
 // a shot (the impulse a pull gives, the damping, the bounces, the lock-on and
 // the return), used to try many pulls and keep the one that does the most
 // good. The game runs the real physics; this is only what the bot expects.
-// Used by the bot (autoplay.cpp) each time the hero is ready to be flung.
+// Used by the bot (autoplay.cpp) each time the hero is ready to be flung; the
+// rules it reckons with come from the play scene (rules.hpp).
 #pragma once
 
 #include <cmath>
 #include <vector>
 
-namespace content::aim {
+namespace bot::aim {
 
 struct P2 {
     float x = 0, y = 0;
@@ -48,20 +49,21 @@ struct Box {
 struct Field {
     std::vector<Target> targets;
     std::vector<Box> obstacles;  // solid boxes inside the field
+    // The rules below are read from the play scene (readRules), none is set here.
     // The room the hero's centre has between the walls.
-    float left = -2.8f, right = 2.8f, bottom = -5.75f, top = 4.9f;
+    float left = 0, right = 0, bottom = 0, top = 0;
     P2 hero, rest;
     int blade = 1;  // points one hit takes
-    float bladeRadius = 0.56f, heroRadius = 0.5f;
-    float mass = 1.2f, damping = 1.2f, restitution = 0.9f;
+    float bladeRadius = 0, heroRadius = 0;
+    float mass = 0, damping = 0, restitution = 0;
     // How a pull turns into an impulse: the pointer marker sits this far off
     // the play plane, a pull longer than `fullPull` (measured with that depth)
     // gives `maxDistance` times `shootValue`, a shorter one its length times it.
-    float pointerDepth = 0.8f, fullPull = 2.0f, maxDistance = 3, shootValue = 15;
-    float backTime = 3, lockDelay = 0.5f, lockSpeed = 0.2f, returnSpeed = 5, holdSpeed = 3;
+    float pointerDepth = 0, fullPull = 0, maxDistance = 0, shootValue = 0;
+    float backTime = 0, lockDelay = 0, lockSpeed = 0, returnSpeed = 0, holdSpeed = 0;
     // When the lock-on ends, in seconds after the release: at the return, or
     // sooner when an earlier shot's end of turn is still to come in the flight.
-    float lockUntil = 3;
+    float lockUntil = 0;
     // Pulls that lately did no harm at all: the bot tries something else.
     std::vector<P2> fruitless;
 };
@@ -82,4 +84,4 @@ Shot bestShot(const Field& field, const Box& screen);
 // Where a target will be after `seconds`, by the descent rule.
 P2 predict(const Target& t, float seconds);
 
-}  // namespace content::aim
+}  // namespace bot::aim

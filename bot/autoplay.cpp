@@ -1,10 +1,13 @@
 #include "autoplay.hpp"
 
-#include "autoplay_aim.hpp"
+#include "aim.hpp"
 #include "layout.hpp"
+#include "rules.hpp"
 
+#include "common/field.hpp"
 #include "common/tags.hpp"
 #include "economy/inventory.hpp"
+#include "economy/shopManager.hpp"
 #include "enemies/Enamy.hpp"
 #include "enemies/EnemyBoss.hpp"
 #include "enemies/destrotControl.hpp"
@@ -13,7 +16,6 @@
 #include "enemies/rocketEnemy.hpp"
 #include "level/levelManager.hpp"
 #include "level/playerLife.hpp"
-#include "player/mouseFallow.hpp"
 #include "player/playerContoller.hpp"
 #include "powerups/gameControl.hpp"
 
@@ -30,16 +32,29 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
-namespace content {
+namespace bot {
 
 using namespace engine;
 
 namespace {
 
-constexpr float kLineY = -1.9f;  // an enemy's centre when it reaches the attack line
-constexpr double kTurn = 6.5;    // from a release to the hero's end of turn (its permission back)
+// An ordinary enemy's centre is about this far above the attack line's face when it gets there.
+constexpr float kEnemyHalfHeight = 0.15f;
+constexpr double kTurn = playerContoller::kTurnSeconds;  // from a release to the hero's end of turn
+
+// When a power-up pays, by the bot's judgement: enemies coming into the
+// laser's band low in the field while it burns, standing in the lightning's
+// column, or near the line; and a life low enough to fire at a single one.
+constexpr float kBeamEntry = -0.5f, kBeamBelow = -0.6f;  // above the first, below the second by then
+constexpr float kColumnHalf = 1.2f, kColumnTop = 4.5f;
+constexpr float kSoonSeconds = 2.5f;
+constexpr float kPressedLife = 45;
+
+// A drag: the press, the pull over a few frames, a hold before the release.
+constexpr int kPullFrames = 6, kHoldFrames = 3, kDragFrames = 1 + kPullFrames + kHoldFrames;
 
 // What the shop sells, in the order of its rows.
 enum Upgrade { kBlade, kSlowTime, kLaser, kLightning, kUpgrades };
@@ -57,11 +72,12 @@ constexpr Goal kGoals[] = {
     {90, {9, 2, 6, 2}}, {120, {10, 3, 7, 3}}, {150, {11, 3, 8, 3}},
 };
 
-// The time for an enemy at `y` coming down at `speed` to reach the attack line.
-float secondsToLine(float y, float speed) {
-    if (y <= kLineY) return 0;
+// The time for an enemy at `y` coming down at `speed` to reach `lineY`, by the descent rule.
+float secondsToLine(float y, float speed, float lineY) {
+    if (y <= lineY) return 0;
     if (speed <= 1e-4f) return 1e6f;
-    return std::log((y + 5) / (kLineY + 5)) / speed;
+    const float target = field::descentTarget.y;
+    return std::log((y - target) / (lineY - target)) / speed;
 }
 
 // It looks late in the frame, before the frame's removals: an object whose
@@ -187,8 +203,6 @@ private:
             hero_ = e.findFirst<playerContoller>();
             control_ = e.findFirst<gameControl>();
             life_ = e.findFirst<playerLife>();
-            pointerDepth_ = 0.8f;
-            if (auto* follower = e.findFirst<mouseFallow>()) pointerDepth_ = std::abs(follower->offset);
         }
         // A new attempt: another scene (a replay loads the scene again) or
         // another level in the same one. A revive is part of its attempt.
@@ -268,7 +282,7 @@ private:
     void won(Engine& e, SceneObject& panel) {
         const double now = e.gameClock();
         if (winSeenAt_ < 0) winSeenAt_ = now;
-        if (now - winSeenAt_ < 1.7) return;
+        if (now - winSeenAt_ < gameControl::kGoldDelay + 0.2) return;
         auto* ads = e.module<LocalAdProvider>();
         if (!rewardAsked_ && ads && ads->ready()) {
             SceneObject* five = panel.findInTree("adButtonFiveXX");
@@ -303,7 +317,7 @@ private:
         }
     }
 
-    std::vector<Seen> look(Engine& e, float ahead) {
+    std::vector<Seen> look(Engine& e, const Rules& rules, float ahead) {
         std::vector<Seen> out;
         for (SceneObject* o : e.findWithTag(tags::enamy)) {
             if (o->removalRequested()) continue;
@@ -317,13 +331,13 @@ private:
                 t.health = en->health;
                 t.shield = en->shiledEnamy ? en->ShildHealth : 0;
                 t.speed = en->down ? en->speed : 0;
-                t.floorY = layout::attackLineY;
+                t.floorY = field::attackHeight;  // pinned there
                 s.threat = true;
             } else if (auto* bomb = o->get<enamyBomb>()) {
                 t.kind = aim::Kind::Bomb;
                 t.health = bomb->health;
                 t.speed = bomb->speed;
-                t.floorY = layout::attackLineY + 0.25f;
+                t.floorY = rules.attackLineTop;
                 s.threat = true;
             } else if (auto* boss = o->get<EnemyBoss>()) {
                 t.kind = aim::Kind::Boss;
@@ -331,7 +345,7 @@ private:
                 t.shield = boss->shiledEnamy ? boss->ShildHealth : 0;
                 t.speed = boss->down ? boss->speed : 0;
                 // It stops at its stop line; until then the model lets it come on.
-                t.floorY = 2.55f;
+                t.floorY = rules.bossStopTop + (t.radius > 0 ? t.radius : t.half.y);
             } else if (auto* launcher = o->get<rocketEnemy>()) {
                 t.kind = aim::Kind::Launcher;
                 t.health = launcher->health;
@@ -343,7 +357,7 @@ private:
             }
             if (t.health <= 0 && t.shield <= 0) continue;  // beaten this frame
             if (ahead > 0) t.pos = aim::predict(t, ahead);
-            s.toLine = s.threat ? secondsToLine(t.pos.y, t.speed) : 1e6f;
+            s.toLine = s.threat ? secondsToLine(t.pos.y, t.speed, rules.attackLineTop + kEnemyHalfHeight) : 1e6f;
             out.push_back(s);
         }
         return out;
@@ -358,7 +372,10 @@ private:
         if (++powerLook_ % 4 != 0) return false;
         playerLife* life = life_.get();
         const float health = life ? life->health : 100;
-        std::vector<Seen> seen = look(e, 0);
+        playerContoller* hero = hero_.get();
+        const std::optional<Rules> rules = hero ? readRules(e, *hero) : std::nullopt;
+        if (!rules) return false;
+        std::vector<Seen> seen = look(e, *rules, 0);
         const float laserTime = gc->laserCountDown, lightTime = gc->lightningCountDown,
                     slowTime = gc->timeSlowCountDown;
 
@@ -368,12 +385,12 @@ private:
             if (s.target.kind == aim::Kind::Boss) boss = true;
             if (!s.threat) continue;
             const aim::P2 later = aim::predict(s.target, std::max(0.5f, laserTime));
-            if (s.target.pos.y > -0.5f && later.y < -0.6f) ++crossing;  // comes into the beam while it burns
-            if (std::abs(s.target.pos.x) < 1.2f && s.target.pos.y < 4.5f) ++inColumn;
-            if (s.toLine < 2.5f) ++soon;
+            if (s.target.pos.y > kBeamEntry && later.y < kBeamBelow) ++crossing;  // comes into the beam while it burns
+            if (std::abs(s.target.pos.x) < kColumnHalf && s.target.pos.y < kColumnTop) ++inColumn;
+            if (s.toLine < kSoonSeconds) ++soon;
             if (s.toLine <= 0) ++onLine;
         }
-        const bool pressed = health < 45;
+        const bool pressed = health < kPressedLife;
         if (shown(gc->lightningButtonOBJ) && !gc->lightningActive &&
             (inColumn >= 4 || onLine >= 2 || (pressed && inColumn >= 1) || (boss && lightTime > 0)))
             return click("hud", "lightningButton");
@@ -415,26 +432,19 @@ private:
         playerLife* life = life_.get();
         const float health = life ? life->health : 100;
         // The pull takes a few frames: aim at where things will be on the release.
-        constexpr float kAhead = 10.0f / 60.0f;
-        std::vector<Seen> seen = look(e, kAhead);
+        constexpr float kAhead = static_cast<float>(kDragFrames) / 60.0f;
+        const std::optional<Rules> rules = readRules(e, *hero);
+        if (!rules) return;
+        std::vector<Seen> seen = look(e, *rules, kAhead);
 
-        aim::Field f;
-        f.hero = flat(hero->object().position());
-        f.rest = flat(hero->starValue);
+        aim::Field f = rules->shot;
         f.blade = blade;
-        f.pointerDepth = pointerDepth_;
-        f.maxDistance = hero->maxDistance;
-        f.shootValue = hero->shootValue;
-        f.backTime = hero->backTime;
         // An earlier shot's end of turn still to come (nothing calls it off)
         // ends the lock-on of this one when it lands.
-        f.lockUntil = f.backTime;
         for (double r : releases_) {
             const double end = r + kTurn - now - kAhead;
             if (end > 0) f.lockUntil = std::min(f.lockUntil, static_cast<float>(end));
         }
-        f.returnSpeed = hero->goBackSpeed;
-        f.lockSpeed = hero->enamyLockSpeed;
         obstacles(f);
 
         bool danger = false;
@@ -571,7 +581,6 @@ private:
     }
 
     void continueDrag(Engine& e) {
-        constexpr int kPullFrames = 6, kHoldFrames = 3;
         ++step_;
         switch (drag_) {
             case Drag::Pressed:
@@ -609,7 +618,6 @@ private:
     Ref<gameControl> control_;
     Ref<playerLife> life_;
     Ref<inventory> inventory_;
-    float pointerDepth_ = 0.8f;
     ObjectId attemptScene_ = 0;
     int attemptLevel_ = -1;
     int reviveTries_ = 0;
@@ -625,7 +633,9 @@ private:
     aim::P2 covered_;                 // a planned pull waiting for the hero to be uncovered
     int coveredFrames_ = 0;
     bool shopping_ = false;
-    std::array<int, kUpgrades> prices_{250, 250, 250, 250};  // what the shop asked last time
+    // What the shop asked last time; before the first look, what it asks at first.
+    std::array<int, kUpgrades> prices_{shopManager::kStartingPrice, shopManager::kStartingPrice,
+                                       shopManager::kStartingPrice, shopManager::kStartingPrice};
     int wait_ = 0;
     unsigned powerLook_ = 0, shotLook_ = 0;
     Drag drag_ = Drag::None;
@@ -637,4 +647,4 @@ private:
 
 void addAutoplay(Engine& engine) { engine.addModule(std::make_unique<Autoplay>()); }
 
-}  // namespace content
+}  // namespace bot

@@ -1,16 +1,31 @@
-#include "autoplay_aim.hpp"
+#include "aim.hpp"
+
+#include "common/field.hpp"
+
+#include <engine/collider.hpp>
+#include <engine/engine.hpp>
 
 #include <algorithm>
 #include <array>
 
-namespace content::aim {
+namespace bot::aim {
 
 namespace {
 
-constexpr float kStep = 0.02f;         // one physics step
-constexpr P2 kDescentTarget{0, -5};    // where everything that descends is heading
-constexpr int kReturnSteps = 20;       // the return is all but over after this many steps
-constexpr float kBounceThreshold = 1;  // slower than this, a wall stops the hero instead of bouncing it
+constexpr float kStep = engine::Engine::kPhysicsStep;
+constexpr P2 kDescentTarget{field::descentTarget.x, field::descentTarget.y};
+constexpr int kReturnSteps = 20;  // the model's return: all but over after this many steps
+
+// The bot's own choices in weighing and searching shots.
+constexpr float kPartialShare = 0.4f;     // what wearing a target down is worth, of beating it
+constexpr float kFruitlessNear = 0.2f;    // a pull this near one that did no harm
+constexpr float kFruitlessShare = 0.25f;  // keeps this share of its value
+constexpr float kLongestPull = 2.15f;     // full-power pulls go no longer than this
+constexpr float kFullMargin = 0.03f;      // past the power's jump by this, a pull counts as full
+constexpr float kShortMargin = 0.05f;     // short pulls keep this far below it
+constexpr float kShortestPull = 0.3f, kPullStep = 0.25f, kShortestRefined = 0.2f;
+constexpr int kFullDegrees = 4, kShortDegrees = 12;  // the first search's steps round the hero
+constexpr std::size_t kRefined = 4;                  // the best first tries looked at closer
 
 float impulseOf(const Field& f, float pull) {
     const float d = std::sqrt(pull * pull + f.pointerDepth * f.pointerDepth);
@@ -34,7 +49,7 @@ void bounceOffWalls(const Field& f, P2& p, P2& v) {
         if (pos < lo || pos > hi) {
             const float wall = pos < lo ? lo : hi;
             pos = wall;
-            vel = std::abs(vel) > kBounceThreshold ? -vel * f.restitution : 0.0f;
+            vel = std::abs(vel) > engine::Collider::kBounceSpeed ? -vel * f.restitution : 0.0f;
         }
     };
     reflect(p.x, v.x, f.left, f.right);
@@ -222,7 +237,7 @@ float score(const Field& f, const std::vector<Probe>& probes) {
                 if (hits >= need)
                     value += t.worth;
                 else
-                    value += t.worth * 0.4f * static_cast<float>(hits) / static_cast<float>(need);
+                    value += t.worth * kPartialShare * static_cast<float>(hits) / static_cast<float>(need);
                 break;
             }
             case Kind::Boss:
@@ -272,7 +287,8 @@ Shot bestShot(const Field& f, const Box& screen) {
         return t;
     };
     // Past this, a pull gives the full power.
-    const float full = std::sqrt(std::max(0.0f, f.fullPull * f.fullPull - f.pointerDepth * f.pointerDepth)) + 0.03f;
+    const float full =
+        std::sqrt(std::max(0.0f, f.fullPull * f.fullPull - f.pointerDepth * f.pointerDepth)) + kFullMargin;
 
     struct Candidate {
         float angle, length, value;
@@ -288,22 +304,22 @@ Shot bestShot(const Field& f, const Box& screen) {
         fly(f, fc, pull, probes, nullptr);
         float value = score(f, probes);
         for (P2 before : f.fruitless)
-            if ((before - pull).length() < 0.2f) value *= 0.25f;
+            if ((before - pull).length() < kFruitlessNear) value *= kFruitlessShare;
         tried.push_back({angle, length, value});
     };
     constexpr float kDeg = 3.14159265f / 180;
-    for (int a = 0; a < 360; a += 4) {
+    for (int a = 0; a < 360; a += kFullDegrees) {
         const P2 dir{std::cos(a * kDeg), std::sin(a * kDeg)};
-        const float longest = std::min(2.15f, reach(dir));
+        const float longest = std::min(kLongestPull, reach(dir));
         if (longest > full) tryPull(a * kDeg, longest);
     }
-    for (float length = 0.3f; length < full - 0.05f; length += 0.25f)
-        for (int a = 0; a < 360; a += 12) tryPull(a * kDeg, length);
+    for (float length = kShortestPull; length < full - kShortMargin; length += kPullStep)
+        for (int a = 0; a < 360; a += kShortDegrees) tryPull(a * kDeg, length);
     if (tried.empty()) return {};
 
     // Look closer round the best few.
     std::sort(tried.begin(), tried.end(), [](const Candidate& a, const Candidate& b) { return a.value > b.value; });
-    const std::size_t keep = std::min<std::size_t>(4, tried.size());
+    const std::size_t keep = std::min(kRefined, tried.size());
     std::vector<Candidate> best(tried.begin(), tried.begin() + static_cast<std::ptrdiff_t>(keep));
     for (const Candidate& c : best) {
         if (c.length >= full) {
@@ -311,11 +327,12 @@ Shot bestShot(const Field& f, const Box& screen) {
             continue;
         }
         for (float da : {-6.0f, -3.0f, 3.0f, 6.0f}) tryPull(c.angle + da * kDeg, c.length);
-        for (float dl : {-0.12f, -0.06f, 0.06f, 0.12f}) tryPull(c.angle, std::clamp(c.length + dl, 0.2f, full - 0.05f));
+        for (float dl : {-0.12f, -0.06f, 0.06f, 0.12f})
+            tryPull(c.angle, std::clamp(c.length + dl, kShortestRefined, full - kShortMargin));
     }
     const Candidate& top = *std::max_element(tried.begin(), tried.end(),
                                              [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
     return {P2{std::cos(top.angle), std::sin(top.angle)} * top.length, top.value};
 }
 
-}  // namespace content::aim
+}  // namespace bot::aim
