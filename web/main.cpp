@@ -93,6 +93,15 @@ void startScene(engine::Engine& engine, const std::string& scene) {
 
 extern "C" {
 
+// The stored language's name ("English", "Turkish"; empty before any choice),
+// so that the page's own texts speak it, and speak it on the next visit too,
+// before the game has loaded.
+EMSCRIPTEN_KEEPALIVE const char* bladefling_language() {
+    static std::string text;
+    text = theEngine ? theEngine->store().getText("_language") : "";
+    return text.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* bladefling_dump() {
     static std::string text;
     text = theEngine ? engine::stateDump(*theEngine) : "{}";
@@ -151,7 +160,7 @@ int main() {
 
     engine::Window* window = engine::Window::of(engine);
     if (!window) {
-        bladefling_page_failed("This browser cannot show the game: it needs WebGL 2.");
+        bladefling_page_failed("needsWebgl2");  // one of the page's own texts, in the player's language
         return 1;
     }
     window->run();

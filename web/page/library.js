@@ -7,7 +7,8 @@ mergeInto(LibraryManager.library, {
     if (Module['releaseBackKey']) Module['releaseBackKey']();
   },
 
-  // The game cannot run here; the page shows why.
+  // The game cannot run here; the page shows why (the name of one of the
+  // page's own texts, or a message as it stands).
   bladefling_page_failed: function(why) {
     if (Module['onGameFailed']) Module['onGameFailed'](UTF8ToString(why));
   },

@@ -15,6 +15,7 @@ var bladeflingStorage = {
   changed: new Set(),  // paths written, made or removed since the last write-back
   warned: false,
   unavailable: false,  // the browser keeps no storage for the page (its storage is off)
+  presented: false,    // the game's first frame has been drawn
 
   inside: function(path) {
     return typeof path === 'string' && path.indexOf(this.folder + '/') === 0;
@@ -85,6 +86,8 @@ var bladeflingStorage = {
     } catch (error) {
       this.failed(paths, error);
     }
+    // A language the player chose reaches the store: the page speaks it too.
+    if (window.bladeflingPage) window.bladeflingPage.follow(UTF8ToString(Module['_bladefling_language']()));
   },
 };
 
@@ -103,7 +106,14 @@ Module['preRun'].push(function() {
     removeRunDependency('bladefling-storage');
   });
 });
-Module['postMainLoop'] = function() { bladeflingStorage.flush(); };
+Module['postMainLoop'] = function() {
+  if (!bladeflingStorage.presented) {
+    // The first frame is on screen at the end of this animation frame.
+    bladeflingStorage.presented = true;
+    performance.mark('first-frame');
+  }
+  bladeflingStorage.flush();
+};
 document.addEventListener('visibilitychange', function() {
   if (document.visibilityState === 'hidden') bladeflingStorage.flush();
 });

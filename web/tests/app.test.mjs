@@ -203,3 +203,31 @@ test('a new version is fetched in the background and taken at the next start, no
   cpSync(bundle, folder, { recursive: true });
   assert.deepEqual(readdirSync(folder).sort(), readdirSync(bundle).sort());
 });
+
+test('the page speaks Turkish to a Turkish browser, before the game has loaded and after', async () => {
+  const browser = await chromium.launch({ executablePath: executablePath(), headless: true,
+                                          args: ['--headless=new', '--use-angle=swiftshader',
+                                                 '--enable-unsafe-swiftshader', ...quiet] });
+  try {
+    const page = await browser.newPage({ ...phone, locale: 'tr-TR' });
+    // What the page says before any of the game has arrived.
+    await page.route(/bladefling\.wasm/, (route) => new Promise((done) => setTimeout(() => done(route.continue()), 1500)));
+    await page.goto(base);
+    const early = await page.evaluate(() => ({ lang: document.documentElement.lang, title: document.title,
+                                               status: document.getElementById('status').textContent }));
+    assert.equal(early.lang, 'tr');
+    assert.match(early.title, /atari oyunu/);
+    assert.match(early.status, /^Yükleniyor… %?\d*/);
+    await page.waitForFunction(() => window.bladefling, null, { timeout: 60000 });
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'tr');
+    assert.match(await page.evaluate(() => document.querySelector('[data-text=turn]').textContent), /Telefonunu dik/);
+    // Without WebGL, the page's message in Turkish too.
+    const bare = await browser.newPage({ ...phone, locale: 'tr-TR' });
+    await bare.addInitScript(() => { HTMLCanvasElement.prototype.getContext = () => null; });
+    await bare.goto(base);
+    await bare.waitForFunction(() => /WebGL 2/.test(document.getElementById('status').textContent));
+    assert.match(await bare.evaluate(() => document.getElementById('status').textContent), /tarayıcı oyunu gösteremiyor/);
+  } finally {
+    await browser.close();
+  }
+});
