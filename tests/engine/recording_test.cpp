@@ -130,7 +130,7 @@ struct GuardedPanel {
                 auto& b = e.createObject("ok", panel);
                 b.add<UiRect>(Anchor::Center, Vec2{100, 50}, Vec2{0, y});
                 b.add<Image>();
-                b.add<Button>().addClickHandler([count] { ++*count; });
+                b.add<Button>().addClickHandler([counter = count] { ++*counter; });
             }
             panel->setActive(false);
         });
