@@ -102,6 +102,13 @@ EMSCRIPTEN_KEEPALIVE const char* bladefling_language() {
     return text.c_str();
 }
 
+// 1 while the play scene runs and is not paused: the page keeps the screen
+// on then, and lets it sleep in the menus and the pause panel.
+EMSCRIPTEN_KEEPALIVE int bladefling_in_level() {
+    if (!theEngine || theEngine->activeSceneName() != "Game" || theEngine->timeScale() <= 0) return 0;
+    return 1;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* bladefling_dump() {
     static std::string text;
     text = theEngine ? engine::stateDump(*theEngine) : "{}";

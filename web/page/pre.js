@@ -106,6 +106,35 @@ Module['preRun'].push(function() {
     removeRunDependency('bladefling-storage');
   });
 });
+// ---- The screen kept on during a level ------------------------------------
+// Where the browser has a screen wake lock, the phone does not dim while a
+// level is played; in the menus, the pause panel or a hidden page the lock
+// is let go (the browser lets it go by itself when the page is hidden, and
+// it is taken again when the level shows again).
+var bladeflingAwake = {
+  lock: null,
+  asking: false,
+  frames: 0,
+
+  check: function() {
+    if (!('wakeLock' in navigator) || ++this.frames % 30 !== 0) return;
+    var want = document.visibilityState === 'visible' && Module['_bladefling_in_level']() === 1;
+    var awake = this;
+    if (want && !this.lock && !this.asking) {
+      this.asking = true;
+      navigator.wakeLock.request('screen').then(function(lock) {
+        awake.asking = false;
+        awake.lock = lock;
+        lock.addEventListener('release', function() { if (awake.lock === lock) awake.lock = null; });
+      }, function() { awake.asking = false; });  // refused (a power saver): the screen may dim
+    } else if (!want && this.lock) {
+      var lock = this.lock;
+      this.lock = null;
+      lock.release().catch(function() {});
+    }
+  },
+};
+
 Module['postMainLoop'] = function() {
   if (!bladeflingStorage.presented) {
     // The first frame is on screen at the end of this animation frame.
@@ -113,6 +142,7 @@ Module['postMainLoop'] = function() {
     performance.mark('first-frame');
   }
   bladeflingStorage.flush();
+  bladeflingAwake.check();
 };
 document.addEventListener('visibilitychange', function() {
   if (document.visibilityState === 'hidden') bladeflingStorage.flush();

@@ -231,3 +231,33 @@ test('the page speaks Turkish to a Turkish browser, before the game has loaded a
     await browser.close();
   }
 });
+
+test('the screen is kept on during a level and let go in the menu and the pause panel', async () => {
+  const page = await context.newPage();
+  // The browser's wake lock, stood in for: headless Chromium has no screen to keep on.
+  await page.addInitScript(() => {
+    window.wakeLocks = [];
+    const wakeLock = {
+      request(type) {
+        const lock = { type, released: false, listeners: [],
+                       addEventListener(name, f) { this.listeners.push(f); },
+                       release() { this.released = true; return Promise.resolve(); } };
+        window.wakeLocks.push(lock);
+        return Promise.resolve(lock);
+      },
+    };
+    Object.defineProperty(Navigator.prototype, 'wakeLock', { configurable: true, get: () => wakeLock });
+  });
+  const held = () => page.evaluate(() => window.wakeLocks.filter((l) => !l.released).length);
+  await open('', page);
+  await waitFor(page, (s) => s.scene === 'Menu' && s.frames > 90, 'the menu a while');
+  assert.equal(await held(), 0, 'no lock in the menu');
+  await open('?scene=Game', page);
+  await until(page, () => window.wakeLocks.some((l) => !l.released), null, 'the lock taken in the level');
+  assert.equal(await held(), 1);
+  // Paused: the back key opens the pause panel, and the screen may dim.
+  await page.keyboard.press('Escape');
+  await waitFor(page, (s) => s.objects.some((o) => /(^|\/)pausePanel$/.test(o.path) && o.activeInHierarchy), 'the pause panel');
+  await until(page, () => window.wakeLocks.every((l) => l.released), null, 'the lock let go while paused');
+  await page.close();
+});
