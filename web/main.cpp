@@ -67,6 +67,7 @@ EM_JS(char*, pageClock, (), {
 
 // web/page/library.js
 extern "C" void bladefling_page_failed(const char* why);
+extern "C" void bladefling_page_store_ready();
 extern "C" void bladefling_unlock_audio_on_gesture();
 extern "C" int bladefling_phone_vibrates();
 extern "C" void bladefling_vibrate(int milliseconds);
@@ -107,6 +108,19 @@ EMSCRIPTEN_KEEPALIVE const char* bladefling_language() {
 EMSCRIPTEN_KEEPALIVE int bladefling_in_level() {
     if (!theEngine || theEngine->activeSceneName() != "Game" || theEngine->timeScale() <= 0) return 0;
     return 1;
+}
+
+// The page's word on where the progress goes (web/page/pre.js): whether this
+// tab writes it, and how its writes fare. 0 saved, 1 memory, 2 elsewhere,
+// 3 failing, as engine::StoreState.
+EMSCRIPTEN_KEEPALIVE void bladefling_store_state(int state, const char* error) {
+    if (!theEngine || state < 0 || state > 3) return;
+    theEngine->store().setState(static_cast<engine::StoreState>(state), error ? error : "");
+}
+
+// A stored integer (0 when absent), for the page.
+EMSCRIPTEN_KEEPALIVE int bladefling_stored_int(const char* key) {
+    return theEngine && key ? theEngine->store().getInt(key) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* bladefling_dump() {
@@ -159,6 +173,7 @@ int main() {
     options.shakeCamera = bladefling_phone_vibrates() == 0;
     options.vibrationDevice = [](int milliseconds) { bladefling_vibrate(milliseconds); };
     engine::installModules(engine, options);
+    bladefling_page_store_ready();
     GameSettings::install(engine, settings);
     bladefling_unlock_audio_on_gesture();
     content::registerScenes(engine);

@@ -7,6 +7,12 @@ mergeInto(LibraryManager.library, {
     if (Module['releaseBackKey']) Module['releaseBackKey']();
   },
 
+  // The store is open: the game hears what the page found of the browser's
+  // storage (web/page/pre.js), and from now on of every change.
+  bladefling_page_store_ready: function() {
+    bladeflingStorage.tell(bladeflingStorage.state, bladeflingStorage.error);
+  },
+
   // The game cannot run here; the page shows why (the name of one of the
   // page's own texts, or a message as it stands).
   bladefling_page_failed: function(why) {

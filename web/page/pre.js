@@ -10,15 +10,47 @@
 // tab), and the transaction must not wait for a round trip to the database
 // first, as a full IDBFS sync does. When the page is hidden or closed the
 // same happens at once.
+//
+// One tab writes the progress (or one window of the installed app): the
+// writer holds a Web Lock on it for as long as it lives (where the browser
+// has no Web Locks, tabs agree over a BroadcastChannel). Another tab reads the
+// progress, plays, and writes nothing; the player may play there instead,
+// which takes the lock from the first tab (it stops writing and says so) and
+// starts this one again, reading the latest progress first.
+//
+// The store's state, as the game tells the player and the dump shows it:
+// "saved", "memory" (the browser keeps no storage here: this visit only),
+// "elsewhere" (another tab writes) or "failing" (writes fail now: a full
+// quota, evicted or broken storage; tried again every few seconds).
 var bladeflingStorage = {
   folder: '/persist',
+  lockName: 'bladefling-progress',
   changed: new Set(),  // paths written, made or removed since the last write-back
-  warned: false,
-  unavailable: false,  // the browser keeps no storage for the page (its storage is off)
+  state: 'saved',
+  error: '',
+  writer: false,       // this tab writes the progress
+  retryAt: 0,          // when a failed write is tried again (ms, performance.now)
+  asked: false,        // persistent storage asked for
   presented: false,    // the game's first frame has been drawn
 
   inside: function(path) {
     return typeof path === 'string' && path.indexOf(this.folder + '/') === 0;
+  },
+
+  // The state changes: the game hears of it (once it runs).
+  tell: function(state, error) {
+    this.state = state;
+    this.error = error || '';
+    if (state !== 'failing') this.retryAt = 0;
+    if (Module['calledRun'] && Module['_bladefling_store_state']) {
+      var text = this.error;
+      var size = lengthBytesUTF8(text) + 1;
+      var at = _malloc(size);
+      stringToUTF8(text, at, size);
+      Module['_bladefling_store_state'](['saved', 'memory', 'elsewhere', 'failing'].indexOf(state), at);
+      _free(at);
+    }
+    if (Module['onStoreState']) Module['onStoreState'](state, this.error);
   },
 
   // Notes every path under the folder that the file system changes.
@@ -49,20 +81,44 @@ var bladeflingStorage = {
 
   failed: function(paths, error) {
     var storage = this;
-    paths.forEach(function(p) { storage.changed.add(p); });  // tried again after the next frame
-    if (!this.warned) console.warn('bladefling: progress could not be saved: ' + error);
-    this.warned = true;
+    paths.forEach(function(p) { storage.changed.add(p); });  // tried again in a few seconds
+    var why = String((error && (error.name || error.message)) || error || 'unknown error');
+    if (this.state !== 'failing') console.warn('bladefling: progress could not be saved: ' + why);
+    this.tell('failing', why);
+    this.retryAt = performance.now() + 3000;
   },
 
-  flush: function() {
-    if (!this.changed.size || this.unavailable) return;
+  saved: function() {
+    if (this.state === 'failing') this.tell('saved');
+    // Once the player has won a level, the browser is asked to keep the
+    // progress even when it runs short of room.
+    if (!this.asked && navigator.storage && navigator.storage.persist &&
+        Module['_bladefling_stored_int'] && this.storedInt('level') > 1) {
+      this.asked = true;
+      navigator.storage.persisted().then(function(kept) { return kept || navigator.storage.persist(); })
+        .catch(function() {});
+    }
+  },
+
+  storedInt: function(key) {
+    var size = lengthBytesUTF8(key) + 1;
+    var at = _malloc(size);
+    stringToUTF8(key, at, size);
+    var value = Module['_bladefling_stored_int'](at);
+    _free(at);
+    return value;
+  },
+
+  flush: function(now) {
+    if (!this.changed.size || !this.writer) return;
+    if (this.retryAt && !now && performance.now() < this.retryAt) return;
     var db = IDBFS.dbs[this.folder];
     var paths = Array.from(this.changed);
     this.changed.clear();
+    var storage = this;
     if (!db) {
       // Not open (it could not be read at the start): the full sync opens it.
-      var storage = this;
-      FS.syncfs(false, function(error) { if (error) storage.failed(paths, error); });
+      FS.syncfs(false, function(error) { if (error) storage.failed(paths, error); else storage.saved(); });
       return;
     }
     try {
@@ -80,7 +136,7 @@ var bladeflingStorage = {
           store.put(entry, path);
         });
       });
-      var storage = this;
+      transaction.oncomplete = function() { storage.saved(); };
       transaction.onabort = function() { storage.failed(paths, transaction.error); };
       if (transaction.commit) transaction.commit();
     } catch (error) {
@@ -89,23 +145,105 @@ var bladeflingStorage = {
     // A language the player chose reaches the store: the page speaks it too.
     if (window.bladeflingPage) window.bladeflingPage.follow(UTF8ToString(Module['_bladefling_language']()));
   },
+
+  // This tab stops writing: another took the progress over.
+  lost: function() {
+    if (!this.writer) return;
+    this.writer = false;
+    this.changed.clear();
+    this.tell('elsewhere');
+  },
+
+  // Decides whether this tab writes, then calls done(). `take`: this tab was
+  // started again to play here: it takes the progress from the other tab.
+  claim: function(take, done) {
+    var storage = this;
+    var locks = navigator.locks;
+    if (locks && locks.request) {
+      var options = take ? { steal: true } : { ifAvailable: true };
+      locks.request(this.lockName, options, function(lock) {
+        if (!lock) {
+          storage.writer = false;
+          done();
+          return;
+        }
+        storage.writer = true;
+        done();
+        // Held for as long as the tab lives, unless another tab takes it.
+        return new Promise(function() {});
+      }).catch(function() { storage.lost(); });  // taken by a tab that plays instead
+      return;
+    }
+    if (typeof BroadcastChannel === 'function') {
+      // Tabs ask who writes; a writer answers, and gives way to a tab that takes over.
+      var channel = new BroadcastChannel(this.lockName);
+      var answered = false;
+      channel.onmessage = function(e) {
+        if (e.data === 'writer?' && storage.writer) channel.postMessage('writer!');
+        else if (e.data === 'writer!') answered = true;
+        else if (e.data === 'taking') storage.lost();
+      };
+      if (take) channel.postMessage('taking');
+      else channel.postMessage('writer?');
+      setTimeout(function() {
+        storage.writer = take || !answered;
+        done();
+      }, take ? 0 : 250);
+      return;
+    }
+    this.writer = true;  // nothing to agree with: this tab is the only one anyone can tell of
+    done();
+  },
 };
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
-  FS.mkdir(bladeflingStorage.folder);
-  FS.mount(IDBFS, {}, bladeflingStorage.folder);
+  var storage = bladeflingStorage;
+  FS.mkdir(storage.folder);
   addRunDependency('bladefling-storage');
-  FS.syncfs(true, function(error) {
-    if (error) {
-      // The game still runs; its progress lasts as long as the page.
-      console.warn('bladefling: the browser keeps no saved progress here: ' + error);
-      bladeflingStorage.unavailable = true;
-    }
-    bladeflingStorage.watch();
+  var idb = null;
+  try { idb = window.indexedDB; } catch (e) { /* some private modes refuse even the look */ }
+  if (!idb) {
+    // The game still runs; its progress lasts as long as the page.
+    console.warn('bladefling: the browser keeps no storage for this page: progress lasts this visit only');
+    storage.state = 'memory';
     removeRunDependency('bladefling-storage');
+    return;
+  }
+  var take = false;
+  try {
+    take = sessionStorage.getItem('bladefling-take') === '1';
+    sessionStorage.removeItem('bladefling-take');
+  } catch (e) { /* no session storage: a plain start */ }
+  storage.claim(take, function() {
+    FS.mount(IDBFS, {}, storage.folder);
+    FS.syncfs(true, function(error) {
+      if (error) {
+        console.warn('bladefling: the browser keeps no saved progress here: ' + error);
+        storage.state = 'memory';
+        storage.error = String(error);
+        storage.writer = false;
+      } else if (!storage.writer) {
+        storage.state = 'elsewhere';
+      }
+      storage.watch();
+      removeRunDependency('bladefling-storage');
+    });
   });
 });
+// The game starts in the state the page found.
+Module['storeStateAtStart'] = function() { return bladeflingStorage; };
+// Play in this tab: started again, it takes the progress over.
+Module['playHere'] = function() {
+  try { sessionStorage.setItem('bladefling-take', '1'); } catch (e) { /* the lock is asked for as usual */ }
+  location.reload();
+};
+document.addEventListener('visibilitychange', function() {
+  if (document.visibilityState === 'hidden') bladeflingStorage.flush(true);
+});
+window.addEventListener('pagehide', function() { bladeflingStorage.flush(true); });
+window.addEventListener('beforeunload', function() { bladeflingStorage.flush(true); });
+
 // ---- The screen kept on during a level ------------------------------------
 // Where the browser has a screen wake lock, the phone does not dim while a
 // level is played; in the menus, the pause panel or a hidden page the lock
@@ -144,11 +282,6 @@ Module['postMainLoop'] = function() {
   bladeflingStorage.flush();
   bladeflingAwake.check();
 };
-document.addEventListener('visibilitychange', function() {
-  if (document.visibilityState === 'hidden') bladeflingStorage.flush();
-});
-window.addEventListener('pagehide', function() { bladeflingStorage.flush(); });
-window.addEventListener('beforeunload', function() { bladeflingStorage.flush(); });
 
 // ---- The back key ----------------------------------------------------------
 // A phone has no Escape: its back button (or gesture) goes back in the
