@@ -19,6 +19,7 @@
 
 #include <engine/camera.hpp>
 #include <engine/collider.hpp>
+#include <engine/det_math.hpp>
 #include <engine/engine.hpp>
 #include <engine/local_ads.hpp>
 #include <engine/physics_world.hpp>
@@ -61,7 +62,7 @@ constexpr Goal kGoals[] = {
 float secondsToLine(float y, float speed) {
     if (y <= kLineY) return 0;
     if (speed <= 1e-4f) return 1e6f;
-    return std::log((y + 5) / (kLineY + 5)) / speed;
+    return engine::det::log((y + 5) / (kLineY + 5)) / speed;
 }
 
 // It looks late in the frame, before the frame's removals: an object whose
@@ -444,7 +445,7 @@ private:
             switch (t.kind) {
                 case aim::Kind::Enemy:
                 case aim::Kind::Bomb:
-                    t.worth = 1 + 3 * std::exp(-s.toLine / 2.5f);
+                    t.worth = 1 + 3 * engine::det::exp(-s.toLine / 2.5f);
                     danger = danger || s.toLine < 2;
                     break;
                 case aim::Kind::Boss:

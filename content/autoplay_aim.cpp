@@ -1,5 +1,7 @@
 #include "autoplay_aim.hpp"
 
+#include <engine/det_math.hpp>
+
 #include <algorithm>
 #include <array>
 
@@ -104,7 +106,7 @@ Forecast forecast(const Field& f, int steps) {
     for (std::size_t i = 0; i < fc.count; ++i) {
         const Target& t = f.targets[i];
         if (t.lockable) fc.lockable.push_back(i);
-        const float decay = std::exp(-t.speed * kStep);
+        const float decay = engine::det::exp(-t.speed * kStep);
         P2 at = t.pos;
         bool there = true;
         for (int s = 0; s < steps; ++s) {
@@ -246,7 +248,7 @@ std::vector<P2> trace(const Field& f, P2 pull) {
 }
 
 P2 predict(const Target& t, float seconds) {
-    const float k = std::exp(-t.speed * seconds);
+    const float k = engine::det::exp(-t.speed * seconds);
     P2 p = kDescentTarget + (t.pos - kDescentTarget) * k;
     p.y = std::max(p.y, t.floorY);
     return p;
@@ -281,7 +283,7 @@ Shot bestShot(const Field& f, const Box& screen) {
     std::vector<Probe> probes;
     std::vector<Candidate> tried;
     auto tryPull = [&](float angle, float length) {
-        const P2 dir{std::cos(angle), std::sin(angle)};
+        const P2 dir{engine::det::cos(angle), engine::det::sin(angle)};
         const float most = reach(dir);
         if (length > most) return;
         const P2 pull = dir * length;
@@ -293,7 +295,7 @@ Shot bestShot(const Field& f, const Box& screen) {
     };
     constexpr float kDeg = 3.14159265f / 180;
     for (int a = 0; a < 360; a += 4) {
-        const P2 dir{std::cos(a * kDeg), std::sin(a * kDeg)};
+        const P2 dir{engine::det::cos(a * kDeg), engine::det::sin(a * kDeg)};
         const float longest = std::min(2.15f, reach(dir));
         if (longest > full) tryPull(a * kDeg, longest);
     }
@@ -315,7 +317,7 @@ Shot bestShot(const Field& f, const Box& screen) {
     }
     const Candidate& top = *std::max_element(tried.begin(), tried.end(),
                                              [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
-    return {P2{std::cos(top.angle), std::sin(top.angle)} * top.length, top.value};
+    return {P2{engine::det::cos(top.angle), engine::det::sin(top.angle)} * top.length, top.value};
 }
 
 }  // namespace content::aim
