@@ -40,7 +40,7 @@ engine::Engine* theEngine = nullptr;
 // The page's address parameter of that name: null when absent.
 EM_JS(char*, pageParameter, (const char* name), {
     var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
-    if (value == = null) return 0;
+    if (value == null) return 0;
     var size = lengthBytesUTF8(value) + 1;
     var out = _malloc(size);
     stringToUTF8(value, out, size);
