@@ -73,7 +73,7 @@ double sinKernel(double r) {
     double r2 = r * r;
     double s = kInvFactorial[19];
     for (int k = 17; k >= 3; k -= 2) s = -s * r2 + kInvFactorial[k];
-    return r + r * (-r2 * s);
+    return r * (1.0 - r2 * s);  // a product, so that -0 stays -0
 }
 
 double cosKernel(double r) {
