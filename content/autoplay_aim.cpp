@@ -1,4 +1,5 @@
 #include "autoplay_aim.hpp"
+#include "portable_sort.hpp"
 
 #include <engine/det_math.hpp>
 
@@ -304,7 +305,8 @@ Shot bestShot(const Field& f, const Box& screen) {
     if (tried.empty()) return {};
 
     // Look closer round the best few.
-    std::sort(tried.begin(), tried.end(), [](const Candidate& a, const Candidate& b) { return a.value > b.value; });
+    // Ties are common: ranked alike on every platform (see portable_sort.hpp).
+    portableSort(tried.begin(), tried.end(), [](const Candidate& a, const Candidate& b) { return a.value > b.value; });
     const std::size_t keep = std::min<std::size_t>(4, tried.size());
     std::vector<Candidate> best(tried.begin(), tried.begin() + static_cast<std::ptrdiff_t>(keep));
     for (const Candidate& c : best) {

@@ -4,8 +4,8 @@
 // libraries of the desktop and the browser do not.
 #pragma once
 
-#include <cmath>
 #include <math.h>
+#include <cmath>
 
 extern "C" {
 float bladefling_sinf(float x);
