@@ -195,6 +195,14 @@ double log2Double(float x) {
     return e + lm * kInvLn2;
 }
 
+// A double result as float: past the largest float by half an ulp or more,
+// infinity (as IEEE rounds it; the language leaves such a cast undefined).
+float toFloat(double d) {
+    constexpr double kOverflow = 0x1.ffffffp127;
+    if (std::fabs(d) >= kOverflow) return d > 0 ? kInf : -kInf;
+    return static_cast<float>(d);
+}
+
 bool isInteger(float y) { return std::trunc(y) == y; }
 bool isOddInteger(float y) {
     // Floats from 2^24 on are even integers.
@@ -262,7 +270,7 @@ float acos(float x) {
 
 float exp(float x) {
     if (std::isnan(x)) return x;
-    return static_cast<float>(exp2Double(static_cast<double>(x) * kInvLn2));
+    return toFloat(exp2Double(static_cast<double>(x) * kInvLn2));
 }
 
 float log(float x) {
@@ -301,7 +309,7 @@ float pow(float x, float y) {
     }
     if (x < 0.0f && !isInteger(y)) return kNaN;
     double z = static_cast<double>(y) * log2Double(std::fabs(x));
-    auto result = static_cast<float>(exp2Double(z));
+    float result = toFloat(exp2Double(z));
     return x < 0.0f && odd ? -result : result;
 }
 
