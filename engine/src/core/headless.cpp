@@ -1,3 +1,4 @@
+#include <engine/frame_loop.hpp>
 #include <engine/headless.hpp>
 
 #include <cmath>
@@ -15,7 +16,8 @@ void HeadlessRuntime::load(const std::function<void(Engine&)>& build) {
 }
 
 void HeadlessRuntime::step(int frames, float frameTime) {
-    for (int i = 0; i < frames; ++i) engine_.frame(frameTime);
+    // A test steps on past a quit request, to see what follows it.
+    runFrameLoop(engine_, nullptr, {.frames = frames, .frameTime = frameTime, .untilQuit = false});
 }
 
 void HeadlessRuntime::run(float seconds, float frameTime) {
