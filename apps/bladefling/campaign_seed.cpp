@@ -1,6 +1,6 @@
 #include "campaign_seed.hpp"
 
-#include "game_hooks.hpp"
+#include "boot_hooks.hpp"
 
 #include "level/levelManager.hpp"
 #include "level/levelTable.hpp"
@@ -301,7 +301,7 @@ json playSeed(std::uint64_t seed, const SeedLimits& limits, const SeedEvents& ev
     launch.autoplay = true;
     launch.frameTime = kFrameTime;
     launch.timeEndpoint = GameSettings{}.timeEndpoint;  // asked of the stand-in below, never of the network
-    engine::BootHooks hooks = gameHooks({});
+    engine::BootHooks hooks = content::bootHooks();
     hooks.install = [install = hooks.install](engine::Engine& e, const engine::LaunchSettings& where) {
         install(e, where);
         // The daily chest asks a network clock in the menu; a campaign stays off

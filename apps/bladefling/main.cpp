@@ -1,7 +1,7 @@
 // bladefling: the desktop game, and its headless form for tests, bots and
 // automation. See README.md for the command line.
 #include "campaign.hpp"
-#include "game_hooks.hpp"
+#include "boot_hooks.hpp"
 #include "settings_file.hpp"
 
 #include <engine/engine.hpp>
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         return parsed.status;
     }
     engine::BootHooks hooks =
-        gameHooks([](engine::Engine& e, const engine::Launch& launch, engine::LaunchSettings& where) {
+        content::bootHooks([](engine::Engine& e, const engine::Launch& launch, engine::LaunchSettings& where) {
             GameSettings settings;
             readSettingsFile(launch.settings.empty() ? defaultSettingsPath() : launch.settings, settings, e.log());
             where.defaultStorePath = defaultStorePath();

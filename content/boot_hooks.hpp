@@ -1,6 +1,6 @@
 // The game's part of every start (engine::boot): its settings installed,
-// its scenes registered, the bot. The desktop's and the page's mains and
-// the campaign's workers start the game with these.
+// its scenes registered, the bot. The desktop's and the page's mains, the
+// campaign's workers and the play-scene tests start the game with these.
 #pragma once
 
 #include "common/GameSettings.hpp"
@@ -11,7 +11,12 @@
 
 // Reads the front end's settings for `launch`; may fill in where the store
 // and the window's place live when nothing else says so.
+namespace content {
+
 using ReadGameSettings =
     std::function<GameSettings(engine::Engine&, const engine::Launch& launch, engine::LaunchSettings& where)>;
 
-engine::BootHooks gameHooks(ReadGameSettings read);
+// Without `read`, the settings in code.
+engine::BootHooks bootHooks(ReadGameSettings read = {});
+
+}  // namespace content

@@ -1,4 +1,4 @@
-#include "game_hooks.hpp"
+#include "boot_hooks.hpp"
 
 #include "autoplay.hpp"
 #include "scenes.hpp"
@@ -6,7 +6,9 @@
 #include <memory>
 #include <utility>
 
-engine::BootHooks gameHooks(ReadGameSettings read) {
+namespace content {
+
+engine::BootHooks bootHooks(ReadGameSettings read) {
     auto settings = std::make_shared<GameSettings>();
     engine::BootHooks hooks;
     hooks.readSettings = [settings, read = std::move(read)](engine::Engine& e, const engine::Launch& launch) {
@@ -20,8 +22,10 @@ engine::BootHooks gameHooks(ReadGameSettings read) {
         settings->storePath = where.storePath;
         settings->timeEndpoint = where.timeEndpoint;
         GameSettings::install(e, *settings);
-        content::registerScenes(e);
+        registerScenes(e);
     };
-    hooks.addBot = [](engine::Engine& e) { content::addAutoplay(e); };
+    hooks.addBot = [](engine::Engine& e) { addAutoplay(e); };
     return hooks;
 }
+
+}  // namespace content
