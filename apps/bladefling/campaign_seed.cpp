@@ -10,9 +10,9 @@
 #include <engine/engine.hpp>
 #include <engine/frame_loop.hpp>
 #include <engine/http.hpp>
+#include <engine/launch.hpp>
 #include <engine/local_ads.hpp>
 #include <engine/log.hpp>
-#include <engine/launch.hpp>
 #include <engine/ref.hpp>
 
 #include <array>

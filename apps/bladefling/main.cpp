@@ -1,7 +1,7 @@
 // bladefling: the desktop game, and its headless form for tests, bots and
 // automation. See README.md for the command line.
-#include "campaign.hpp"
 #include "boot_hooks.hpp"
+#include "campaign.hpp"
 #include "settings_file.hpp"
 
 #include <engine/engine.hpp>

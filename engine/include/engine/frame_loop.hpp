@@ -14,10 +14,10 @@ class Engine;
 class Window;
 
 struct FrameLoopLength {
-    long frames = -1;      // stop after this many frames; -1: no limit
-    double seconds = -1;   // in the window, stop after this much real time; -1: no limit
-    float frameTime = 0;   // > 0: this frame time instead of the real one (headless: 1/60 unless given)
-    bool untilQuit = true; // a quit request ends the loop
+    long frames = -1;       // stop after this many frames; -1: no limit
+    double seconds = -1;    // in the window, stop after this much real time; -1: no limit
+    float frameTime = 0;    // > 0: this frame time instead of the real one (headless: 1/60 unless given)
+    bool untilQuit = true;  // a quit request ends the loop
 };
 
 struct FrameLoopHooks {

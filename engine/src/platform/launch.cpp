@@ -230,7 +230,8 @@ BootResult boot(const Launch& given, const BootHooks& hooks) {
         }
     }
     s->window = l.headless ? nullptr : Window::of(engine);
-    if (!l.headless && !s->window) return refuse(1, "bladefling: no window could be opened (no display?); try --headless");
+    if (!l.headless && !s->window)
+        return refuse(1, "bladefling: no window could be opened (no display?); try --headless");
     Window* window = s->window;
 
     if (s->replaying) {
@@ -355,8 +356,8 @@ int Run::finish() {
     if (s.player) {
         const std::uint64_t frame = engine.frameCount();
         if (std::size_t left = s.player->eventsAfter(frame); left > 0 && !s.replaying && !s.failed)
-            std::cerr << "--input " << s.launch.input << ": " << left << " events come after the last frame ("
-                      << frame << ") and were not used\n";
+            std::cerr << "--input " << s.launch.input << ": " << left << " events come after the last frame (" << frame
+                      << ") and were not used\n";
         if (std::size_t stray = s.player->answersNotAskedFor(frame); stray > 0)
             engine.log().warning("Replay: " + std::to_string(stray) +
                                  " network answers found no request at their frame");
@@ -365,9 +366,8 @@ int Run::finish() {
             const std::string reached = hashText(stateHash(engine));
             // Only a replay that ran as far as its recording can be held to its hash.
             if (recorded && !s.failed && frame == s.player->lastFrame() && *recorded != reached) {
-                std::cerr << "--replay " << s.launch.replay
-                          << ": the replay ended in another state than the recording " << "(hash " << reached
-                          << ", recorded " << *recorded << ")\n";
+                std::cerr << "--replay " << s.launch.replay << ": the replay ended in another state than the recording "
+                          << "(hash " << reached << ", recorded " << *recorded << ")\n";
                 status = 1;
             }
         }

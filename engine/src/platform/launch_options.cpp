@@ -103,7 +103,8 @@ void addOptions(CLI::App& app, Texts& t) {
     app.add_option("--timeout", t.timeout, "seconds a network request may take (30)")
         ->type_name("S")
         ->check(strict([](std::string_view v, std::string& why) { return cli::real(v, 0, kMaxTimeout, why, true); }));
-    app.add_option("--ads", t.ads, "ad provider mode")->check(CLI::IsMember({"ready", "never", "finish", "skip", "fail"}));
+    app.add_option("--ads", t.ads, "ad provider mode")
+        ->check(CLI::IsMember({"ready", "never", "finish", "skip", "fail"}));
     app.add_option("--settings", t.settings, "settings file (TOML)");
     app.add_option("--window", t.window, "open the window at WIDTHxHEIGHT instead of where it was last closed")
         ->check([](const std::string& v) {
@@ -112,7 +113,8 @@ void addOptions(CLI::App& app, Texts& t) {
         });
     app.add_option("--input", t.input, "scripted input: one event a line, FRAME VERB ARGS (see README.md)");
     app.add_option("--record", t.record, "write every input, frame time and network answer of the run to FILE");
-    app.add_option("--replay", t.replay, "play a recording again, with its options (add --headless to run it headless)");
+    app.add_option("--replay", t.replay,
+                   "play a recording again, with its options (add --headless to run it headless)");
     app.add_option("--log-file", t.logFile, "write every debug line, with its frame and game time, to FILE");
 }
 
