@@ -22,7 +22,7 @@ namespace {
 
 // Off the page (the test programs on node) there is no XMLHttpRequest for
 // emscripten's fetch to use: requests fail there as they do without a network.
-EM_JS(int, canFetch, (), { return typeof XMLHttpRequest != = 'undefined' ? 1 : 0; });
+EM_JS(int, canFetch, (), { return typeof XMLHttpRequest == 'undefined' ? 0 : 1; });
 
 // The browser gives the headers as "name: value\r\n" lines.
 std::vector<std::pair<std::string, std::string>> parseHeaders(std::string_view text) {

@@ -88,6 +88,8 @@ struct BootHooks {
     // Where the script or recording the launch names is read from: the file
     // itself, or (a page) the copy fetched from its address before the start.
     std::function<std::string(const std::string& given)> fileOf;
+    // What the player is told when no window opens.
+    std::string noWindow = "bladefling: no window could be opened (no display?); try --headless";
 };
 
 // A booted game: the engine with its first scene loaded, and the run's tools

@@ -230,8 +230,7 @@ BootResult boot(const Launch& given, const BootHooks& hooks) {
         }
     }
     s->window = l.headless ? nullptr : Window::of(engine);
-    if (!l.headless && !s->window)
-        return refuse(1, "bladefling: no window could be opened (no display?); try --headless");
+    if (!l.headless && !s->window) return refuse(1, hooks.noWindow);
     Window* window = s->window;
 
     if (s->replaying) {
@@ -278,7 +277,7 @@ BootResult boot(const Launch& given, const BootHooks& hooks) {
         }
         Vec2 screen = engine.screenSize();
         r.screen(static_cast<int>(screen.x), static_cast<int>(screen.y));
-        if (window) r.shake();  // the window's vibration shakes the camera
+        if (options.shakeCamera.value_or(window != nullptr)) r.shake();  // vibration shakes the camera
     }
 
     engine.loadScene(sceneIndex);
