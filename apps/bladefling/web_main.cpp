@@ -72,6 +72,8 @@ std::string fetchedFile(const std::string& address) {
 
 void fail(const std::string& message) {
     std::string text = message;
+    // The command line's pointer to its help means nothing on a page.
+    if (auto at = text.find("\nRun with --help"); at != std::string::npos) text.erase(at);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     std::cerr << text << "\n";  // the browser's console
     bladefling_page_failed(text.c_str());
