@@ -135,6 +135,12 @@ TEST(PageAddress, RefusesWhatAPageCannotChooseAndOtherOriginsScripts) {
     EXPECT_EQ(record.launch->input, "scripts/a b.txt");
     LaunchParse same = parsePageAddress("?input=https://game.example:8080/s.txt", kOrigin);
     ASSERT_TRUE(same.launch) << same.message;
+    // An option without a value is refused, and takes no other parameter for one.
+    for (const char* query : {"?scene&autoplay", "?scene=&autoplay", "?replay&input=javascript:alert(1)"}) {
+        LaunchParse bare = parsePageAddress(query, kOrigin);
+        EXPECT_FALSE(bare.launch) << query;
+        EXPECT_NE(bare.message.find(": wants a value in a page's address"), std::string::npos) << bare.message;
+    }
 }
 
 TEST(CommandLine, SecondsBecomeFramesHeadlessAndHelpIsNoError) {

@@ -239,6 +239,8 @@ constexpr std::array<PageRefusal, 7> kNotInPage = {{
     {"window", "the page sizes the game"},
 }};
 
+bool isFlag(std::string_view name) { return name == "autoplay" || name == "log" || name == "headless"; }
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -297,8 +299,10 @@ LaunchParse parsePageAddress(std::string_view query, std::string_view origin) {
             record = true;
             continue;
         }
-        if ((name == "input" || name == "replay") && value && !sameOrigin(*value, origin))
-            return refused("--" + name + ": " + *value + ": only from the page's own origin");
+        // Only a flag goes without a value: an option left without one would
+        // take the next parameter for its value.
+        if (!isFlag(name) && (!value || value->empty()))
+            return refused("--" + name + ": wants a value in a page's address (?" + name + "=VALUE)");
         // One argument each, so that a value starting with '-' stays a value.
         args.push_back("--" + name + (value ? "=" + *value : std::string()));
     }
@@ -307,10 +311,13 @@ LaunchParse parsePageAddress(std::string_view query, std::string_view origin) {
             return refused("--replay takes the game's options from the recording; leave out --record");
     }
     LaunchParse result = parseLaunchArgs(args, true);
-    if (result.launch) {
-        result.launch->fromPage = true;
-        result.launch->record = record;
-    }
+    if (!result.launch) return result;
+    for (auto [option, address] :
+         {std::pair{"--input", &result.launch->input}, std::pair{"--replay", &result.launch->replay}})
+        if (!address->empty() && !sameOrigin(*address, origin))
+            return refused(std::string(option) + ": " + *address + ": only from the page's own origin");
+    result.launch->fromPage = true;
+    result.launch->record = record;
     return result;
 }
 
