@@ -575,3 +575,32 @@ test('an address the page cannot take is refused on the page with the command li
     await page.close();
   }
 });
+
+test('while the page records, the open settings panel saves the recording as a file', async () => {
+  const { page } = await open('?record&seed=5');
+  await waitFor(page, (s) => s.scene === 'Menu' && s.frames > 5, 'menu frames');
+  const save = page.locator('#save');
+  assert.equal(await save.isVisible(), false, 'not while the settings panel is closed');
+  const touch = await touchscreen(page);
+  await touch.tap(touch.at(...await shown(page, 'menu/settingsButton')));
+  await shown(page, 'settingsPanel/card/plate/close');
+  await save.waitFor({ state: 'visible', timeout: 10000 });
+  assert.equal(await save.textContent(), 'Save a recording');
+  const download = page.waitForEvent('download');
+  await save.click();
+  const file = await download;
+  const text = readFileSync(await file.path(), 'utf8');
+  assert.match(text, /^# bladefling recording/);
+  assert.match(text, /^0 option --seed 5$/m);
+  // The click is the page's, not the game's: the panel stays open.
+  assert.equal((await dump(page)).objects.find((o) => o.path === 'settingsPanel/card').activeInHierarchy, true);
+
+  // Without ?record there is nothing to save.
+  const plain = await open('?seed=5');
+  await waitFor(plain.page, (s) => s.scene === 'Menu' && s.frames > 5, 'menu frames');
+  await touch.tap(touch.at(...await shown(plain.page, 'menu/settingsButton')));
+  await shown(plain.page, 'settingsPanel/card/plate/close');
+  await plain.page.waitForTimeout(500);
+  assert.equal(await plain.page.locator('#save').isVisible(), false);
+  assert.equal(await plain.page.evaluate(() => window.bladefling.recording()), '');
+});
