@@ -649,3 +649,12 @@ private:
 void addAutoplay(Engine& engine) { engine.addModule(std::make_unique<Autoplay>()); }
 
 }  // namespace bot
+
+namespace bot {
+
+engine::BootHooks withAutoplay(engine::BootHooks hooks) {
+    hooks.addBot = [](engine::Engine& e) { addAutoplay(e); };
+    return hooks;
+}
+
+}  // namespace bot

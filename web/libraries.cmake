@@ -32,6 +32,7 @@ set(sysinc "${CMAKE_BINARY_DIR}/sysinc")
 file(MAKE_DIRECTORY "${sysinc}/GL")
 file(COPY /usr/include/GL/glcorearb.h DESTINATION "${sysinc}/GL")
 file(CREATE_LINK /usr/include/nlohmann "${sysinc}/nlohmann" SYMBOLIC)
+file(CREATE_LINK /usr/include/CLI "${sysinc}/CLI" SYMBOLIC)
 
 add_library(Threads::Threads INTERFACE IMPORTED)  # no threads on the page
 
@@ -47,6 +48,8 @@ add_library(PkgConfig::OPENAL INTERFACE IMPORTED)
 target_link_options(PkgConfig::OPENAL INTERFACE -lopenal)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${sysinc}")
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE "${sysinc}")
 
 # SQLite's one-file form is generated from its source tree (needs tclsh).
 set(sqlite_gen "${CMAKE_BINARY_DIR}/sqlite")
