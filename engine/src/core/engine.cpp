@@ -52,8 +52,9 @@ void Engine::frame(float realDeltaSeconds) {
     // included) reaches a removed object or loads a scene halfway through.
     endOfFrame();
     inFrame_ = false;
-    // A write the disk could not take (the file locked) is tried once a frame.
-    store_->retryUnsaved();
+    // A write the disk could not take (full, locked, failing) is tried again
+    // every few seconds.
+    store_->retryWhenDue();
 }
 
 void Engine::render() {
