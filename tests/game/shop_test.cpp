@@ -323,3 +323,25 @@ TEST_F(ShopTest, AColourOutsideTheSkinsChangesNoSelectControl) {
 }
 
 }  // namespace
+
+namespace {
+
+// A price near the top stops there rather than turning negative and free.
+TEST_F(ShopTest, APriceNearTheTopStopsThere) {
+    store().setInt("first", 1);
+    for (const char* key : {"bladePrice", "timePrice", "laserPrice", "lightningPrice"})
+        store().setInt(key, INT32_MAX - 100);
+    store().setInt("goldsave", INT32_MAX);
+    open();
+    for (void (shopManager::*buy)() : {&shopManager::itemBladeDamage, &shopManager::itemTime, &shopManager::itemLaser,
+                                       &shopManager::itemlightning}) {
+        store().setInt("goldsave", INT32_MAX);
+        rt.step();
+        (shop->*buy)();
+    }
+    for (const char* key : {"bladePrice", "timePrice", "laserPrice", "lightningPrice"})
+        EXPECT_EQ(store().getInt(key), INT32_MAX) << key;
+    EXPECT_EQ(store().getInt("bladeDamage"), 1);
+}
+
+}  // namespace
