@@ -4,6 +4,7 @@
 #include "kit.hpp"
 #include "widgets.hpp"
 
+#include "economy/shopPrices.hpp"
 #include "menus/LangDropDown.hpp"
 
 #include <string>
@@ -167,10 +168,9 @@ ShopPanel buildShopPanel(Engine& e) {
     const auto& m = skinMaterials();
     translated(uiLabel(e, "skinsTitle", &card, "Skins", 28, Anchor::Top, {460, 40}, {0, -444}, palette::white, true),
                "skins");
-    const int prices[] = {0, 500, 1000, 1500, 3000, 5000, 8000};
     for (int i = 0; i < 7; ++i) {
         ShopPanel::Skin& s = p.skins[static_cast<std::size_t>(i)];
-        s.price = prices[i];
+        s.price = shopPrices::kSkins[static_cast<std::size_t>(i)];
         const float x = -192 + 64.0f * static_cast<float>(i);
         auto& cell = uiObject(e, "skin" + std::to_string(i), &card, Anchor::Top, {62, 190}, {x, -500});
         // A ring round the skin being worn.

@@ -1,6 +1,7 @@
 #include "economy/shopManager.hpp"
 
 #include "economy/inventory.hpp"
+#include "economy/shopPrices.hpp"
 #include "economy/storedKeys.hpp"
 
 #include <engine/engine.hpp>
@@ -11,11 +12,11 @@
 
 namespace {
 
-constexpr int kStartingPrice = 250;
-constexpr int kBladeStep = 500;
-constexpr int kTimeStep = 300;
-constexpr int kLaserStep = 550;
-constexpr int kLightningStep = 650;
+using shopPrices::kBladeStep;
+using shopPrices::kLaserStep;
+using shopPrices::kLightningStep;
+using shopPrices::kStartingPrice;
+using shopPrices::kTimeStep;
 
 void show(engine::TextLabel* label, const std::string& text) {
     if (label) label->text = text;
