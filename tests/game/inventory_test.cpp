@@ -127,3 +127,36 @@ TEST_F(GameScene, StoredProgressStopsAtTheThirtyTwoBitBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a win still owes is stored with its level, and ends with the payment,
+// or with the level gold that the collect and the reward clear first, so a
+// start after a kill pays no more than the game would have.
+TEST_F(GameScene, AWinsPaymentStillDueEndsWithWhateverClearsTheLevelGold) {
+    struct Case {
+        const char* name;
+        std::function<void(levelManager&)> before;  // within the 1.5 s
+        int paid;
+    };
+    const Case cases[] = {
+        {"the payment", [](levelManager&) {}, 30},
+        {"a collect first", [](levelManager& m) { m.collect(); }, 0},
+        {"a reward first", [](levelManager& m) { m.rewardCollect(); }, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(5);
+        inv->levelGold = 30;
+        gc->enemyeCountNumber = 0;
+        gc->winSytem();
+        EXPECT_EQ(e().store().getInt("level"), 6);
+        EXPECT_EQ(e().store().getInt("goldDue", -1), 30);
+        c.before(*lm);
+        run(1.6f);
+        EXPECT_FALSE(e().store().has("goldDue"));
+        EXPECT_EQ(e().store().getInt("goldsave"), c.paid);
+    }
+}
+
+}  // namespace
