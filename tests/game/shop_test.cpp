@@ -333,11 +333,13 @@ TEST_F(ShopTest, APriceNearTheTopStopsThere) {
         store().setInt(key, INT32_MAX - 100);
     store().setInt("goldsave", INT32_MAX);
     open();
-    for (void (shopManager::*buy)() : {&shopManager::itemBladeDamage, &shopManager::itemTime, &shopManager::itemLaser,
-                                       &shopManager::itemlightning}) {
+    const std::function<void(shopManager&)> purchases[] = {
+        [](shopManager& s) { s.itemBladeDamage(); }, [](shopManager& s) { s.itemTime(); },
+        [](shopManager& s) { s.itemLaser(); }, [](shopManager& s) { s.itemlightning(); }};
+    for (const auto& buy : purchases) {
         store().setInt("goldsave", INT32_MAX);
         rt.step();
-        (shop->*buy)();
+        buy(*shop);
     }
     for (const char* key : {"bladePrice", "timePrice", "laserPrice", "lightningPrice"})
         EXPECT_EQ(store().getInt(key), INT32_MAX) << key;
