@@ -47,7 +47,8 @@ void StoreNotice::update() {
         if (!wording) return;
         SceneObject& o = engine_->createObject("StoreNotice");
         o.setTag(kTag);
-        auto& rect = o.add<UiRect>(Anchor::Bottom, Vec2{500, 34}, Vec2{0, 58});
+        // Under the top bars, clear of the menu's buttons and the play scene's life bar.
+        auto& rect = o.add<UiRect>(Anchor::Top, Vec2{500, 34}, Vec2{0, -166});
         rect.layer = kLayer;
         auto& plate = o.add<Image>(Color{0.05f, 0.06f, 0.09f, 0.78f});
         plate.cornerRadius = 12;
