@@ -13,8 +13,10 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/file.h>
+#endif
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -78,6 +80,11 @@ public:
     // A lock file that cannot be made (a read-only folder) locks nothing:
     // such a store is not written anyway.
     bool takeLock() {
+#ifdef __EMSCRIPTEN__
+        // A page's storage is shared by its tabs, not by processes: the page
+        // keeps its own lock and sets the store's state from it.
+        return true;
+#else
         std::string lockPath = path_ + ".lock";
         lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (lockFd_ < 0) return true;
@@ -86,6 +93,7 @@ public:
         ::close(lockFd_);
         lockFd_ = -1;
         return !held;
+#endif
     }
 
     // What a store does not write: another game's, or one it could not read.
