@@ -65,6 +65,22 @@ TEST(StoreState, ASecondGameOnAStoreReadsItSaysSoAndLeavesTheFirstOnesProgress) 
     EXPECT_EQ(noticeText(d), "");
 }
 
+// Where progress goes is not the game's state: the same run hashes the same
+// whether its store is in memory or another game's, notice shown or not.
+TEST(StoreState, TheNoticeAndTheStoresStateStayOutOfTheHash) {
+    testsupport::TempDir dir{"bladefling-notice-hash"};
+    const std::string path = (dir / "progress.db").string();
+    engine::Log log;
+    auto first = engine::KeyValueStore::openFile(path, log);
+    const std::string args =
+        "--headless --scene Game --autoplay --seed 9 --frames 900 --pref-int level=3 --pref-int levelfirst=1 --dump -";
+    auto elsewhere = testsupport::runGame(args + " --store '" + path + "'").dump();
+    auto memory = testsupport::runGame(args).dump();
+    ASSERT_EQ(elsewhere["storeState"]["state"], "elsewhere");
+    ASSERT_NE(noticeText(elsewhere), "");
+    EXPECT_EQ(elsewhere["hash"], memory["hash"]);
+}
+
 TEST(StoreState, ARunWithoutAStoreIsInMemoryAndShowsNoNotice) {
     auto d = testsupport::runGame("--headless --scene Game --frames 2 --dump -").dump();
     EXPECT_EQ(d["storeState"]["state"], "memory");

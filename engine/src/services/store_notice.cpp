@@ -45,7 +45,7 @@ void StoreNotice::update() {
         root_ = 0;
         label_ = nullptr;
         if (!wording) return;
-        SceneObject& o = engine_->createObject("StoreNotice");
+        SceneObject& o = engine_->createAsideObject("StoreNotice");
         o.setTag(kTag);
         // Under the top bars, clear of the menu's buttons and the play scene's life bar.
         auto& rect = o.add<UiRect>(Anchor::Top, Vec2{500, 34}, Vec2{0, -166});
