@@ -86,6 +86,8 @@ public:
     const std::string& lastError() const { return error_; }
     // A file was asked for: anything but "saved" is news for the player.
     bool wantsFile() const { return wantsFile_; }
+    // The folder its file lives in (where backups go); empty in memory.
+    virtual std::string folder() const { return {}; }
     // For a platform that knows better (the browser's own lock on its storage).
     void setState(StoreState state, std::string error = {}, bool wantsFile = true);
 

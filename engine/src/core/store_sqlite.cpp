@@ -198,6 +198,11 @@ protected:
 
     bool behind() const override { return detached_ && !neverWrite_; }
 
+    std::string folder() const override {
+        std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+        return parent.empty() ? std::string(".") : parent.string();
+    }
+
     // Opens the file for writing and makes it hold exactly what memory holds,
     // in one transaction: every key that differs is written, every key the
     // game removed is removed. Memory began as the file's content, and no
