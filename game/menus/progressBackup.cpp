@@ -67,7 +67,20 @@ void progressBackup::OpenImport() {
 
 void progressBackup::ChooseImport(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= files.size()) return;
-    chosen = files[static_cast<std::size_t>(index)];
+    ChooseFile(files[static_cast<std::size_t>(index)]);
+}
+
+void progressBackup::frameStep() {
+    for (const std::string& path : engine().input().takeDroppedFiles())
+        if (path.ends_with(".json")) ChooseFile(path);
+}
+
+void progressBackup::ChooseFile(const std::string& path) {
+    if (engine().store().state() == engine::StoreState::Elsewhere) {
+        tell(words("storeElsewhere", "The game is open in another window: progress here is not saved"));
+        return;
+    }
+    chosen = path;
     std::string why;
     // All of it is read and checked before the player is even asked.
     checked_ = engine::backup::readFile(chosen, why);

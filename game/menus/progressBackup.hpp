@@ -3,7 +3,7 @@
 // Import lists those files, reads the chosen one whole (a damaged or foreign
 // file changes nothing and says why), asks, and only then replaces the
 // progress with it and opens the menu again on it. Its operations are bound
-// to the settings' controls.
+// to the settings' controls; a file dropped on the window is offered too.
 #pragma once
 
 #include <engine/behaviour.hpp>
@@ -31,7 +31,11 @@ public:
     void ChooseImport(int index);
     void ConfirmImport();
     void CloseBackupPanels();
+    // Reads a file whole and asks before it replaces the progress.
+    void ChooseFile(const std::string& path);
 
+    // A .json file dropped on the window is offered as Import offers its files.
+    void frameStep() override;
     void fields(engine::FieldVisitor& v) const override;
 
 private:

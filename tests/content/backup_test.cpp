@@ -8,8 +8,10 @@
 #include "support/temp_dir.hpp"
 
 #include <engine/headless.hpp>
+#include <engine/input.hpp>
 #include <engine/log.hpp>
 #include <engine/store.hpp>
+#include <engine/store_backup.hpp>
 #include <engine/text.hpp>
 
 #include <gtest/gtest.h>
@@ -84,6 +86,37 @@ TEST_F(Backup, ADamagedFileIsRefusedWithItsReasonAndChangesNothing) {
     EXPECT_NE(copies->messageTXT->text.find("not JSON"), std::string::npos) << copies->messageTXT->text;
     copies->ConfirmImport();
     EXPECT_EQ(store().getInt("goldsave"), 77);
+}
+
+}  // namespace
+
+namespace {
+
+// A backup dropped on the window is offered as the listed ones are; a drop
+// nobody takes at once is not offered later.
+TEST_F(Backup, AFileDroppedOnTheMenuIsOfferedAndALeftOverDropIsNot) {
+    open();
+    store().setInt("goldsave", 900);
+    std::string why;
+    const std::string file = engine::backup::exportTo(store(), (dir / "elsewhere").string(), why);
+    ASSERT_FALSE(file.empty()) << why;
+    store().setInt("goldsave", 1);
+    (*rt)->input().dropFiles({file});
+    rt->step(1);
+    EXPECT_TRUE(copies->confirmPanel->activeSelf());
+    copies->ConfirmImport();
+    rt->step(2);
+    EXPECT_EQ(store().getInt("goldsave"), 900);
+
+    (*rt)->loadScene("Game");
+    rt->step(1);
+    (*rt)->input().dropFiles({file});
+    rt->step(3);
+    (*rt)->loadScene("Menu");
+    rt->step(2);
+    copies = (*rt)->findFirst<progressBackup>();
+    ASSERT_TRUE(copies);
+    EXPECT_FALSE(copies->confirmPanel->activeSelf());
 }
 
 }  // namespace

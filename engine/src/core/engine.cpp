@@ -52,6 +52,9 @@ void Engine::frame(float realDeltaSeconds) {
     // included) reaches a removed object or loads a scene halfway through.
     endOfFrame();
     inFrame_ = false;
+    // Dropped files are for the frame after they came, then gone.
+    if (input_.droppedSeen_) input_.dropped_.clear();
+    input_.droppedSeen_ = !input_.dropped_.empty();
     // A write the disk could not take (full, locked, failing) is tried again
     // every few seconds.
     store_->retryWhenDue();

@@ -213,6 +213,12 @@ void onClose(GLFWwindow* w) {
     impl->closed = true;
 }
 
+void onDrop(GLFWwindow* w, int count, const char** paths) {
+    auto* impl = implOf(w);
+    if (!impl || count <= 0) return;
+    impl->engine->input().dropFiles(std::vector<std::string>(paths, paths + count));
+}
+
 void onIconify(GLFWwindow* w, int iconified) {
     auto* impl = implOf(w);
     if (!impl) return;
@@ -319,6 +325,7 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     glfwSetCursorPosCallback(w, onCursor);
     glfwSetKeyCallback(w, onKey);
     glfwSetWindowCloseCallback(w, onClose);
+    glfwSetDropCallback(w, onDrop);
     glfwSetWindowIconifyCallback(w, onIconify);
     glfwSetWindowFocusCallback(w, onFocus);
 
