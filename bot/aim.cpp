@@ -1,8 +1,10 @@
 #include "aim.hpp"
 
 #include "common/field.hpp"
+#include "portable_sort.hpp"
 
 #include <engine/collider.hpp>
+#include <engine/det_math.hpp>
 #include <engine/engine.hpp>
 
 #include <algorithm>
@@ -119,7 +121,7 @@ Forecast forecast(const Field& f, int steps) {
     for (std::size_t i = 0; i < fc.count; ++i) {
         const Target& t = f.targets[i];
         if (t.lockable) fc.lockable.push_back(i);
-        const float decay = std::exp(-t.speed * kStep);
+        const float decay = engine::det::exp(-t.speed * kStep);
         P2 at = t.pos;
         bool there = true;
         for (int s = 0; s < steps; ++s) {
@@ -261,7 +263,7 @@ std::vector<P2> trace(const Field& f, P2 pull) {
 }
 
 P2 predict(const Target& t, float seconds) {
-    const float k = std::exp(-t.speed * seconds);
+    const float k = engine::det::exp(-t.speed * seconds);
     P2 p = kDescentTarget + (t.pos - kDescentTarget) * k;
     p.y = std::max(p.y, t.floorY);
     return p;
@@ -297,7 +299,7 @@ Shot bestShot(const Field& f, const Box& screen) {
     std::vector<Probe> probes;
     std::vector<Candidate> tried;
     auto tryPull = [&](float angle, float length) {
-        const P2 dir{std::cos(angle), std::sin(angle)};
+        const P2 dir{engine::det::cos(angle), engine::det::sin(angle)};
         const float most = reach(dir);
         if (length > most) return;
         const P2 pull = dir * length;
@@ -309,7 +311,7 @@ Shot bestShot(const Field& f, const Box& screen) {
     };
     constexpr float kDeg = 3.14159265f / 180;
     for (int a = 0; a < 360; a += kFullDegrees) {
-        const P2 dir{std::cos(a * kDeg), std::sin(a * kDeg)};
+        const P2 dir{engine::det::cos(a * kDeg), engine::det::sin(a * kDeg)};
         const float longest = std::min(kLongestPull, reach(dir));
         if (longest > full) tryPull(a * kDeg, longest);
     }
@@ -318,7 +320,9 @@ Shot bestShot(const Field& f, const Box& screen) {
     if (tried.empty()) return {};
 
     // Look closer round the best few.
-    std::sort(tried.begin(), tried.end(), [](const Candidate& a, const Candidate& b) { return a.value > b.value; });
+    // Ties are common: ranked alike on every platform (see portable_sort.hpp).
+    content::portableSort(tried.begin(), tried.end(),
+                          [](const Candidate& a, const Candidate& b) { return a.value > b.value; });
     const std::size_t keep = std::min(kRefined, tried.size());
     std::vector<Candidate> best(tried.begin(), tried.begin() + static_cast<std::ptrdiff_t>(keep));
     for (const Candidate& c : best) {
@@ -332,7 +336,7 @@ Shot bestShot(const Field& f, const Box& screen) {
     }
     const Candidate& top = *std::max_element(tried.begin(), tried.end(),
                                              [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
-    return {P2{std::cos(top.angle), std::sin(top.angle)} * top.length, top.value};
+    return {P2{engine::det::cos(top.angle), engine::det::sin(top.angle)} * top.length, top.value};
 }
 
 }  // namespace bot::aim

@@ -21,6 +21,7 @@
 
 #include <engine/camera.hpp>
 #include <engine/collider.hpp>
+#include <engine/det_math.hpp>
 #include <engine/engine.hpp>
 #include <engine/local_ads.hpp>
 #include <engine/physics_world.hpp>
@@ -77,7 +78,7 @@ float secondsToLine(float y, float speed, float lineY) {
     if (y <= lineY) return 0;
     if (speed <= 1e-4f) return 1e6f;
     const float target = field::descentTarget.y;
-    return std::log((y - target) / (lineY - target)) / speed;
+    return engine::det::log((y - target) / (lineY - target)) / speed;
 }
 
 // It looks late in the frame, before the frame's removals: an object whose
@@ -454,7 +455,7 @@ private:
             switch (t.kind) {
                 case aim::Kind::Enemy:
                 case aim::Kind::Bomb:
-                    t.worth = 1 + 3 * std::exp(-s.toLine / 2.5f);
+                    t.worth = 1 + 3 * engine::det::exp(-s.toLine / 2.5f);
                     danger = danger || s.toLine < 2;
                     break;
                 case aim::Kind::Boss:
@@ -646,5 +647,14 @@ private:
 }  // namespace
 
 void addAutoplay(Engine& engine) { engine.addModule(std::make_unique<Autoplay>()); }
+
+}  // namespace bot
+
+namespace bot {
+
+engine::BootHooks withAutoplay(engine::BootHooks hooks) {
+    hooks.addBot = [](engine::Engine& e) { addAutoplay(e); };
+    return hooks;
+}
 
 }  // namespace bot

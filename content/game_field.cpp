@@ -13,6 +13,7 @@
 #include "fx/Spin.hpp"
 
 #include <engine/animator.hpp>
+#include <engine/det_math.hpp>
 #include <engine/physics.hpp>
 
 #include <cmath>
@@ -141,7 +142,7 @@ SceneObject& buildLightning(Engine& e) {
             Vec3 d = to - from;
             auto& seg = worldObject(e, "seg" + std::to_string(i), meshes::quad(), bolt, (from + to) / 2,
                                     {0.08f, d.length(), 1}, &p);
-            seg.setLocalRotation(Quat::euler(0, 0, -std::atan2(d.x, -d.y) * kRadToDeg));
+            seg.setLocalRotation(Quat::euler(0, 0, -engine::det::atan2(d.x, -d.y) * kRadToDeg));
             from = to;
         }
         flicker.tweens.push_back(Tween::activation(p.name(), pose == 0, 0.0f));

@@ -14,6 +14,8 @@ set(web_test_filter_engine
   "StoreFile.AWriterKilledRightAfterWritingLosesNothing"
   "StoreFile.AKillAtAnyDiskWriteOfATransactionLeavesAllOrNone"
   "StoreFile.AReadOnlyStoreIsLoadedWithOneWarning"
+  # a second game on one store: the desktop's lock file (the page keeps a lock of its own)
+  "StoreFile.ASecondGameOnOneStoreReadsItAndNeverWritesIt"
   "ScheduleTest.RoutineWaitsForAPendingValueCompletedElsewhere"
   "ApplicationTest.TheBrowserGetsTheAddressAsOneArgumentWithoutAShell"
   # OpenAL Soft's wave-file output: the page's OpenAL is the browser's Web Audio

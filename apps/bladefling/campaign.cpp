@@ -1,8 +1,8 @@
 #include "campaign.hpp"
 
+#include <engine/cli_values.hpp>
 #include "campaign_report.hpp"
 #include "campaign_seed.hpp"
-#include "cli_values.hpp"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

@@ -3,6 +3,7 @@
 #include "common/tags.hpp"
 #include "player/wallGlow.hpp"
 
+#include <engine/det_math.hpp>
 #include <engine/engine.hpp>
 #include <engine/renderer.hpp>
 
@@ -95,7 +96,7 @@ void playerContoller::arrowAndCircle() {
         float b = engine::angleDegrees(D, object().right());
         float theta = a <= 90.0f ? b : -b;
         arrow->setRotation(engine::Quat::euler(0, 0, theta));
-        float L = std::log2(1.0f + safeSapce / 2.0f);
+        float L = engine::det::log2(1.0f + safeSapce / 2.0f);
         arrow->setLocalScale({1.0f + 0.0001f * L, 0.8f + 0.0009f * L, 0.0001f});
     }
 }

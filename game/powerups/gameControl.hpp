@@ -7,10 +7,7 @@
 
 #include <engine/animator.hpp>
 #include <engine/behaviour.hpp>
-#include <engine/store.hpp>
 #include <engine/text.hpp>
-
-#include <deque>
 
 class inventory;
 class levelManager;
@@ -76,7 +73,6 @@ public:
 
     void onStart() override;
     void frameStep() override;
-    void onRemove() override;
     const engine::MethodTable& methods() const override;
     void fields(engine::FieldVisitor& v) const override;
 
@@ -87,9 +83,4 @@ private:
     // The count ran out while the game was over; the level is won once a
     // revive brings it back.
     bool winAfterRevive_ = false;
-
-    // A win stores the next level at once and pays its gold 1.5 s later; the
-    // two reach the disk as one step when the payment is made (or the scene
-    // goes first), so a killed game never keeps the level without its gold.
-    std::deque<engine::KeyValueStore::Transaction> winSteps_;
 };

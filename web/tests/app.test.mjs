@@ -217,7 +217,7 @@ test('the page speaks Turkish to a Turkish browser, before the game has loaded a
                                                status: document.getElementById('status').textContent }));
     assert.equal(early.lang, 'tr');
     assert.match(early.title, /atari oyunu/);
-    assert.match(early.status, /^Yükleniyor… %?\d*/);
+    assert.match(early.status, /^Yükleniyor…( %\d+)?$/);
     await page.waitForFunction(() => window.bladefling, null, { timeout: 60000 });
     assert.equal(await page.evaluate(() => document.documentElement.lang), 'tr');
     assert.match(await page.evaluate(() => document.querySelector('[data-text=turn]').textContent), /Telefonunu dik/);
@@ -260,4 +260,77 @@ test('the screen is kept on during a level and let go in the menu and the pause 
   await waitFor(page, (s) => s.objects.some((o) => /(^|\/)pausePanel$/.test(o.path) && o.activeInHierarchy), 'the pause panel');
   await until(page, () => window.wakeLocks.every((l) => l.released), null, 'the lock let go while paused');
   await page.close();
+});
+
+const storeState = async (page) => (await dump(page)).storeState;
+
+test('two tabs: the second says it does not save, the first\'s wins survive both closing, and "Play here" moves the writer', async () => {
+  const first = await open('?scene=Game&autoplay&ads=finish');
+  assert.equal((await storeState(first)).state, 'saved');
+  const start = (await dump(first)).store;
+  const second = await open('', await context.newPage());
+  assert.equal((await storeState(second)).state, 'elsewhere');
+  const notice = await second.evaluate(() => {
+    const bar = document.getElementById('elsewhere');
+    return { shown: getComputedStyle(bar).display !== 'none', text: bar.textContent.replace(/\s+/g, ' ').trim() };
+  });
+  assert.ok(notice.shown, 'the second tab says so');
+  assert.match(notice.text, /another tab.*not saved.*Play here/);
+  // The first tab wins a level; the second, which does not save, is closed.
+  const won = await waitFor(first, (s) => (s.store.level ?? 0) > (start.level ?? 0) &&
+                                          !('goldDue' in s.store) && (s.store.goldsave ?? 0) > (start.goldsave ?? 0),
+                            'a level won and paid in the first tab', 180000);
+  await second.close();
+  // A third tab reads the first's latest progress, and takes the writer's part.
+  const third = await open('', await context.newPage());
+  assert.equal((await storeState(third)).state, 'elsewhere');
+  assert.equal((await dump(third)).store.level, won.store.level, 'the latest progress read');
+  await third.click('#playHere');
+  await third.waitForFunction(() => window.bladefling, null, { timeout: 60000 });
+  await waitFor(third, (s) => s.storeState.state === 'saved', 'the third tab writes now');
+  await waitFor(first, (s) => s.storeState.state === 'elsewhere', 'the first tab stopped writing and says so');
+  assert.ok(await first.evaluate(() => getComputedStyle(document.getElementById('elsewhere')).display !== 'none'));
+  const last = (await dump(first)).store;
+  await first.close();
+  await third.close();
+  // Every tab closed: what the first one won is there.
+  const again = await open('', await context.newPage());
+  const kept = (await dump(again)).store;
+  assert.ok(kept.level >= won.store.level && kept.goldsave >= won.store.goldsave,
+            `kept ${JSON.stringify([kept.level, kept.goldsave])}, won ${JSON.stringify([won.store.level, won.store.goldsave])}, ` +
+            `the first tab last had ${JSON.stringify([last.level, last.goldsave])}`);
+  await again.close();
+});
+
+test('without IndexedDB the game starts and says progress is kept for this visit only', async () => {
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined });
+  });
+  await open('', page);
+  const state = await waitFor(page, (s) => s.scene === 'Menu' && s.frames > 10, 'the menu');
+  assert.equal(state.storeState.state, 'memory');
+  await page.close();
+});
+
+test('a storage quota that fails: the player is told, nothing earlier is lost, and it saves again once there is room', async () => {
+  const page = await open();
+  const before = (await dump(page)).store;
+  const cdp = await context.newCDPSession(page);
+  const origin = new URL(base).origin;
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+  try {
+    // A change to store: the language stays, the sound switch flips.
+    await open('?scene=Game&autoplay&ads=finish', page);
+    const failing = await waitFor(page, (s) => s.storeState.state === 'failing', 'the write failing', 120000);
+    assert.match(failing.storeState.error, /Quota|quota/);
+  } finally {
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+  }
+  await waitFor(page, (s) => s.storeState.state === 'saved', 'saved again once there is room', 30000);
+  await open('', page);
+  const after = (await dump(page)).store;
+  assert.ok((after.level ?? 0) >= (before.level ?? 0) && (after.goldsave ?? 0) >= (before.goldsave ?? 0),
+            'nothing earlier lost');
+  await cdp.detach();
 });

@@ -6,8 +6,15 @@
 // Writes made while a Transaction is open reach the disk together, as one
 // step, when the outermost transaction ends: a purchase that changes the gold,
 // the upgrade and the price is kept whole or not at all. When the disk cannot
-// take a step now (another program holds the file locked) the store keeps it
-// in memory and tries again on the next frame, never waiting inside a frame.
+// take a step now (a full disk, a lock, an I/O error) the store keeps it in
+// memory and tries again at the next step and every few seconds, never
+// waiting inside a frame.
+//
+// The store says where the progress goes (state()): "saved" to its file,
+// "memory" (no file: this session only), "elsewhere" (another game writes the
+// file; this one only reads it) or "failing" (writes fail now, with the last
+// error's text). The player is told of anything but "saved" when a file was
+// asked for (wantsFile()).
 #pragma once
 
 #include <cstddef>
@@ -23,6 +30,10 @@
 namespace engine {
 
 class Log;
+
+enum class StoreState { Saved, Memory, Elsewhere, Failing };
+// "saved", "memory", "elsewhere", "failing".
+const char* storeStateName(StoreState state);
 
 class KeyValueStore {
 public:
@@ -62,10 +73,27 @@ public:
 
     Transaction transaction() { return Transaction(*this); }
 
-    // Changes held in memory because the disk did not take them yet; the
-    // engine calls retryUnsaved() once a frame. Neither waits.
+    // Changes held in memory because the disk did not take them yet.
+    // retryUnsaved() tries the disk now; retryWhenDue(), which the engine
+    // calls once a frame, does the same at most every few seconds while
+    // something waits. Neither waits for the disk.
     std::size_t unsavedChanges() const { return unsaved_.size(); }
     void retryUnsaved();
+    void retryWhenDue();
+
+    StoreState state() const { return state_; }
+    // The last error met writing (empty when none).
+    const std::string& lastError() const { return error_; }
+    // A file was asked for: anything but "saved" is news for the player.
+    bool wantsFile() const { return wantsFile_; }
+    // The folder its file lives in (where backups go); empty in memory.
+    virtual std::string folder() const { return {}; }
+    // The backend's own word on its file.
+    void setState(StoreState state, std::string error = {}, bool wantsFile = true);
+    // For a platform that knows better (the browser's own lock and storage,
+    // under a file that lives in the page's memory): from the first call on,
+    // its word is the state, whatever the file below says.
+    void setPlatformState(StoreState state, std::string error = {});
 
     // Called after every step the backend has taken, for a platform that must
     // sync its storage after each durable write.
@@ -76,10 +104,15 @@ public:
 
     // A store that lives in memory only (tests).
     static std::unique_ptr<KeyValueStore> inMemory();
-    // A store in an SQLite file, created when absent. A file that is corrupt is
-    // moved aside (never deleted), an error is logged, and the store starts
-    // empty. A file that can be read but not written is loaded, with one
-    // warning that progress will not be kept. Rows the game did not write are
+    // A store in an SQLite file, created when absent. Only a file SQLite calls
+    // corrupt or not a database is moved aside (never deleted), with an
+    // error logged, and the store starts empty. A file that can be read but
+    // not written now (full disk, permission, lock, I/O error) is loaded, with
+    // one warning, and written whole once it can be ("failing" until then).
+    // One game writes a store: a lock file beside it ("<path>.lock", held
+    // while the store lives, gone with its process) tells a second game,
+    // which loads the progress and never writes ("elsewhere", one warning).
+    // Rows the game did not write are
     // skipped with one warning; a number beyond what the game's 32-bit values
     // hold reads as the nearest one they hold. What goes wrong is written to
     // `log`, which must outlive the store.
@@ -100,6 +133,13 @@ protected:
     virtual Committed commit(const std::vector<Change>& changes) = 0;
     // For a backend's destructor: a last try at what is still unsaved.
     void commitUnsaved() { flush(); }
+    // A backend that keeps no list of changes but owes the disk the whole
+    // state (it could not write at all) says so, and catches up when asked.
+    virtual bool behind() const { return false; }
+    virtual void catchUp() {}
+    void runAfterCommit() {
+        if (afterCommit_) afterCommit_();
+    }
 
     struct Entry {
         std::string key;
@@ -118,6 +158,11 @@ private:
     std::vector<Change> unsaved_;  // at most one `all`, first, then one change per key
     int depth_ = 0;                // open transactions
     std::function<void()> afterCommit_;
+    StoreState state_ = StoreState::Memory;
+    bool platformSpoke_ = false;
+    std::string error_;
+    bool wantsFile_ = false;
+    std::int64_t nextTryMs_ = 0;  // steady clock, for retryWhenDue()
 };
 
 }  // namespace engine

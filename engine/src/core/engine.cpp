@@ -52,8 +52,12 @@ void Engine::frame(float realDeltaSeconds) {
     // included) reaches a removed object or loads a scene halfway through.
     endOfFrame();
     inFrame_ = false;
-    // A write the disk could not take (the file locked) is tried once a frame.
-    store_->retryUnsaved();
+    // Dropped files are for the frame after they came, then gone.
+    if (input_.droppedSeen_) input_.dropped_.clear();
+    input_.droppedSeen_ = !input_.dropped_.empty();
+    // A write the disk could not take (full, locked, failing) is tried again
+    // every few seconds.
+    store_->retryWhenDue();
 }
 
 void Engine::render() {

@@ -33,8 +33,19 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     return o;
 }
 
+SceneObject& Engine::createAsideObject(std::string name) {
+    auto owned =
+        std::unique_ptr<SceneObject>(new SceneObject(*this, nextAsideId_++, nextAsideCreation_++, std::move(name)));
+    SceneObject& o = *owned;
+    o.aside_ = true;
+    objects_.push_back(std::move(owned));
+    byId_[o.id_] = &o;
+    index_->added(o);
+    return o;
+}
+
 void Engine::registerComponent(SceneObject& object, Component& component) {
-    component.creationIndex_ = nextCreation_++;
+    component.creationIndex_ = object.aside_ ? nextAsideCreation_++ : nextCreation_++;
     index_->added(component);
     if (auto* b = componentCast<Behaviour>(&component)) {
         behaviours_.push_back(b);

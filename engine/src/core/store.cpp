@@ -2,9 +2,39 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <utility>
 
 namespace engine {
+
+namespace {
+// How often a waiting store tries the disk again on its own.
+constexpr std::int64_t kRetryEveryMs = 3000;
+}  // namespace
+
+const char* storeStateName(StoreState state) {
+    switch (state) {
+        case StoreState::Saved: return "saved";
+        case StoreState::Memory: return "memory";
+        case StoreState::Elsewhere: return "elsewhere";
+        case StoreState::Failing: return "failing";
+    }
+    return "memory";
+}
+
+void KeyValueStore::setState(StoreState state, std::string error, bool wantsFile) {
+    if (platformSpoke_) return;
+    state_ = state;
+    error_ = std::move(error);
+    wantsFile_ = wantsFile;
+}
+
+void KeyValueStore::setPlatformState(StoreState state, std::string error) {
+    platformSpoke_ = true;
+    state_ = state;
+    error_ = std::move(error);
+    wantsFile_ = true;
+}
 
 KeyValueStore::Transaction::Transaction(KeyValueStore& store) : store_(&store) { ++store.depth_; }
 
@@ -66,7 +96,19 @@ void KeyValueStore::flush() {
 }
 
 void KeyValueStore::retryUnsaved() {
-    if (depth_ == 0) flush();
+    if (depth_ != 0) return;
+    flush();
+    if (behind()) catchUp();
+}
+
+void KeyValueStore::retryWhenDue() {
+    if (depth_ != 0 || (unsaved_.empty() && !behind())) return;
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    if (now < nextTryMs_) return;
+    nextTryMs_ = now + kRetryEveryMs;
+    retryUnsaved();
 }
 
 std::int32_t KeyValueStore::getInt(std::string_view key, std::int32_t fallback) const {

@@ -1,6 +1,7 @@
 // installModules: every module the game calls on, in the order the frame
 // calls them, with the window on top unless headless.
 #include "services/ad_presentation.hpp"
+#include "services/store_notice.hpp"
 #include "ui/animation_module.hpp"
 #include "ui/ui_module.hpp"
 
@@ -30,6 +31,7 @@ void installModules(Engine& engine, const PlatformOptions& options) {
     //   ad presentation after it, showing what the countdown has reached this
     //   frame; vibration after everything that may vibrate; the application
     //   (reaps the browsers it started); localisation (nothing per frame);
+    //   the store's notice, in the language localisation has loaded;
     // - the window and its renderer last, drawing after the frame when every
     //   module has had its say. A bot a front end adds comes after them all:
     //   it looks at the frame as everything else has left it.
@@ -46,6 +48,7 @@ void installModules(Engine& engine, const PlatformOptions& options) {
         VibrationOptions{.shakeCamera = options.shakeCamera.value_or(window), .device = options.vibrationDevice}));
     engine.addModule(std::make_unique<Application>(ApplicationOptions{.launchBrowser = window}));
     engine.addModule(std::make_unique<Localisation>(options.localisation));
+    engine.addModule(std::make_unique<StoreNotice>());
     if (window) {
         WindowOptions w;
         w.width = options.windowWidth;

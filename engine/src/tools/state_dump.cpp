@@ -253,6 +253,8 @@ std::string stateDump(const Engine& engine) {
             store[key] = std::get<std::string>(value);
     }
     out["store"] = std::move(store);
+    // Where the progress goes: "saved", "memory", "elsewhere" or "failing".
+    out["storeState"] = {{"state", storeStateName(engine.store().state())}, {"error", engine.store().lastError()}};
 
     std::map<std::string, int> tags;
     for (auto& o : engine.objects())

@@ -186,6 +186,13 @@ void onClose(GLFWwindow* w) {
     if (auto* core = coreOf(w)) core->closeButton();
 }
 
+// Files dropped on the window (a progress backup to import).
+void onDrop(GLFWwindow* w, int count, const char** paths) {
+    auto* core = coreOf(w);
+    if (!core || count <= 0) return;
+    core->engine().input().dropFiles(std::vector<std::string>(paths, paths + count));
+}
+
 void onIconify(GLFWwindow* w, int iconified) {
     if (auto* core = coreOf(w)) core->setMinimised(iconified != 0);
 }
@@ -283,6 +290,7 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     glfwSetCursorPosCallback(w, onCursor);
     glfwSetKeyCallback(w, onKey);
     glfwSetWindowCloseCallback(w, onClose);
+    glfwSetDropCallback(w, onDrop);
     glfwSetWindowIconifyCallback(w, onIconify);
     glfwSetWindowFocusCallback(w, onFocus);
 

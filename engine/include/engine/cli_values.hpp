@@ -1,8 +1,8 @@
 // Strict reading of command-line values. A value is the whole text or it is
 // refused: no spaces, no other base, no trailing characters, no infinity or
 // NaN, nothing outside the option's range. On refusal `why` says what the
-// option wants, for a clear message and a non-zero exit. main() checks its
-// options with these (through CLI11's check()); any new option can too.
+// option wants, for a clear message and a non-zero exit. For front ends: the
+// launch and the campaign check their options with these (CLI11 check()s).
 #pragma once
 
 #include <CLI/CLI.hpp>

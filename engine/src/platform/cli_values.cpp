@@ -1,4 +1,4 @@
-#include "cli_values.hpp"
+#include <engine/cli_values.hpp>
 
 #include <charconv>
 #include <cmath>
