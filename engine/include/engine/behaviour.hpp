@@ -22,6 +22,10 @@
 
 namespace engine {
 
+namespace detail {
+struct EngineState;
+}
+
 class Collider;
 
 // The other side of a contact: the collider touched and its object (whose tag
@@ -116,7 +120,7 @@ public:
     bool started() const { return started_; }
 
 private:
-    friend class Engine;
+    friend struct detail::EngineState;
     bool created_ = false;
     bool started_ = false;
     bool startQueued_ = false;

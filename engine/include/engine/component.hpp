@@ -7,6 +7,10 @@
 
 namespace engine {
 
+namespace detail {
+struct EngineState;
+}
+
 class Engine;
 class SceneObject;
 
@@ -39,7 +43,7 @@ protected:
 
 private:
     friend class SceneObject;
-    friend class Engine;
+    friend struct detail::EngineState;
     SceneObject* object_ = nullptr;
     std::uint64_t creationIndex_ = 0;
     bool enabled_ = true;

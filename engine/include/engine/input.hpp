@@ -9,6 +9,10 @@
 
 namespace engine {
 
+namespace detail {
+struct EngineState;
+}
+
 class Input {
 public:
     enum class EventKind { Press, Move, Release, Back, Close };
@@ -31,7 +35,7 @@ public:
     bool backPressed() const { return backPressed_; }
 
 private:
-    friend class Engine;
+    friend struct detail::EngineState;
     std::deque<Event> queue_;
     Vec2 pointer_{270, 480};
     bool held_ = false;

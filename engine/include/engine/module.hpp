@@ -7,6 +7,10 @@
 
 namespace engine {
 
+namespace detail {
+struct EngineState;
+}
+
 class Engine;
 class SceneObject;
 
@@ -40,6 +44,7 @@ public:
 
 protected:
     friend class Engine;
+    friend struct detail::EngineState;
     Engine* engine_ = nullptr;
 };
 

@@ -17,6 +17,10 @@
 
 namespace engine {
 
+namespace detail {
+struct EngineState;
+}
+
 class Engine;
 
 // Identifies an object for as long as the program runs; never reused, so a
@@ -120,7 +124,7 @@ public:
     bool removalRequested() const { return removalRequested_; }
 
 private:
-    friend class Engine;
+    friend struct detail::EngineState;
     SceneObject(Engine& engine, ObjectId id, std::uint64_t creationIndex, std::string name);
     void attach(std::unique_ptr<Component> component);
     void touchTransform();

@@ -10,6 +10,10 @@
 
 namespace engine {
 
+namespace detail {
+struct EngineState;
+}
+
 class Engine;
 class SceneObject;
 
@@ -25,7 +29,7 @@ public:
     const std::string& name() const;
 
 private:
-    friend class Engine;
+    friend struct detail::EngineState;
     struct Entry {
         std::string name;
         Recipe recipe;
