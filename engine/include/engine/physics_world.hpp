@@ -60,9 +60,6 @@ public:
     // the one nearest the camera, or null.
     SceneObject* pick(Vec2 screen) override;
 
-    // The simulated world and its bookkeeping (engine internals and benchmarks).
-    detail::WorldState& internals() { return *state_; }
-
 private:
     friend struct detail::PhysicsAccess;
     std::unique_ptr<detail::WorldState> state_;

@@ -1,0 +1,24 @@
+// For tests only: the game and content never include this header, and it
+// refuses to compile anywhere else. It is the one door through which tests
+// look at engine internals directly (their classes live in engine/src, on the
+// include path of the tests' programs alone):
+//   - UiModule: what a press at a screen point would reach (hitTest);
+//   - AdPresentation: the local ads' overlay and banner objects;
+//   - WorldState and its ContactTracker: the trigger pass beside Box2D's own;
+//   - FontLibrary and parseRichText: the text's measures and rich-text runs;
+//   - shortestFloatText / parseFloatText: float texts as debug lines write them;
+//   - advanceGameTime: how a frame's real time becomes game time and steps.
+// The GL tests' view (the GL loader and the shader sources) is testing_gl.hpp.
+#pragma once
+
+#ifndef BLADEFLING_TESTING
+#error "engine/testing.hpp is for the tests' programs only"
+#endif
+
+#include "core/float_text.hpp"
+#include "core/game_time.hpp"
+#include "gfx/font.hpp"
+#include "gfx/rich_text.hpp"
+#include "physics/world_state.hpp"
+#include "services/ad_presentation.hpp"
+#include "ui/ui_module.hpp"
