@@ -1,3 +1,4 @@
+// For the game and content.
 // Animator: a small state machine driven by bool flags. Content describes the
 // states (each plays a clip of tweens), the transitions between them (taken when
 // every flag condition holds) and events that call a behaviour's method by name

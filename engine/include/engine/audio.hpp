@@ -1,3 +1,4 @@
+// For the game and content.
 // Sound: clips of PCM samples, sources that play them, a mixer whose exposed
 // parameters set the loudness of output groups, and the listener that hears
 // them. The audio system (a module) plays through OpenAL Soft; without a

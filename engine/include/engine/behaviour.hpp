@@ -1,3 +1,4 @@
+// For the game and content.
 // Behaviours are the game's classes. Each derives from Behaviour, overrides the
 // notifications it needs and lists the methods it schedules by name.
 //

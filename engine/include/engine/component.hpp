@@ -1,3 +1,4 @@
+// For the game and content.
 // The base of everything attached to a scene object: the game's behaviours and
 // the engine's own parts (renderers, colliders, bodies, labels, sources...).
 // A component belongs to exactly one object for its whole life.

@@ -1,3 +1,4 @@
+// For the game and content (front ends also drive its frame and hand it its store).
 // The engine: owns the scene objects, the registered scenes and templates, the
 // modules, time and the scheduler, and runs the frame.
 //

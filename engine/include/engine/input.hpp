@@ -1,3 +1,4 @@
+// For the game and content.
 // The player's input as the frame sees it: the pointer (screen pixels, origin
 // bottom left) and the back key. The window fills it from real events; tests
 // and bots inject the same events.

@@ -1,3 +1,4 @@
+// For the game and content.
 // The planar physics world (Box2D), a module of the engine: installed with the
 // others, found with engine.module<PhysicsWorld>(). It keeps the simulated
 // world in step with the scene objects that carry rigid bodies and colliders:

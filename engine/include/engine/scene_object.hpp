@@ -1,3 +1,4 @@
+// For the game and content.
 // Scene objects: a transform in a parent/child tree, an active flag, a tag, a
 // name and the components attached to it. The engine owns every object; game
 // code creates them as copies of templates and removes them by request.

@@ -1,3 +1,4 @@
+// For the game and content.
 // The key-value store: integer, float and text values under text keys; the
 // game's persistent progress and settings. Reads come from memory; every write
 // goes through to disk at once, so a process killed right after a write loses

@@ -1,3 +1,4 @@
+// For the game and content.
 // Templates are recipes: a function that builds a fresh object tree with its
 // behaviours and their field values. Engine::copy() runs the recipe and places
 // the new tree; references a recipe's behaviours hold into their own tree point

@@ -1,3 +1,4 @@
+// For the engine's own headers only (the game, content and tests never name it).
 // Engine internals behind componentCast and the engine's module lookup: a
 // dynamic_cast answered from a per-thread memo of the classes already asked
 // about. Only the engine's own public headers include this; the game calls
