@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,6 +23,10 @@
 namespace engine {
 
 class Log;
+
+namespace detail {
+struct StoreState;
+}
 
 class KeyValueStore {
 public:
@@ -65,12 +68,12 @@ public:
 
     // Changes held in memory because the disk did not take them yet; the
     // engine calls retryUnsaved() once a frame. Neither waits.
-    std::size_t unsavedChanges() const { return unsaved_.size(); }
+    std::size_t unsavedChanges() const;
     void retryUnsaved();
 
     // Called after every step the backend has taken, for a platform that must
     // sync its storage after each durable write.
-    void afterEachCommit(std::function<void()> hook) { afterCommit_ = std::move(hook); }
+    void afterEachCommit(std::function<void()> hook);
 
     // Every key and its value, sorted by key (the state dump).
     std::vector<std::pair<std::string, Value>> entries() const;
@@ -86,39 +89,12 @@ public:
     // `log`, which must outlive the store.
     static std::unique_ptr<KeyValueStore> openFile(const std::string& path, Log& log);
 
-protected:
-    // One change on its way to disk: a value put, a key removed (no value), or
-    // every key removed (`all`).
-    struct Change {
-        std::string key;
-        std::optional<Value> value;
-        bool all = false;
-    };
-    enum class Committed { Yes, NotNow };
-    // The one place where a durable step happens: every change, in order, is
-    // kept or none is. NotNow leaves the disk as it was; the same changes
-    // (perhaps with more after them) come again later.
-    virtual Committed commit(const std::vector<Change>& changes) = 0;
-    // For a backend's destructor: a last try at what is still unsaved.
-    void commitUnsaved() { flush(); }
-
-    struct Entry {
-        std::string key;
-        Value value;
-    };
-    std::vector<Entry> entries_;  // sorted by key
-
 private:
-    // Where the key's entry is, or where it would go.
-    std::size_t slotOf(std::string_view key) const;
-    const Value* find(std::string_view key) const;
-    void put(std::string_view key, Value value);
-    void record(Change change);
-    void flush();
-
-    std::vector<Change> unsaved_;  // at most one `all`, first, then one change per key
-    int depth_ = 0;                // open transactions
-    std::function<void()> afterCommit_;
+    friend struct detail::StoreState;
+    // What a store holds in memory, what is still on its way to disk, and the
+    // backend that takes it there: the engine's own (core/store_state.hpp).
+    explicit KeyValueStore(std::unique_ptr<detail::StoreState> state);
+    std::unique_ptr<detail::StoreState> state_;
 };
 
 }  // namespace engine

@@ -1,3 +1,5 @@
+#include "core/store_state.hpp"
+
 #include <engine/store.hpp>
 
 #include <algorithm>
@@ -6,7 +8,10 @@
 
 namespace engine {
 
-KeyValueStore::Transaction::Transaction(KeyValueStore& store) : store_(&store) { ++store.depth_; }
+using detail::StoreChange;
+using detail::StoreState;
+
+KeyValueStore::Transaction::Transaction(KeyValueStore& store) : store_(&store) { ++store.state_->depth; }
 
 KeyValueStore::Transaction::Transaction(Transaction&& other) noexcept : store_(std::exchange(other.store_, nullptr)) {}
 
@@ -21,98 +26,113 @@ KeyValueStore::Transaction& KeyValueStore::Transaction::operator=(Transaction&& 
 void KeyValueStore::Transaction::commit() {
     KeyValueStore* s = std::exchange(store_, nullptr);
     if (!s) return;
-    assert(s->depth_ > 0 && "a transaction ended twice");
-    if (--s->depth_ == 0) s->flush();
+    assert(s->state_->depth > 0 && "a transaction ended twice");
+    if (--s->state_->depth == 0) s->state_->flush();
 }
 
-KeyValueStore::~KeyValueStore() { assert(depth_ == 0 && "a store went while a transaction on it was open"); }
+KeyValueStore::KeyValueStore(std::unique_ptr<StoreState> state) : state_(std::move(state)) {}
 
-std::size_t KeyValueStore::slotOf(std::string_view key) const {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                               [](const Entry& e, std::string_view k) { return e.key < k; });
-    return static_cast<std::size_t>(it - entries_.begin());
+KeyValueStore::~KeyValueStore() {
+    if (state_->backend) state_->backend->closing();
+    assert(state_->depth == 0 && "a store went while a transaction on it was open");
 }
 
-const KeyValueStore::Value* KeyValueStore::find(std::string_view key) const {
+std::size_t StoreState::slotOf(std::string_view key) const {
+    auto it = std::lower_bound(entries.begin(), entries.end(), key,
+                               [](const detail::StoreEntry& e, std::string_view k) { return e.key < k; });
+    return static_cast<std::size_t>(it - entries.begin());
+}
+
+const KeyValueStore::Value* StoreState::find(std::string_view key) const {
     std::size_t i = slotOf(key);
-    return i < entries_.size() && entries_[i].key == key ? &entries_[i].value : nullptr;
+    return i < entries.size() && entries[i].key == key ? &entries[i].value : nullptr;
 }
 
-void KeyValueStore::put(std::string_view key, Value value) {
+void StoreState::put(std::string_view key, KeyValueStore::Value value) {
     std::size_t i = slotOf(key);
-    if (i < entries_.size() && entries_[i].key == key)
-        entries_[i].value = std::move(value);
+    if (i < entries.size() && entries[i].key == key)
+        entries[i].value = std::move(value);
     else
-        entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i), Entry{std::string(key), std::move(value)});
-    record(Change{std::string(key), entries_[i].value});
+        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(i),
+                       detail::StoreEntry{std::string(key), std::move(value)});
+    record(StoreChange{std::string(key), entries[i].value});
 }
 
-void KeyValueStore::record(Change change) {
+void StoreState::record(StoreChange change) {
     if (change.all) {
-        unsaved_.clear();
+        unsaved.clear();
     } else {
         // Only the last change of a key matters once they go down together.
-        std::erase_if(unsaved_, [&](const Change& c) { return !c.all && c.key == change.key; });
+        std::erase_if(unsaved, [&](const StoreChange& c) { return !c.all && c.key == change.key; });
     }
-    unsaved_.push_back(std::move(change));
-    if (depth_ == 0) flush();
+    unsaved.push_back(std::move(change));
+    if (depth == 0) flush();
 }
 
-void KeyValueStore::flush() {
-    if (unsaved_.empty()) return;
-    if (commit(unsaved_) == Committed::NotNow) return;
-    unsaved_.clear();
-    if (afterCommit_) afterCommit_();
+void StoreState::flush() {
+    if (unsaved.empty()) return;
+    if (backend->commit(unsaved) == detail::Committed::NotNow) return;
+    unsaved.clear();
+    if (afterCommit) afterCommit();
 }
 
 void KeyValueStore::retryUnsaved() {
-    if (depth_ == 0) flush();
+    if (state_->depth == 0) state_->flush();
 }
 
+std::size_t KeyValueStore::unsavedChanges() const { return state_->unsaved.size(); }
+
+void KeyValueStore::afterEachCommit(std::function<void()> hook) { state_->afterCommit = std::move(hook); }
+
 std::int32_t KeyValueStore::getInt(std::string_view key, std::int32_t fallback) const {
-    const Value* v = find(key);
+    const Value* v = state_->find(key);
     return v && std::holds_alternative<std::int32_t>(*v) ? std::get<std::int32_t>(*v) : fallback;
 }
 float KeyValueStore::getFloat(std::string_view key, float fallback) const {
-    const Value* v = find(key);
+    const Value* v = state_->find(key);
     return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : fallback;
 }
 std::string KeyValueStore::getText(std::string_view key, std::string_view fallback) const {
-    const Value* v = find(key);
+    const Value* v = state_->find(key);
     return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string(fallback);
 }
-bool KeyValueStore::has(std::string_view key) const { return find(key) != nullptr; }
+bool KeyValueStore::has(std::string_view key) const { return state_->find(key) != nullptr; }
 
-void KeyValueStore::setInt(std::string_view key, std::int32_t value) { put(key, value); }
-void KeyValueStore::setFloat(std::string_view key, float value) { put(key, value); }
-void KeyValueStore::setText(std::string_view key, std::string_view value) { put(key, std::string(value)); }
+void KeyValueStore::setInt(std::string_view key, std::int32_t value) { state_->put(key, value); }
+void KeyValueStore::setFloat(std::string_view key, float value) { state_->put(key, value); }
+void KeyValueStore::setText(std::string_view key, std::string_view value) { state_->put(key, std::string(value)); }
 
 void KeyValueStore::remove(std::string_view key) {
-    std::size_t i = slotOf(key);
-    if (i == entries_.size() || entries_[i].key != key) return;
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-    record(Change{std::string(key), std::nullopt});
+    auto& entries = state_->entries;
+    std::size_t i = state_->slotOf(key);
+    if (i == entries.size() || entries[i].key != key) return;
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+    state_->record(StoreChange{std::string(key), std::nullopt});
 }
 
 void KeyValueStore::removeAll() {
-    if (entries_.empty()) return;
-    entries_.clear();
-    record(Change{{}, std::nullopt, true});
+    if (state_->entries.empty()) return;
+    state_->entries.clear();
+    state_->record(StoreChange{{}, std::nullopt, true});
 }
 
 std::vector<std::pair<std::string, KeyValueStore::Value>> KeyValueStore::entries() const {
     std::vector<std::pair<std::string, Value>> out;
-    for (auto& e : entries_) out.emplace_back(e.key, e.value);
+    for (auto& e : state_->entries) out.emplace_back(e.key, e.value);
     return out;
 }
 
 namespace {
-class MemoryStore final : public KeyValueStore {
-protected:
-    Committed commit(const std::vector<Change>&) override { return Committed::Yes; }
+class MemoryStore final : public detail::StoreBackend {
+public:
+    detail::Committed commit(const std::vector<StoreChange>&) override { return detail::Committed::Yes; }
 };
 }  // namespace
 
-std::unique_ptr<KeyValueStore> KeyValueStore::inMemory() { return std::make_unique<MemoryStore>(); }
+std::unique_ptr<KeyValueStore> KeyValueStore::inMemory() {
+    auto state = std::make_unique<StoreState>();
+    state->backend = std::make_unique<MemoryStore>();
+    return StoreState::wrap(std::move(state));
+}
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // program is not waited for but kept and tried again on a later frame. Reads
 // are served from the in-memory copy loaded at open.
 #include "core/store_rows.hpp"
+#include "core/store_state.hpp"
 
 #include <engine/log.hpp>
 #include <engine/store.hpp>
@@ -45,18 +46,23 @@ OpenFailure classify(int code) {
     }
 }
 
-class SqliteStore final : public KeyValueStore {
+using detail::Committed;
+using Change = detail::StoreChange;
+
+class SqliteStore final : public detail::StoreBackend {
 public:
-    SqliteStore(std::string path, Log& log) : path_(std::move(path)), log_(log) {}
-    ~SqliteStore() override {
-        if (db_ && !readOnly_ && unsavedChanges() > 0) {
+    SqliteStore(detail::StoreState& store, std::string path, Log& log)
+        : store_(store), path_(std::move(path)), log_(log) {}
+    ~SqliteStore() override { close(); }
+
+    void closing() override {
+        if (db_ && !readOnly_ && !store_.unsaved.empty()) {
             sqlite3_busy_timeout(db_, kExitWaitMs);
-            commitUnsaved();
-            if (unsavedChanges() > 0)
-                log_.error(std::string(kModule) + std::to_string(unsavedChanges()) + " changes to " + path_ +
+            store_.flush();
+            if (!store_.unsaved.empty())
+                log_.error(std::string(kModule) + std::to_string(store_.unsaved.size()) + " changes to " + path_ +
                            " could not be saved");
         }
-        close();
     }
 
     // Opens the file for reading and writing and loads it.
@@ -102,7 +108,7 @@ public:
                 why = db_ ? sqlite3_errmsg(db_) : "cannot open";
             }
             if (rc == SQLITE_OK) return OpenFailure::None;
-            entries_.clear();
+            store_.entries.clear();
             skipped_ = clamped_ = 0;
             if (classify(rc) == OpenFailure::Corrupt) return fail(rc, why);
         }
@@ -120,7 +126,6 @@ public:
                          " beyond the game's range as the nearest it holds");
     }
 
-protected:
     Committed commit(const std::vector<Change>& changes) override {
         if (readOnly_ || !db_) return Committed::Yes;  // kept in memory for this run only
         std::string why;
@@ -156,7 +161,7 @@ private:
     OpenFailure fail(int rc, std::string& why) {
         if (why.empty()) why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         close();
-        entries_.clear();
+        store_.entries.clear();
         skipped_ = clamped_ = 0;
         OpenFailure f = classify(rc);
         return f == OpenFailure::None ? OpenFailure::Other : f;
@@ -265,7 +270,8 @@ private:
         if (rc != SQLITE_DONE) why = sqlite3_errmsg(db_);
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) return rc;
-        for (auto& [key, value] : loader.finish()) entries_.push_back(Entry{std::move(key), std::move(value)});
+        for (auto& [key, value] : loader.finish())
+            store_.entries.push_back(detail::StoreEntry{std::move(key), std::move(value)});
         skipped_ = loader.skipped();
         clamped_ = loader.clamped();
         return SQLITE_OK;
@@ -290,6 +296,7 @@ private:
         db_ = nullptr;
     }
 
+    detail::StoreState& store_;  // the memory this backend loads and saves
     std::string path_;
     Log& log_;
     sqlite3* db_ = nullptr;
@@ -325,23 +332,32 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path, 
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
-    auto store = std::make_unique<SqliteStore>(path, log);
+    // A fresh store over an SQLite backend; `store` is that backend.
+    std::unique_ptr<detail::StoreState> state;
+    SqliteStore* store = nullptr;
+    auto fresh = [&] {
+        state = std::make_unique<detail::StoreState>();
+        auto backend = std::make_unique<SqliteStore>(*state, path, log);
+        store = backend.get();
+        state->backend = std::move(backend);
+    };
+    fresh();
     std::string why;
     OpenFailure failure = store->open(why);
     if (failure == OpenFailure::None) {
         store->warnAboutRows();
-        return store;
+        return detail::StoreState::wrap(std::move(state));
     }
 
     if (failure == OpenFailure::ReadOnly && fs::exists(path, ec)) {
-        store = std::make_unique<SqliteStore>(path, log);
+        fresh();
         std::string readWhy;
         failure = store->openReadOnly(readWhy);
         if (failure == OpenFailure::None) {
             log.warning(std::string(kModule) + path + " cannot be written (" + why +
                         "); the saved progress is shown but new progress will not be kept");
             store->warnAboutRows();
-            return store;
+            return detail::StoreState::wrap(std::move(state));
         }
         if (failure != OpenFailure::Corrupt) {
             log.error(std::string(kModule) + "cannot read " + path + " (" + readWhy + "); progress will not be kept");
@@ -363,8 +379,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path, 
     std::string aside = fs::exists(path, ec) ? moveAside(path) : std::string{};
     log.error(std::string(kModule) + "cannot read " + path + " (" + why + ")" +
               (aside.empty() ? std::string() : "; moved it to " + aside) + "; starting with an empty store");
-    store = std::make_unique<SqliteStore>(path, log);
-    if (!aside.empty() && store->open(why) == OpenFailure::None) return store;
+    fresh();
+    if (!aside.empty() && store->open(why) == OpenFailure::None) return detail::StoreState::wrap(std::move(state));
     log.error(std::string(kModule) + "cannot create " + path + " (" + why + "); progress will not be kept");
     return KeyValueStore::inMemory();
 }
