@@ -122,6 +122,12 @@ public:
 
 private:
     friend struct detail::EngineState;
+    // The engine parts' hooks for registering with their module: no behaviour
+    // takes part in them, so none can override or call them.
+    void onAttach() final {}
+    void onDetach() final {}
+    void onLiveChanged(bool) final {}
+
     bool created_ = false;
     bool started_ = false;
     bool startQueued_ = false;
