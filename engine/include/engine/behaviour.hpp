@@ -84,7 +84,7 @@ public:
     virtual void field(const char* name, const Component* component) = 0;
 };
 
-class Behaviour : public Component {
+class Behaviour : public Component, private detail::BehaviourData {
 public:
     // Notifications, in the order the engine calls them over a behaviour's life.
     virtual void onCreate() {}
@@ -127,10 +127,6 @@ private:
     void onAttach() final {}
     void onDetach() final {}
     void onLiveChanged(bool) final {}
-
-    bool created_ = false;
-    bool started_ = false;
-    bool startQueued_ = false;
 };
 
 }  // namespace engine

@@ -4,18 +4,16 @@
 // A component belongs to exactly one object for its whole life.
 #pragma once
 
+#include <engine/detail/object_data.hpp>
+
 #include <cstdint>
 
 namespace engine {
 
-namespace detail {
-struct EngineState;
-}
-
 class Engine;
 class SceneObject;
 
-class Component {
+class Component : private detail::ComponentData {
 public:
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -45,10 +43,6 @@ protected:
 private:
     friend class SceneObject;
     friend struct detail::EngineState;
-    SceneObject* object_ = nullptr;
-    std::uint64_t creationIndex_ = 0;
-    bool enabled_ = true;
-    bool live_ = false;
 };
 
 }  // namespace engine

@@ -17,8 +17,11 @@ Vec3 divElements(const Vec3& a, const Vec3& b) {
 }
 }  // namespace
 
-SceneObject::SceneObject(Engine& engine, ObjectId id, std::uint64_t creationIndex, std::string name)
-    : engine_(&engine), id_(id), creationIndex_(creationIndex), name_(std::move(name)) {
+SceneObject::SceneObject(Engine& engine, ObjectId id, std::uint64_t creationIndex, std::string name) {
+    engine_ = &engine;
+    id_ = id;
+    creationIndex_ = creationIndex;
+    name_ = std::move(name);
     touchTransform();
 }
 
