@@ -33,7 +33,7 @@ function(bladefling_web_test dir)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/engine/src)
   # SQLite too: the store tests reach under it (tests/support/disk_faults.hpp).
   target_link_libraries(${target} PRIVATE ${ARGN} SQLite::SQLite3 gtest gtest_main gmock)
-  target_compile_definitions(${target} PRIVATE
+  target_compile_definitions(${target} PRIVATE BLADEFLING_TESTING
     BLADEFLING_EXE="bladefling" BLADEFLING_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
     BLADEFLING_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # The machine's files as they are (the tests make temporary folders and read
