@@ -2,6 +2,7 @@
 // refuses to compile anywhere else. It is the one door through which tests
 // look at engine internals directly (their classes live in engine/src, on the
 // include path of the tests' programs alone):
+//   - AudioSystem: the voices sounding, the listener's gain, the device;
 //   - UiModule: what a press at a screen point would reach (hitTest);
 //   - AdPresentation: the local ads' overlay and banner objects;
 //   - WorldState and its ContactTracker: the trigger pass beside Box2D's own;
@@ -15,6 +16,7 @@
 #error "engine/testing.hpp is for the tests' programs only"
 #endif
 
+#include "audio/audio_system.hpp"
 #include "core/float_text.hpp"
 #include "core/game_time.hpp"
 #include "gfx/font.hpp"

@@ -1,3 +1,5 @@
+#include "audio/audio_system.hpp"
+
 #include "services/ad_presentation.hpp"
 #include "ui/animation_module.hpp"
 #include "ui/ui_module.hpp"
