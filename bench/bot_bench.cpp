@@ -1,6 +1,12 @@
 // The bot's costliest thought: planning one shot, on fields of a few and of
 // many enemies, with a boss to park in and the life area block to pass through.
-#include "autoplay_aim.hpp"
+#include "aim.hpp"
+#include "rules.hpp"
+#include "scenes.hpp"
+
+#include "player/playerContoller.hpp"
+
+#include <engine/headless.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -8,12 +14,22 @@
 
 namespace {
 
-using namespace content::aim;
+using namespace bot::aim;
+
+// The hero's body, its shot and the walls as the play scene has them.
+Field playScene() {
+    engine::HeadlessRuntime runtime;
+    engine::Engine& e = runtime.engine();
+    e.store().setInt("level", 172);  // past the table: an empty field
+    e.store().setInt("levelfirst", 1);
+    content::registerScenes(e);
+    e.loadScene("Game");
+    runtime.step(2);
+    return bot::readRules(e, *e.findFirst<playerContoller>()).value().shot;
+}
 
 Field crowd(int enemies) {
-    Field f;
-    f.hero = {0, -4.3f};
-    f.rest = f.hero;
+    Field f = playScene();
     f.blade = 8;
     std::uint32_t r = 12345;
     auto next = [&] {

@@ -12,6 +12,7 @@
 #include "player/gravity.hpp"
 
 #include <engine/animator.hpp>
+#include <engine/det_math.hpp>
 #include <engine/engine.hpp>
 #include <engine/physics.hpp>
 
@@ -41,7 +42,7 @@ Template hitSparks(Color color) {
         constexpr int kSparks = 6;
         for (int i = 0; i < kSparks; ++i) {
             float a = 2 * kPi * static_cast<float>(i) / kSparks + 0.3f;
-            Vec3 dir{std::cos(a), std::sin(a), 0};
+            Vec3 dir{engine::det::cos(a), engine::det::sin(a), 0};
             std::string name = "spark" + std::to_string(i);
             auto& s = worldObject(e, name, meshes::quad(), mat, {0, 0, -0.9f}, {0.12f, 0.12f, 1}, &root);
             s.setLocalRotation(Quat::euler(0, 0, a * kRadToDeg + 45));
@@ -126,7 +127,7 @@ Template shards(Color color, int count) {
             float r = 0.35f + 0.25f * static_cast<float>(i % 3);
             std::string name = "shard" + std::to_string(i);
             Vec3 from{0, 0, -0.5f};
-            Vec3 to{std::cos(a) * r * 2.2f, std::sin(a) * r * 2.2f - 0.9f, -0.5f};
+            Vec3 to{engine::det::cos(a) * r * 2.2f, engine::det::sin(a) * r * 2.2f - 0.9f, -0.5f};
             auto& s = worldObject(e, name, meshes::cube(), mat, from, {0.14f, 0.14f, 0.14f}, &root);
             s.add<Spin>().degreesPerSecond = 360.0f + 90.0f * static_cast<float>(i);
             clip.tweens.push_back(Tween::position(name, from, to, 0, 0.9f, Ease::OutQuad));
@@ -177,7 +178,7 @@ Template coinBurst() {
             auto& c = worldObject(e, name, meshes::cylinder(), mat, {0, 0, -3}, {0.3f, 0.05f, 0.3f}, &root);
             c.setLocalRotation(Quat::euler(90, 0, 0));
             c.add<Spin>().degreesPerSecond = 400;
-            Vec3 to{std::cos(a) * 1.6f, std::sin(a) * 1.6f + 0.4f, -3};
+            Vec3 to{engine::det::cos(a) * 1.6f, engine::det::sin(a) * 1.6f + 0.4f, -3};
             clip.tweens.push_back(Tween::position(name, {0, 0, -3}, to, 0, 0.5f, Ease::OutBack));
             clip.tweens.push_back(Tween::scale(name, {0.3f, 0.05f, 0.3f}, {0.01f, 0.01f, 0.01f}, 0.6f, 0.4f));
         }

@@ -5,6 +5,7 @@
 #include "layout.hpp"
 #include "widgets.hpp"
 
+#include "common/field.hpp"
 #include "common/tags.hpp"
 #include "enemies/coinTarget.hpp"
 #include "enemies/rocketEnemy.hpp"
@@ -12,6 +13,7 @@
 #include "fx/Spin.hpp"
 
 #include <engine/animator.hpp>
+#include <engine/det_math.hpp>
 #include <engine/physics.hpp>
 
 #include <cmath>
@@ -140,7 +142,7 @@ SceneObject& buildLightning(Engine& e) {
             Vec3 d = to - from;
             auto& seg = worldObject(e, "seg" + std::to_string(i), meshes::quad(), bolt, (from + to) / 2,
                                     {0.08f, d.length(), 1}, &p);
-            seg.setLocalRotation(Quat::euler(0, 0, -std::atan2(d.x, -d.y) * kRadToDeg));
+            seg.setLocalRotation(Quat::euler(0, 0, -engine::det::atan2(d.x, -d.y) * kRadToDeg));
             from = to;
         }
         flicker.tweens.push_back(Tween::activation(p.name(), pose == 0, 0.0f));
@@ -178,12 +180,13 @@ Field buildField(Engine& e) {
     volume(e, "leftTrigger", tags::leftTrigger, {layout::wallX - 0.45f, 1.0f, 0}, {0.6f, 9.0f, 1});
 
     // The attack line.
-    auto& line = volume(e, "attackLine", tags::downBlock, {0, layout::attackLineY, 0}, {2 * layout::wallX, 0.5f, 1});
+    auto& line = volume(e, "attackLine", tags::downBlock, {0, field::attackHeight, 0},
+                        {2 * layout::wallX, layout::attackLineHeight, 1});
     (void)line;
     worldObject(e, "attackLineGlow", meshes::quad(), flatMaterial(Color{1, 0.25f, 0.3f, 0.9f}, true),
-                {0, layout::attackLineY - 0.45f, 0.3f}, {2 * layout::wallX - t, 0.05f, 1});
+                {0, field::attackHeight - 0.45f, 0.3f}, {2 * layout::wallX - t, 0.05f, 1});
     worldObject(e, "dangerZone", meshes::quad(), flatMaterial(Color{1, 0.2f, 0.3f, 0.08f}, true),
-                {0, layout::attackLineY - 1.0f, 0.5f}, {2 * layout::wallX - t, 1.1f, 1});
+                {0, field::attackHeight - 1.0f, 0.5f}, {2 * layout::wallX - t, 1.1f, 1});
 
     // Where a boss stops coming down, and the line that turns the bonus star's
     // collider into a trigger.
@@ -220,7 +223,7 @@ Field buildField(Engine& e) {
 
     // The revive barrier and its burst.
     f.revBlock =
-        &volume(e, "revBlock", tags::revBlock, {0, layout::attackLineY + 0.4f, 0}, {2 * layout::wallX, 1.6f, 1});
+        &volume(e, "revBlock", tags::revBlock, {0, field::attackHeight + 0.4f, 0}, {2 * layout::wallX, 1.6f, 1});
     worldObject(e, "barrier", meshes::quad(), flatMaterial(Color{0.3f, 0.85f, 1, 0.22f}, true), {0, 0, 0.2f}, {1, 1, 1},
                 f.revBlock);
     f.revBlock->setActive(false);

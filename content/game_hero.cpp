@@ -46,24 +46,24 @@ Hero buildHero(Engine& e, const Field& f) {
     hero.setTag(tags::player);
     hero.setLocalPosition(layout::heroRest);
     auto& rb = hero.add<RigidBody>();
-    rb.mass = 1.2f;
+    rb.mass = layout::heroMass;
     rb.gravityScale = 0;
-    rb.linearDamping = 1.2f;
+    rb.linearDamping = layout::heroDamping;
     rb.continuous = true;
     rb.freezeRotation = true;
     auto& col = hero.add<CircleCollider>();
     col.radius = layout::heroRadius;
-    col.restitution = 0.9f;
+    col.restitution = layout::heroRestitution;
     col.friction = 0;
     h.body = &col;
 
     auto& blade = e.createObject("blade", &hero);
     blade.setTag(tags::blade);
     auto& bladeCol = blade.add<CircleCollider>();
-    bladeCol.radius = layout::heroRadius + 0.06f;
+    bladeCol.radius = layout::bladeRadius;
     bladeCol.isTrigger = true;
     blade.add<Spin>().degreesPerSecond = -540;
-    h.parts = buildBladedDisc(e, blade, layout::heroRadius + 0.06f);
+    h.parts = buildBladedDisc(e, blade, layout::bladeRadius);
     addSkin(hero, h.parts);  // in the skin chosen in the shop
     worldObject(e, "core", meshes::sphere(), glowMaterial(Color::rgb(0x1b2350), palette::cyan, 0.6f), {0, 0, -0.15f},
                 {0.34f, 0.34f, 0.34f}, &hero);
@@ -71,7 +71,7 @@ Hero buildHero(Engine& e, const Field& f) {
     auto& pc = hero.add<playerContoller>();
     h.controller = &pc;
     pc.anim = &hero.add<Animator>(heroAnimation());
-    pc.shootValue = 15;
+    pc.shootValue = playerContoller::kLaunchStrength;
     pc.starValue = layout::heroRest;
     pc.topBlockShader = f.topWall;
     pc.leftBlockShader = f.leftWall;

@@ -16,7 +16,13 @@ inline constexpr float floorY = -6.4f;  // a floor below the hero keeps it in th
 
 inline constexpr engine::Vec3 heroRest{0.0f, -4.3f, 0.0f};
 inline constexpr float heroRadius = 0.5f;
-inline constexpr float attackLineY = -2.3f;
+// The hero's body: what the launch, the damping and the bounces make of a shot.
+inline constexpr float heroMass = 1.2f;
+inline constexpr float heroDamping = 1.2f;
+inline constexpr float heroRestitution = 0.9f;  // the walls' is lower: a bounce keeps the hero's
+inline constexpr float bladeRadius = heroRadius + 0.06f;
+// The attack line's volume is centred where enemies are pinned (field::attackHeight).
+inline constexpr float attackLineHeight = 0.5f;
 inline constexpr float spawnY = 5.1f;  // just under the top wall
 // By the left wall, clear of the middle where the enemies come down: its
 // field heals whatever stands in it, and the hero bounces through it off the wall.

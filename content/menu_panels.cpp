@@ -4,6 +4,7 @@
 #include "kit.hpp"
 #include "widgets.hpp"
 
+#include "economy/shopPrices.hpp"
 #include "menus/LangDropDown.hpp"
 
 #include <string>
@@ -167,10 +168,9 @@ ShopPanel buildShopPanel(Engine& e) {
     const auto& m = skinMaterials();
     translated(uiLabel(e, "skinsTitle", &card, "Skins", 28, Anchor::Top, {460, 40}, {0, -444}, palette::white, true),
                "skins");
-    const int prices[] = {0, 500, 1000, 1500, 3000, 5000, 8000};
     for (int i = 0; i < 7; ++i) {
         ShopPanel::Skin& s = p.skins[static_cast<std::size_t>(i)];
-        s.price = prices[i];
+        s.price = shopPrices::kSkins[static_cast<std::size_t>(i)];
         const float x = -192 + 64.0f * static_cast<float>(i);
         auto& cell = uiObject(e, "skin" + std::to_string(i), &card, Anchor::Top, {62, 190}, {x, -500});
         // A ring round the skin being worn.
@@ -322,6 +322,66 @@ SettingsPanel buildSettingsPanel(Engine& e) {
     p.close = &translated(clickable(uiButton(e, "close", &sp, "OK", Anchor::Bottom, {200, 60}, {0, 20},
                                              Color::rgb(0x6a7cff), palette::white, 28)),
                           "ok");
+    p.plate = &sp;
+    return p;
+}
+
+BackupPanels buildBackupPanels(Engine& e, SceneObject& settingsPlate) {
+    BackupPanels p;
+    const Color quiet = Color::rgb(0x59607f);
+    p.exportButton = &translated(clickable(uiButton(e, "exportProgress", &settingsPlate, "Export", Anchor::Top,
+                                                    {100, 46}, {-175, -562}, quiet, palette::white, 18)),
+                                 "exportProgress");
+    p.importButton = &translated(clickable(uiButton(e, "importProgress", &settingsPlate, "Import", Anchor::Top,
+                                                    {100, 46}, {175, -562}, quiet, palette::white, 18)),
+                                 "importProgress");
+
+    auto& message = uiScreen(e, "backupMessage", 9);
+    p.message = &message;
+    auto& mplate = uiImage(e, "plate", &message, Anchor::Center, {460, 280}, {}, palette::panel, 28);
+    p.messageText =
+        &uiLabel(e, "text", &mplate.object(), "", 20, Anchor::Top, {420, 150}, {0, -28}, palette::white, false);
+    p.messageText->wrap = true;
+    p.messageOk = &translated(clickable(uiButton(e, "ok", &mplate.object(), "OK", Anchor::Bottom, {160, 60}, {0, 26},
+                                                 Color::rgb(0x6a7cff), palette::white, 26)),
+                              "ok");
+    addEntrance(message, {"plate"});
+    message.setActive(false);
+
+    auto& files = uiScreen(e, "backupFiles", 9);
+    p.files = &files;
+    auto& fplate = uiImage(e, "plate", &files, Anchor::Center, {460, 480}, {}, palette::panel, 28);
+    translated(uiLabel(e, "title", &fplate.object(), "Import progress", 30, Anchor::Top, {420, 56}, {0, -22},
+                       palette::gold, true),
+               "importTitle");
+    for (int i = 0; i < 4; ++i)
+        p.fileButtons.push_back(
+            &clickable(uiButton(e, "file" + std::to_string(i), &fplate.object(), "", Anchor::Top, {380, 56},
+                                {0, -96 - 68.0f * static_cast<float>(i)}, palette::cyan, palette::ink, 20)));
+    p.filesCancel = &translated(clickable(uiButton(e, "cancel", &fplate.object(), "Cancel", Anchor::Bottom, {180, 60},
+                                                   {0, 24}, quiet, palette::white, 24)),
+                                "cancel");
+    addEntrance(files, {"plate"});
+    files.setActive(false);
+
+    auto& confirm = uiScreen(e, "backupConfirm", 9);
+    p.confirm = &confirm;
+    auto& cplate = uiImage(e, "plate", &confirm, Anchor::Center, {460, 320}, {}, palette::panel, 28);
+    p.confirmText =
+        &uiLabel(e, "question", &cplate.object(), "", 24, Anchor::Top, {420, 100}, {0, -28}, palette::white, true);
+    p.confirmText->wrap = true;
+    translated(uiLabel(e, "warning", &cplate.object(), "The progress now kept is replaced for good.", 20, Anchor::Top,
+                       {400, 60}, {0, -136}, palette::muted),
+               "importWarning")
+        .wrap = true;
+    p.yes = &translated(clickable(uiButton(e, "yes", &cplate.object(), "Yes", Anchor::Bottom, {160, 64}, {-90, 30},
+                                           palette::red, palette::white, 28)),
+                        "yes");
+    p.no = &translated(clickable(uiButton(e, "no", &cplate.object(), "No", Anchor::Bottom, {160, 64}, {90, 30},
+                                          palette::green, palette::ink, 28)),
+                       "no");
+    addEntrance(confirm, {"plate"});
+    confirm.setActive(false);
     return p;
 }
 

@@ -13,6 +13,7 @@
 #include <engine/ui.hpp>
 
 #include <array>
+#include <vector>
 
 namespace content {
 
@@ -80,8 +81,29 @@ struct SettingsPanel {
     engine::Button* moreGames = nullptr;
     engine::Button* resetProgress = nullptr;
     engine::Button* close = nullptr;
+    engine::SceneObject* plate = nullptr;
 };
 SettingsPanel buildSettingsPanel(engine::Engine& e);
+
+// The player's copy of the progress: Export and Import beside Reset progress
+// on the settings' plate, a panel of news (where the file went, why one was
+// refused), the files to import and the question before one replaces the
+// progress. Made after the rest of the menu.
+struct BackupPanels {
+    engine::Button* exportButton = nullptr;
+    engine::Button* importButton = nullptr;
+    engine::SceneObject* message = nullptr;
+    engine::TextLabel* messageText = nullptr;
+    engine::Button* messageOk = nullptr;
+    engine::SceneObject* files = nullptr;
+    std::vector<engine::Button*> fileButtons;
+    engine::Button* filesCancel = nullptr;
+    engine::SceneObject* confirm = nullptr;
+    engine::TextLabel* confirmText = nullptr;
+    engine::Button* yes = nullptr;
+    engine::Button* no = nullptr;
+};
+BackupPanels buildBackupPanels(engine::Engine& e, engine::SceneObject& settingsPlate);
 
 // The studio's other game.
 struct QuessaPanel {

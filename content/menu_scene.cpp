@@ -12,6 +12,7 @@
 #include "economy/materialCahnce.hpp"
 #include "economy/shopManager.hpp"
 #include "menus/Quit.hpp"
+#include "menus/progressBackup.hpp"
 #include "menus/settings.hpp"
 #include "menus/settings1.hpp"
 #include "menus/zendaLogoCTRL.hpp"
@@ -179,6 +180,23 @@ void buildMenuScene(Engine& e) {
     studioPanel.close->addClickHandler([&studio] { studio.zendalogoClose(); });
     studio.zendaPanel = studioPanel.anim;
     studio.ZendalogoPanel = studioPanel.root;
+
+    // Last, so that everything above keeps its place in the scene's order.
+    BackupPanels backup = buildBackupPanels(e, *set.plate);
+    auto& copies = e.createObject("ProgressBackup").add<progressBackup>();
+    copies.messagePanel = backup.message;
+    copies.messageTXT = backup.messageText;
+    copies.importPanel = backup.files;
+    copies.fileButtons = backup.fileButtons;
+    copies.confirmPanel = backup.confirm;
+    copies.confirmTXT = backup.confirmText;
+    backup.exportButton->addClickHandler([&copies] { copies.ExportProgress(); });
+    backup.importButton->addClickHandler([&copies] { copies.OpenImport(); });
+    for (std::size_t i = 0; i < backup.fileButtons.size(); ++i)
+        backup.fileButtons[i]->addClickHandler([&copies, i] { copies.ChooseImport(static_cast<int>(i)); });
+    backup.yes->addClickHandler([&copies] { copies.ConfirmImport(); });
+    for (Button* close : {backup.messageOk, backup.filesCancel, backup.no})
+        close->addClickHandler([&copies] { copies.CloseBackupPanels(); });
 }
 
 }  // namespace content

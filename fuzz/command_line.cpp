@@ -1,6 +1,6 @@
 // The command line's values: any text is read without undefined behaviour,
 // and what is taken is in range and is what the text says.
-#include "cli_values.hpp"
+#include <engine/cli_values.hpp>
 
 #include <cmath>
 #include <cstdint>

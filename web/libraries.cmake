@@ -1,13 +1,13 @@
 # The libraries of the browser build, under the same target names the desktop
-# build finds on the system. Box2D and SQLite are compiled from Debian's source
-# packages (scripts/setup unpacks them into .cache/debian-src); GL, OpenAL and
-# the window come with emscripten; header-only libraries from Debian's packages.
+# build finds on the system. SQLite is compiled from Debian's source package
+# (scripts/setup unpacks it into .cache/debian-src), as Box2D is on both
+# platforms (engine/box2d/box2d.cmake); GL, OpenAL and the window come with
+# emscripten; header-only libraries from Debian's packages.
 
 set(BLADEFLING_DEBIAN_SRC "${CMAKE_SOURCE_DIR}/.cache/debian-src" CACHE PATH "Unpacked Debian source packages")
-set(box2d_src "${BLADEFLING_DEBIAN_SRC}/box2d-2.4.1")
 file(GLOB sqlite_src_dirs "${BLADEFLING_DEBIAN_SRC}/sqlite3-3.*")
-if(NOT EXISTS "${box2d_src}/src" OR NOT sqlite_src_dirs)
-  message(FATAL_ERROR "The Box2D 2.4.1 and SQLite sources are missing from ${BLADEFLING_DEBIAN_SRC}: run scripts/setup")
+if(NOT sqlite_src_dirs)
+  message(FATAL_ERROR "The SQLite sources are missing from ${BLADEFLING_DEBIAN_SRC}: run scripts/setup")
 endif()
 list(GET sqlite_src_dirs 0 sqlite_src)
 
@@ -32,6 +32,7 @@ set(sysinc "${CMAKE_BINARY_DIR}/sysinc")
 file(MAKE_DIRECTORY "${sysinc}/GL")
 file(COPY /usr/include/GL/glcorearb.h DESTINATION "${sysinc}/GL")
 file(CREATE_LINK /usr/include/nlohmann "${sysinc}/nlohmann" SYMBOLIC)
+file(CREATE_LINK /usr/include/CLI "${sysinc}/CLI" SYMBOLIC)
 
 add_library(Threads::Threads INTERFACE IMPORTED)  # no threads on the page
 
@@ -47,13 +48,8 @@ add_library(PkgConfig::OPENAL INTERFACE IMPORTED)
 target_link_options(PkgConfig::OPENAL INTERFACE -lopenal)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${sysinc}")
-
-file(GLOB_RECURSE box2d_sources "${box2d_src}/src/*.cpp")
-add_library(box2d_web STATIC ${box2d_sources})
-target_include_directories(box2d_web SYSTEM PUBLIC "${box2d_src}/include")
-target_include_directories(box2d_web PRIVATE "${box2d_src}/src")
-target_compile_options(box2d_web PRIVATE -w)
-add_library(box2d::box2d ALIAS box2d_web)
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE "${sysinc}")
 
 # SQLite's one-file form is generated from its source tree (needs tclsh).
 set(sqlite_gen "${CMAKE_BINARY_DIR}/sqlite")

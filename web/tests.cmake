@@ -1,4 +1,4 @@
-# The engine's, the game's and the content's test programs, built for the browser's
+# The engine's, the game's, the content's and the bot's test programs, built for the browser's
 # WebAssembly and run on node, so the rules are checked on the platform the
 # players have. Left out are only the tests of what the page cannot have:
 # other processes (fork, the desktop browser launcher), threads, and the
@@ -14,6 +14,8 @@ set(web_test_filter_engine
   "StoreFile.AWriterKilledRightAfterWritingLosesNothing"
   "StoreFile.AKillAtAnyDiskWriteOfATransactionLeavesAllOrNone"
   "StoreFile.AReadOnlyStoreIsLoadedWithOneWarning"
+  # a second game on one store: the desktop's lock file (the page keeps a lock of its own)
+  "StoreFile.ASecondGameOnOneStoreReadsItAndNeverWritesIt"
   "ScheduleTest.RoutineWaitsForAPendingValueCompletedElsewhere"
   "ApplicationTest.TheBrowserGetsTheAddressAsOneArgumentWithoutAShell"
   # OpenAL Soft's wave-file output: the page's OpenAL is the browser's Web Audio
@@ -57,6 +59,7 @@ endfunction()
 bladefling_web_test(engine engine nlohmann_json::nlohmann_json box2d::box2d)
 bladefling_web_test(game content)
 bladefling_web_test(content content)
+bladefling_web_test(bot bot)
 
 # The bundle in headless Chromium (web/tests), against a loopback server.
 # Its packages come from web/package-lock.json (scripts/setup: npm ci).

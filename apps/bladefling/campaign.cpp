@@ -1,5 +1,6 @@
 #include "campaign.hpp"
 
+#include <engine/cli_values.hpp>
 #include "campaign_report.hpp"
 #include "campaign_seed.hpp"
 
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -29,6 +31,10 @@
 namespace campaign {
 
 namespace {
+
+// The most --level-minutes and --hours take: far past any campaign, and
+// finite, so that every limit is a time the game can reach.
+constexpr double kMaxLimit = 1e6;
 
 using json = nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
@@ -205,8 +211,16 @@ public:
                           std::string(static_cast<std::size_t>(kWidth - filled), '.') + "]";
         std::string line = "campaign " + bar + " " + std::to_string(static_cast<int>(fraction * 100)) + "%" + per +
                            "  " + clockText(elapsed);
-        if (fraction > 0.02 && fraction < 1)
+        const bool allDone = std::all_of(seeds.begin(), seeds.end(), [](const Seed& s) { return s.done; });
+        if (allDone) {
+            // The last line: what came of the seeds, in place of a time left.
+            std::map<std::string, int> results;
+            for (const Seed& s : seeds) ++results[s.summary.value("result", std::string("?"))];
+            line += ", done:";
+            for (const auto& [result, count] : results) line += " " + std::to_string(count) + " " + result;
+        } else if (fraction > 0.02 && fraction < 1) {
             line += ", about " + clockText(elapsed * (1 - fraction) / fraction) + " left";
+        }
         if (tty_) {
             std::fprintf(stderr, "\r%-*s", static_cast<int>(std::max<std::size_t>(width_, line.size())), line.c_str());
             width_ = line.size();
@@ -243,24 +257,34 @@ bool requested(int argc, char** argv) {
 int run(int argc, char** argv) {
     CLI::App app{"bladefling --campaign: the bot plays every level from a fresh store, once per seed"};
     bool campaignFlag = false;
-    int seedCount = 3;
-    int jobs = 0;
+    std::string seedsText = "3", jobsText, lastLevelText, levelMinutesText, hoursText;
     std::string out = "campaign";
     SeedLimits limits;
-    double levelMinutes = limits.levelSeconds / 60, hours = limits.totalSeconds / 3600;
+    // Every number is read whole by the shared strict parsers: decimal only,
+    // finite, in range, with the bound in the message as it is written here.
+    auto whole = [](std::int64_t lo, std::int64_t hi) {
+        return cli::validator([lo, hi](std::string_view t, std::string& why) { return cli::integer(t, lo, hi, why); });
+    };
+    auto above0 = [](std::string_view t, std::string& why) { return cli::real(t, 0, kMaxLimit, why, true); };
     app.add_flag("--campaign", campaignFlag, "play the campaign");
-    app.add_option("--seeds", seedCount, "seeds 1 to N")->check(CLI::Range(1, 1000));
+    app.add_option("--seeds", seedsText, "seeds 1 to N")->check(whole(1, 1000));
     app.add_option("--out", out, "folder for campaign.json, campaign.svg and campaign.md");
-    app.add_option("--jobs", jobs, "seeds played at once (default: one per core, at most the seeds)")
-        ->check(CLI::Range(1, 256));
-    app.add_option("--last-level", limits.lastLevel, "stop once this level is won (170: the whole game)")
-        ->check(CLI::Range(1, 170));
-    app.add_option("--level-minutes", levelMinutes, "game minutes a level may take before the run counts as stalled")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--hours", hours, "game hours a seed may take in all")->check(CLI::PositiveNumber);
+    app.add_option("--jobs", jobsText, "seeds played at once (default: one per core, at most the seeds)")
+        ->check(whole(1, 256));
+    app.add_option("--last-level", lastLevelText, "stop once this level is won (170: the whole game)")
+        ->check(whole(1, 170));
+    app.add_option("--level-minutes", levelMinutesText,
+                   "game minutes a level may take before the run counts as stalled")
+        ->check(cli::validator(above0));
+    app.add_option("--hours", hoursText, "game hours a seed may take in all")->check(cli::validator(above0));
     CLI11_PARSE(app, argc, argv);
-    limits.levelSeconds = levelMinutes * 60;
-    limits.totalSeconds = hours * 3600;
+    // Every value has passed its check; these readings cannot fail.
+    std::string why;
+    const int seedCount = static_cast<int>(*cli::integer(seedsText, 1, 1000, why));
+    int jobs = jobsText.empty() ? 0 : static_cast<int>(*cli::integer(jobsText, 1, 256, why));
+    if (!lastLevelText.empty()) limits.lastLevel = static_cast<int>(*cli::integer(lastLevelText, 1, 170, why));
+    if (!levelMinutesText.empty()) limits.levelSeconds = *above0(levelMinutesText, why) * 60;
+    if (!hoursText.empty()) limits.totalSeconds = *above0(hoursText, why) * 3600;
 
     std::error_code ec;
     std::filesystem::create_directories(out, ec);

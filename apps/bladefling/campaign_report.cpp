@@ -171,7 +171,13 @@ std::string chartSvg(const json& runs) {
     const double W = 1200, left = 80, right = 30, plotW = W - left - right;
     const double topY = 104, topH = 380;                 // game minutes per level, log scale
     const double goldY = topY + topH + 90, goldH = 200;  // gold over the campaign
-    const double H = goldY + goldH + 70;
+    // The legend, under the gold: as many entries a row as fit, as many rows as it takes.
+    constexpr double kLegendW = 250, kLegendRowH = 20;
+    const std::size_t seedCount = runs["seeds"].size();
+    const std::size_t perRow = std::max<std::size_t>(1, static_cast<std::size_t>((plotW - 10) / kLegendW));
+    const std::size_t legendRows = std::max<std::size_t>(1, (seedCount + perRow - 1) / perRow);
+    const double legendY = goldY + goldH + 70 - 16;
+    const double H = legendY + 16 + kLegendRowH * static_cast<double>(legendRows - 1);
     // From 3 s up to the decade above the slowest level, at least 10 min.
     double slowest = 0;
     for (const json& seed : runs["seeds"])
@@ -257,7 +263,7 @@ std::string chartSvg(const json& runs) {
     }
 
     // One line per seed in each panel, with its markers.
-    int index = 0;
+    std::size_t index = 0;
     for (const json& seed : runs["seeds"]) {
         const char* c = colours[index % 6];
         std::ostringstream time, gold;
@@ -288,7 +294,8 @@ std::string chartSvg(const json& runs) {
             }
         }
         // Legend.
-        const double lx = left + 10 + 250 * index, ly = H - 16;
+        const double lx = left + 10 + kLegendW * static_cast<double>(index % perRow);
+        const double ly = legendY + kLegendRowH * static_cast<double>(index / perRow);
         s << "<line x1=\"" << lx << "\" y1=\"" << ly - 4 << "\" x2=\"" << lx + 24 << "\" y2=\"" << ly - 4
           << "\" stroke=\"" << c << "\" stroke-width=\"3\"/>\n";
         s << "<text x=\"" << lx + 30 << "\" y=\"" << ly << "\">seed " << seed.value("seed", 0) << ": "
@@ -320,8 +327,10 @@ std::string reportMarkdown(const json& runs) {
            << t.value("levelsWon", 0) << " | " << fixed(seed.value("gameSeconds", 0.0) / 3600, 2) << " | "
            << fixed(seed.value("wallSeconds", 0.0), 0) << " | " << t.value("attempts", 0) << " | "
            << t.value("gameOvers", 0) << " | " << t.value("revives", 0) << " | " << t.value("rewardVideos", 0) << " | "
-           << grouped(t.value("goldEarned", 0LL)) << " | " << grouped(t.value("goldSpent", 0LL)) << " | "
-           << seed["final"].value("bladeDamage", 0) + 1 << " |\n";
+           << grouped(t.value("goldEarned", 0LL)) << " | " << grouped(t.value("goldSpent", 0LL))
+           << " | "
+           // The stored upgrade level, as campaign.json, the shop and the game's log give it.
+           << seed["final"].value("bladeDamage", 0) << " |\n";
     }
     md << "\n";
     for (const json& seed : seeds) {
@@ -365,7 +374,7 @@ std::string reportMarkdown(const json& runs) {
 
     md << "\n## The hardest ten levels\n\n";
     md << "Ranked by the game time the bot needed, averaged over the seeds; a level some seed did not win comes first. "
-          "B is the blade's damage per hit (upgrades + 1) when the level started.\n\n";
+          "B is the points one blade hit takes when the level started: the blade damage + 1.\n\n";
     md << "| level | mean time | attempts | game overs | revives | B | what it holds |\n";
     md << "|---|---|---|---|---|---|---|\n";
     for (const Hard& h : hard) {

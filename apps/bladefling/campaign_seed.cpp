@@ -1,19 +1,19 @@
 #include "campaign_seed.hpp"
 
 #include "autoplay.hpp"
-#include "scenes.hpp"
+#include "boot_hooks.hpp"
 
-#include "common/GameSettings.hpp"
 #include "level/levelManager.hpp"
 #include "level/levelTable.hpp"
 #include "level/playerLife.hpp"
 #include "powerups/gameControl.hpp"
 
 #include <engine/engine.hpp>
+#include <engine/frame_loop.hpp>
 #include <engine/http.hpp>
+#include <engine/launch.hpp>
 #include <engine/local_ads.hpp>
 #include <engine/log.hpp>
-#include <engine/platform.hpp>
 #include <engine/ref.hpp>
 
 #include <array>
@@ -296,35 +296,41 @@ private:
 }  // namespace
 
 json playSeed(std::uint64_t seed, const SeedLimits& limits, const SeedEvents& events) {
-    engine::Engine engine;
-    engine.random().seed(seed);
-    engine::PlatformOptions options;
-    options.headless = true;
-    engine::installModules(engine, options);
-    GameSettings::install(engine, GameSettings{});
-    // The daily chest asks a network clock in the menu; a campaign stays off
-    // the network: every request is answered at once as a failure, so that a
-    // seed plays the same game on any machine.
-    if (auto* http = engine.module<engine::Http>())
-        http->setStandIn([](const std::string&) -> std::optional<engine::HttpResponse> {
-            engine::HttpResponse offline;
-            offline.error = "the campaign plays off the network";
-            return offline;
-        });
-    content::registerScenes(engine);
-    content::addAutoplay(engine);
-    engine.loadScene(0);
+    engine::Launch launch;
+    launch.headless = true;
+    launch.seed = seed;
+    launch.autoplay = true;
+    launch.frameTime = kFrameTime;
+    launch.timeEndpoint = GameSettings{}.timeEndpoint;  // asked of the stand-in below, never of the network
+    engine::BootHooks hooks = bot::withAutoplay(content::bootHooks());
+    hooks.install = [install = hooks.install](engine::Engine& e, const engine::LaunchSettings& where) {
+        install(e, where);
+        // The daily chest asks a network clock in the menu; a campaign stays off
+        // the network: every request is answered at once as a failure, so that a
+        // seed plays the same game on any machine.
+        if (auto* http = e.module<engine::Http>())
+            http->setStandIn([](const std::string&) -> std::optional<engine::HttpResponse> {
+                engine::HttpResponse offline;
+                offline.error = "the campaign plays off the network";
+                return offline;
+            });
+    };
+    engine::BootResult booted = engine::boot(launch, hooks);
+    engine::Engine& engine = booted.run->engine();
 
     Watch watch(engine, limits, events);
     double lastProgress = 0;
-    for (;;) {
-        engine.frame(kFrameTime);
-        if (!watch.afterFrame()) break;
+    engine::FrameLoopHooks loop;
+    loop.afterFrame = [&] {
+        if (!watch.afterFrame()) return false;
         if (events.progress && engine.gameClock() - lastProgress >= 60) {
             lastProgress = engine.gameClock();
             events.progress(watch.level(), lastProgress);
         }
-    }
+        return true;
+    };
+    // The watch ends the run, whatever the game asks.
+    engine::runFrameLoop(engine, nullptr, {.frameTime = kFrameTime, .untilQuit = false}, std::move(loop));
     return watch.finish(seed);
 }
 

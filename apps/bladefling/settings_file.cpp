@@ -1,6 +1,7 @@
 #include "settings_file.hpp"
 
 #include <engine/log.hpp>
+#include <engine/text_file.hpp>
 
 #include <cstdint>
 #include <cstdlib>
@@ -251,11 +252,9 @@ bool parseSettings(std::string_view text, GameSettings& settings, std::string& w
 }
 
 void readSettingsFile(const std::string& path, GameSettings& settings, engine::Log& log) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string why = in.bad() ? "it cannot be read" : "";
-    if (why.empty() && parseSettings(text, settings, why)) return;
+    engine::TextFile file = engine::readTextFile(path, kMaxSettingsBytes);
+    if (file.missing) return;
+    std::string why = file.error;
+    if (why.empty() && parseSettings(file.text, settings, why)) return;
     log.error("settings: cannot read " + path + ": " + why + "; using the defaults");
 }

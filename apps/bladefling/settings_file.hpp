@@ -8,8 +8,12 @@
 
 #include <engine/log.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+// A settings file is a few lines; anything longer is refused unread.
+constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 
 // The settings file's usual place: $XDG_CONFIG_HOME/bladefling/settings.toml.
 std::string defaultSettingsPath();

@@ -1,6 +1,7 @@
 #include "fx/CameraJolt.hpp"
 
 #include <engine/camera.hpp>
+#include <engine/det_math.hpp>
 #include <engine/engine.hpp>
 
 #include <algorithm>
@@ -22,7 +23,7 @@ void CameraJolt::frameStep() {
     strength_ = std::max(0.0f, strength_ - dt / duration);
     // Squared, so a jolt starts hard and settles softly.
     const float a = amplitude * strength_ * strength_;
-    camera_->viewShake = {a * std::sin(clock_ * 61.0f), a * std::sin(clock_ * 83.0f + 1.7f), 0.0f};
+    camera_->viewShake = {a * engine::det::sin(clock_ * 61.0f), a * engine::det::sin(clock_ * 83.0f + 1.7f), 0.0f};
 }
 
 void CameraJolt::onDisable() {

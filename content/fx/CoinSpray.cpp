@@ -3,6 +3,7 @@
 #include "fx/GoldCounter.hpp"
 
 #include <engine/camera.hpp>
+#include <engine/det_math.hpp>
 #include <engine/engine.hpp>
 #include <engine/ui.hpp>
 
@@ -43,7 +44,8 @@ void CoinSpray::frameStep() {
         // A fan of curves: each coin swings out to its own side first.
         const float a =
             3.14159265f * (0.15f + 0.7f * (n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.5f));
-        const engine::Vec3 bend = from_ + engine::Vec3{std::cos(a) * 2.2f, std::sin(a) * 1.4f - 0.6f, 0};
+        const engine::Vec3 bend =
+            from_ + engine::Vec3{engine::det::cos(a) * 2.2f, engine::det::sin(a) * 1.4f - 0.6f, 0};
         const float u = t * t * (3 - 2 * t);  // slow out, quick in, slow landing
         const engine::Vec3 p = from_ * ((1 - u) * (1 - u)) + bend * (2 * u * (1 - u)) + to * (u * u);
         coin->setPosition(p);

@@ -1,6 +1,7 @@
 #include "fx/FieldCamera.hpp"
 
 #include <engine/camera.hpp>
+#include <engine/det_math.hpp>
 #include <engine/engine.hpp>
 #include <engine/ui.hpp>
 
@@ -23,8 +24,8 @@ void FieldCamera::frameStep() {
         camera_->fieldOfView = fieldOfView_;
         return;
     }
-    const float half = std::tan(fieldOfView_ * 0.5f * engine::kDegToRad) * reference / aspect;
-    camera_->fieldOfView = 2.0f * std::atan(half) * engine::kRadToDeg;
+    const float half = engine::det::tan(fieldOfView_ * 0.5f * engine::kDegToRad) * reference / aspect;
+    camera_->fieldOfView = 2.0f * engine::det::atan(half) * engine::kRadToDeg;
 }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 
 #include "menus/AudioManager.hpp"
 
+#include <engine/det_math.hpp>
 #include <engine/engine.hpp>
 
 #include <algorithm>
@@ -48,7 +49,7 @@ void ShopFeedback::frameStep() {
         it->left = std::max(0.0f, it->left - dt);
         const float t = 1.0f - it->left / kShake;
         // Side to side, dying away.
-        it->rect->offset = {it->rest.x + 9.0f * std::sin(t * 6.0f * 3.14159265f) * (1.0f - t), it->rest.y};
+        it->rect->offset = {it->rest.x + 9.0f * engine::det::sin(t * 6.0f * 3.14159265f) * (1.0f - t), it->rest.y};
         if (it->left <= 0) {
             it->rect->offset = it->rest;
             it = shakes_.erase(it);

@@ -144,7 +144,7 @@ void DailyReworde::cahncegoldAnimControl() {
 
 void DailyReworde::Getgold() { claim(chestGold); }
 
-void DailyReworde::GetRewardedGold() { claim(engine::wrap::mul(chestGold, 2)); }
+void DailyReworde::GetRewardedGold() { claim(engine::saturate::mul(chestGold, 2)); }
 
 void DailyReworde::claim(int amount) {
     {
@@ -156,7 +156,10 @@ void DailyReworde::claim(int amount) {
         if (myInventory) myInventory->ChangeGold(amount);
         if (lastDate_) {
             const auto since = static_cast<std::int64_t>(gameClock() - lastDateClock_);
-            engine().store().setText(keys::oldtime, engine::formatHttpDate(*lastDate_ + engine::TimeSpan(since)));
+            // A date the next start could not read (past the year 9999) is
+            // not stored: the last good one stays.
+            const std::string claimed = engine::formatHttpDate(*lastDate_ + engine::TimeSpan(since));
+            if (engine::parseHttpDate(claimed)) engine().store().setText(keys::oldtime, claimed);
         }
     }
     chestGold = 0;

@@ -18,6 +18,15 @@ void inventory::onCreate() {
     goldTXT = labelNamed(names::goldLevelTXT);
     newLevelGold = labelNamed(names::newLevelGold);
     matColorInvventoryValu = engine().store().getInt(keys::matColorInvventoryValu);
+    // The first inventory of a run pays what a win still owed when the last
+    // run ended, once, before anything reads the gold.
+    auto& store = engine().store();
+    if (instance == nullptr && store.has(keys::goldDue)) {
+        auto step = store.transaction();
+        gold = store.getInt(keys::goldsave);
+        ChangeGold(store.getInt(keys::goldDue));
+        store.remove(keys::goldDue);
+    }
 }
 
 void inventory::onStart() {
@@ -74,7 +83,7 @@ void inventory::ChanceSoundValue(int soundNumber) {
 float inventory::GetsoundValue() const { return static_cast<float>(soundValue); }
 
 void inventory::ChanceBladeDamage(int rcnumber) {
-    bladeDamage = engine::wrap::add(bladeDamage, rcnumber);
+    bladeDamage = engine::saturate::add(bladeDamage, rcnumber);
     engine().log().message("New Blade Damage" + engine::toText(bladeDamage));
     engine().store().setInt(keys::bladeDamage, bladeDamage);
 }
@@ -105,7 +114,7 @@ void inventory::Changelightning(float psnumber) {
 float inventory::Getlightning() const { return lightning; }
 
 void inventory::ChangeGold(int sayi) {
-    gold = engine::wrap::add(gold, sayi);
+    gold = engine::saturate::add(gold, sayi);
     engine().log().message("Add Gold:" + engine::toText(gold));
     engine().store().setInt(keys::goldsave, gold);
 }

@@ -1,6 +1,7 @@
 #include "economy/shopManager.hpp"
 
 #include "economy/inventory.hpp"
+#include "economy/shopPrices.hpp"
 #include "economy/storedKeys.hpp"
 
 #include <engine/engine.hpp>
@@ -11,11 +12,10 @@
 
 namespace {
 
-constexpr int kStartingPrice = 250;
-constexpr int kBladeStep = 500;
-constexpr int kTimeStep = 300;
-constexpr int kLaserStep = 550;
-constexpr int kLightningStep = 650;
+using shopPrices::kBladeStep;
+using shopPrices::kLaserStep;
+using shopPrices::kLightningStep;
+using shopPrices::kTimeStep;
 
 void show(engine::TextLabel* label, const std::string& text) {
     if (label) label->text = text;
@@ -107,11 +107,11 @@ void shopManager::itemBladeDamage() {
     gold = engine::wrap::sub(gold, bladePrice);
     if (myInventory) {
         myInventory->ChanceBladeDamage(1);
-        myInventory->ChangeGold(engine::wrap::neg(bladePrice));
+        myInventory->ChangeGold(engine::saturate::neg(bladePrice));
     }
     goldCont();
     bladeCont();
-    bladePrice = engine::wrap::add(bladePrice, kBladeStep);
+    bladePrice = engine::saturate::add(bladePrice, kBladeStep);
     engine().store().setInt(keys::bladePrice, bladePrice);
     show(bladePriceTXT, engine::toText(bladePrice));
 }
@@ -122,12 +122,12 @@ void shopManager::itemTime() {
     gold = engine::wrap::sub(gold, timePrice);
     if (myInventory) {
         myInventory->ChanceTimeSlow(1.0f);
-        myInventory->ChangeGold(engine::wrap::neg(timePrice));
+        myInventory->ChangeGold(engine::saturate::neg(timePrice));
     }
     engine().log().message("timeUp: " + engine::toText(gold));
     goldCont();
     timeCont();
-    timePrice = engine::wrap::add(timePrice, kTimeStep);
+    timePrice = engine::saturate::add(timePrice, kTimeStep);
     engine().store().setInt(keys::timePrice, timePrice);
     show(timePriceTXT, engine::toText(timePrice));
 }
@@ -138,12 +138,12 @@ void shopManager::itemLaser() {
     gold = engine::wrap::sub(gold, laserPrice);
     if (myInventory) {
         myInventory->ChangeLaserC(1.0f);
-        myInventory->ChangeGold(engine::wrap::neg(laserPrice));
+        myInventory->ChangeGold(engine::saturate::neg(laserPrice));
     }
     engine().log().message("Gold: " + engine::toText(gold));
     goldCont();
     laserCont();
-    laserPrice = engine::wrap::add(laserPrice, kLaserStep);
+    laserPrice = engine::saturate::add(laserPrice, kLaserStep);
     engine().store().setInt(keys::laserPrice, laserPrice);
     show(laserPriceTXT, engine::toText(laserPrice));
 }
@@ -154,12 +154,12 @@ void shopManager::itemlightning() {
     gold = engine::wrap::sub(gold, lightningPrice);
     if (myInventory) {
         myInventory->Changelightning(1.0f);
-        myInventory->ChangeGold(engine::wrap::neg(lightningPrice));
+        myInventory->ChangeGold(engine::saturate::neg(lightningPrice));
     }
     engine().log().message("lightning: " + engine::toText(gold));
     goldCont();
     lightningCont();
-    lightningPrice = engine::wrap::add(lightningPrice, kLightningStep);
+    lightningPrice = engine::saturate::add(lightningPrice, kLightningStep);
     engine().store().setInt(keys::lightningPrice, lightningPrice);
     show(lightningPriceTXT, engine::toText(lightningPrice));
 }
@@ -172,7 +172,7 @@ void shopManager::buySkin(int& owned, const char* key, int price) {
     owned = 1;
     gold = engine::wrap::sub(gold, price);
     engine().store().setInt(key, 1);
-    if (myInventory) myInventory->ChangeGold(engine::wrap::neg(price));
+    if (myInventory) myInventory->ChangeGold(engine::saturate::neg(price));
     goldCont();
     colorSystem();
 }

@@ -5,6 +5,8 @@
 // afford. Its operations are bound to the shop scene's controls.
 #pragma once
 
+#include "economy/shopPrices.hpp"
+
 #include "economy/Colors.hpp"
 
 #include <engine/animator.hpp>
@@ -18,6 +20,9 @@ class inventory;
 
 class shopManager : public engine::Behaviour {
 public:
+    static constexpr int kStartingPrice =
+        shopPrices::kStartingPrice;  // every upgrade's price before the first purchase
+
     int gold = 0;
     int bladePrice = 0;
     int timePrice = 0;

@@ -30,5 +30,9 @@ inline constexpr const char* language = "_language";
 inline constexpr const char* languageIndex = "_language_index";
 inline constexpr const char* oldtime = "oldtime";
 inline constexpr const char* chestGold = "chestGold";
+// The level gold a win still owes the stored total: written with the next
+// level at the win, cleared by the payment 1.5 s later in the same step that
+// adds the gold, paid at the next start when the game ended in between.
+inline constexpr const char* goldDue = "goldDue";
 inline constexpr const char* tutotiralControll = "tutotiralControll";
 }  // namespace keys

@@ -150,7 +150,7 @@ void levelManager::difficulty() {
 
 void levelManager::levelComplete() {
     play = false;
-    levelCont = engine::wrap::add(levelCont, 1);
+    levelCont = engine::saturate::add(levelCont, 1);
     engine().store().setInt(keys::level, levelCont);
     if (gmControl) gmControl->playSoundCount = 1;
     if (life) life->health = 100;
@@ -164,6 +164,8 @@ void levelManager::collect() {
     }
     schedule("animReset", 1.0f);
     if (myInventroy) myInventroy->levelGold = 0;
+    // A payment still due now pays the cleared level gold: nothing.
+    engine().store().remove(keys::goldDue);
     if (theManager) theManager->PlaySoundOne(sounds::collect);
     if (gmControl && gmControl->winPanel) gmControl->winPanel->setActive(false);
     if (tabToPlayButoon) tabToPlayButoon->setActive(true);
@@ -173,10 +175,14 @@ void levelManager::rewardCollect() {
     for (engine::SceneObject* at : {rewardedGoldPos1, rewardedGoldPos2, rewardedGoldPos3})
         if (at) engine().copy(rewardedGold, at->position());
     if (myInventroy) {
+        // The reward, and the end of a payment still due (it would pay the
+        // level gold cleared below), together.
+        auto step = engine().store().transaction();
         if (give2x)
             myInventroy->ChangeGold(myInventroy->levelGold);
         else
-            myInventroy->ChangeGold(engine::wrap::mul(myInventroy->levelGold, 4));
+            myInventroy->ChangeGold(engine::saturate::mul(myInventroy->levelGold, 4));
+        engine().store().remove(keys::goldDue);
     }
     if (goldAnim) goldAnim->setBool("reset", true);
     schedule("animReset", 1.0f);

@@ -3,6 +3,7 @@
 #include "common/tags.hpp"
 #include "player/wallGlow.hpp"
 
+#include <engine/det_math.hpp>
 #include <engine/engine.hpp>
 #include <engine/renderer.hpp>
 
@@ -60,8 +61,8 @@ void playerContoller::onPointerDrag() {
     const engine::Vec3 H = object().position();
     const engine::Vec3 P = mousePointA ? mousePointA->position() : H;
     currentDistance = engine::distance(P, H);
-    // The threshold is 2.0 whatever maxDistance says: past it the power jumps to maxDistance.
-    safeSapce = currentDistance <= 2.0f ? currentDistance : maxDistance;
+    // The threshold is kFullPull whatever maxDistance says: past it the power jumps to maxDistance.
+    safeSapce = currentDistance <= kFullPull ? currentDistance : maxDistance;
     arrowAndCircle();
     ShootPower = std::fabs(safeSapce) * shootValue;
     const engine::Vec3 D = P - H;
@@ -95,7 +96,7 @@ void playerContoller::arrowAndCircle() {
         float b = engine::angleDegrees(D, object().right());
         float theta = a <= 90.0f ? b : -b;
         arrow->setRotation(engine::Quat::euler(0, 0, theta));
-        float L = std::log2(1.0f + safeSapce / 2.0f);
+        float L = engine::det::log2(1.0f + safeSapce / 2.0f);
         arrow->setLocalScale({1.0f + 0.0001f * L, 0.8f + 0.0009f * L, 0.0001f});
     }
 }
@@ -108,9 +109,9 @@ void playerContoller::onPointerRelease() {
     showRenderer(circle, false);
     if (auto* body = object().get<engine::RigidBody>()) body->addImpulse(-shootDirection * ShootPower);
     schedule("backAtive", backTime);
-    schedule("lockTime", 0.5f);
+    schedule("lockTime", kLockDelay);
     permission = false;
-    schedule("permissionBack", 6.5f);
+    schedule("permissionBack", kTurnSeconds);
 }
 
 void playerContoller::lockTime() { enmayLock = true; }
@@ -152,7 +153,7 @@ void playerContoller::goBack() {
 }
 
 void playerContoller::backStabiler() {
-    if (back2) object().setPosition(engine::lerp(object().position(), starValue, 3.0f * frameTime()));
+    if (back2) object().setPosition(engine::lerp(object().position(), starValue, kHoldSpeed * frameTime()));
 }
 
 void playerContoller::backAtive() {
@@ -172,7 +173,7 @@ void playerContoller::backClose() {
 }
 
 void playerContoller::permissionBack() {
-    shootValue = 15;
+    shootValue = kLaunchStrength;
     permission = true;
     enmayLock = false;
     if (slayerCollider) slayerCollider->isTrigger = false;

@@ -14,6 +14,13 @@
 
 class playerContoller : public engine::Behaviour {
 public:
+    // The shot cycle's fixed rules (what the fields below leave open).
+    static constexpr float kLaunchStrength = 15;  // shootValue between the lock-on and the next shot
+    static constexpr float kFullPull = 2.0f;      // a longer pull gives maxDistance's power
+    static constexpr float kLockDelay = 0.5f;     // from a release to the lock-on
+    static constexpr float kTurnSeconds = 6.5f;   // from a release to the next shot's permission, at the latest
+    static constexpr float kHoldSpeed = 3.0f;     // the share of the way to the rest point a second, while held back
+
     engine::SceneObject* mousePointA = nullptr;
     engine::SceneObject* mousePointB = nullptr;
     engine::SceneObject* arrow = nullptr;
@@ -24,7 +31,7 @@ public:
     float maxDistance = 3;
     float safeSapce = 0;
     float ShootPower = 0;
-    float shootValue = 15;
+    float shootValue = kLaunchStrength;
     float goBackSpeed = 5;
     float backTime = 3;
     engine::MaterialRef topBlockShader;

@@ -3,6 +3,7 @@
 #include "common/sounds.hpp"
 #include "common/tags.hpp"
 #include "economy/inventory.hpp"
+#include "economy/storedKeys.hpp"
 #include "enemies/Enamy.hpp"
 #include "enemies/enamyBomb.hpp"
 #include "level/levelManager.hpp"
@@ -11,6 +12,7 @@
 
 #include <engine/engine.hpp>
 #include <engine/numbers.hpp>
+#include <engine/store.hpp>
 
 const engine::MethodTable& gameControl::methods() const {
     return engine::methodTable<gameControl>({
@@ -184,9 +186,15 @@ void gameControl::winSytem() {
     show(EnemyBar, false);
     show(levelTXT, false);
     show(winPanel, true);
-    winSteps_.push_back(engine().store().transaction());
-    if (levelSystem) levelSystem->levelComplete();
-    schedule("givegold", 1.5f);
+    {
+        // The next level and the payment it still owes reach the disk as one
+        // step: a game that ends before the payment keeps the level and is
+        // paid at its next start.
+        auto step = engine().store().transaction();
+        if (levelSystem) levelSystem->levelComplete();
+        if (myInventory) engine().store().setInt(keys::goldDue, myInventory->levelGold);
+    }
+    schedule("givegold", kGoldDelay);
     if (goldAnim) goldAnim->setBool("play", true);
     int before = playSoundCount;
     playSoundCount = engine::wrap::sub(playSoundCount, 1);
@@ -194,11 +202,10 @@ void gameControl::winSytem() {
 }
 
 void gameControl::givegold() {
+    auto step = engine().store().transaction();  // the gold and the end of what is due, together
     if (myInventory) myInventory->ChangeGold(myInventory->levelGold);
-    if (!winSteps_.empty()) winSteps_.pop_front();
+    engine().store().remove(keys::goldDue);
 }
-
-void gameControl::onRemove() { winSteps_.clear(); }
 
 void gameControl::fields(engine::FieldVisitor& v) const {
     v.field("laser", laser);

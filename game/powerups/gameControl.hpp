@@ -7,10 +7,7 @@
 
 #include <engine/animator.hpp>
 #include <engine/behaviour.hpp>
-#include <engine/store.hpp>
 #include <engine/text.hpp>
-
-#include <deque>
 
 class inventory;
 class levelManager;
@@ -18,6 +15,8 @@ class AudioManager;
 
 class gameControl : public engine::Behaviour {
 public:
+    static constexpr float kGoldDelay = 1.5f;  // from the win to the level's gold
+
     // Power-ups.
     engine::SceneObject* laser = nullptr;
     engine::SceneObject* lightning = nullptr;
@@ -74,7 +73,6 @@ public:
 
     void onStart() override;
     void frameStep() override;
-    void onRemove() override;
     const engine::MethodTable& methods() const override;
     void fields(engine::FieldVisitor& v) const override;
 
@@ -85,9 +83,4 @@ private:
     // The count ran out while the game was over; the level is won once a
     // revive brings it back.
     bool winAfterRevive_ = false;
-
-    // A win stores the next level at once and pays its gold 1.5 s later; the
-    // two reach the disk as one step when the payment is made (or the scene
-    // goes first), so a killed game never keeps the level without its gold.
-    std::deque<engine::KeyValueStore::Transaction> winSteps_;
 };

@@ -1,6 +1,7 @@
 // bladefling --campaign, run as a separate process: a short campaign's report
 // has every level with sane figures, and a stalled run is reported as a stall
 // with a failing exit code, never as a win.
+#include "support/game_process.hpp"
 #include "support/temp_dir.hpp"
 
 #include <nlohmann/json.hpp>
@@ -87,6 +88,14 @@ TEST(Campaign, AShortCampaignReportsEveryLevelWithSaneFigures) {
     const std::string md = slurp(dir / "campaign.md");
     EXPECT_NE(md.find("every seed finished"), std::string::npos);
     EXPECT_NE(md.find("| 10 "), std::string::npos) << "the boss of level 10 is among the hardest";
+    for (const auto& seed : runs["seeds"]) {
+        // The seed's row ends with the same blade damage as the JSON gives.
+        const std::string row = "| " + seed["seed"].dump() + " | finished |";
+        const std::size_t at = md.find(row);
+        ASSERT_NE(at, std::string::npos) << row;
+        const std::string line = md.substr(at, md.find('\n', at) - at);
+        EXPECT_TRUE(line.ends_with("| " + seed["final"]["bladeDamage"].dump() + " |")) << line;
+    }
     const std::string svg = slurp(dir / "campaign.svg");
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
     EXPECT_NE(svg.find(">B10<"), std::string::npos) << "the boss level is labelled";
@@ -113,6 +122,37 @@ TEST(Campaign, AStalledRunIsReportedAsAStallAndFails) {
     EXPECT_NE(md.find("**stalled**"), std::string::npos);
     EXPECT_NE(md.find("| 1 (not won) |"), std::string::npos);
     EXPECT_NE(slurp(dir / "campaign.svg").find("stroke=\"#d00\""), std::string::npos) << "the unwon level is crossed";
+}
+
+TEST(Campaign, ManySeedsGetALegendEachAndTheLastProgressLineGivesTheTotals) {
+    const testsupport::TempDir dir("bladefling-campaign");
+    auto run = testsupport::runGame("--campaign --seeds 6 --jobs 6 --level-minutes 0.05 --out " + dir.path().string());
+    ASSERT_EQ(run.status, 1) << run.err;
+    // The last progress line (before the per-seed lines) says what came of them, not a time left.
+    const std::size_t end = run.err.find("\nseed 1:");
+    ASSERT_NE(end, std::string::npos) << run.err;
+    const std::string last =
+        run.err.substr(run.err.find_last_of("\r\n", end - 1) + 1, end - run.err.find_last_of("\r\n", end - 1) - 1);
+    EXPECT_TRUE(last.ends_with(", done: 6 stalled")) << last;
+    EXPECT_EQ(last.find("left"), std::string::npos) << last;
+
+    const std::string svg = slurp(dir / "campaign.svg");
+    const auto number = [&](const std::string& attribute, std::size_t from) {
+        const std::size_t at = svg.find(attribute + "=\"", from) + attribute.size() + 2;
+        return std::stod(svg.substr(at, svg.find('"', at) - at));
+    };
+    const double width = number("width", 0), height = number("height", 0);
+    std::set<std::pair<double, double>> places;
+    for (int seed = 1; seed <= 6; ++seed) {
+        // Each entry's text starts at x, y; all of it within the picture.
+        const std::size_t text = svg.rfind("<text", svg.find(">seed " + std::to_string(seed) + ": stalled"));
+        ASSERT_NE(text, std::string::npos) << seed;
+        const double x = number("x", text), y = number("y", text);
+        EXPECT_LE(x + 220, width) << "seed " << seed;
+        EXPECT_LE(y, height) << "seed " << seed;
+        places.insert({x, y});
+    }
+    EXPECT_EQ(places.size(), 6u) << "no two entries in one place";
 }
 
 }  // namespace

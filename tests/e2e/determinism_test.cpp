@@ -78,13 +78,14 @@ protected:
 // These hashes move only on purpose: when a change of the game's rules,
 // content, bot or engine changes what these runs do, update them in the same
 // change and say why there.
-const std::string kMenuTourHash = "65a783c44d8089db";
+const std::string kMenuTourHash = "d73659596980fd61";
 // The bot's game moved when the bot came to plan its shots on a model of the
 // field and to watch the reward video after a win, and when panels came to
 // hold back presses in their first half second (the bot waits them out) and
 // the play scene gained its feedback pieces. The menu tour moved when Reset
-// progress came to ask first.
-const std::string kGameBotHash = "632ad125502d1a1a";
+// progress came to ask first. Both moved when the settings gained the export
+// and import of the progress (new objects in the menu, where the bot shops).
+const std::string kGameBotHash = "d4beb6256ec590d3";
 
 TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {
     auto r = run("--frames 1120" + kMenuPrefs, kMenuTour);

@@ -1,7 +1,7 @@
 // The command line's strict value parsers and the settings file reader, on
 // their own: whole texts in range or a refusal that says why, and a settings
 // file read all or nothing whatever its bytes.
-#include "cli_values.hpp"
+#include <engine/cli_values.hpp>
 #include "settings_file.hpp"
 
 #include <engine/log.hpp>

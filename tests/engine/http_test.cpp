@@ -33,11 +33,14 @@ using namespace std::chrono_literals;
 //   /missing   404 with a "date" header
 //   /slow      answers only once the test calls release()
 //   /never     reads the request and never answers
+//   /endless   200 with a "date" header and a body that never ends
 class TestServer {
 public:
     static constexpr const char* kDate = "Tue, 15 Nov 1994 08:12:31 GMT";
 
-    TestServer() : server_([this](const std::string& path) { return answer(path); }) {
+    TestServer()
+        : server_([this](const std::string& path) { return answer(path); },
+                  [](const std::string& path) { return path == "/endless"; }) {
         EXPECT_TRUE(server_.listening());
     }
     ~TestServer() { release(); }
@@ -58,6 +61,8 @@ private:
             return std::string("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nDate: ") + kDate +
                    "\r\nX-Note:  padded value  \r\nContent-Length: 2\r\nConnection: close\r\n\r\nhi";
         if (path == "/nodate") return testsupport::LoopbackServer::ok();
+        if (path == "/endless")
+            return std::string("HTTP/1.1 200 OK\r\nDate: ") + kDate + "\r\nConnection: close\r\n\r\n";
         if (path == "/missing")
             return std::string("HTTP/1.1 404 Not Found\r\ndate: ") + kDate +
                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -138,6 +143,16 @@ TEST_F(HttpTest, AnAnswerWithoutADateHasNoDateHeader) {
     EXPECT_TRUE(f.answer.ok);
     EXPECT_EQ(f.answer.header("date"), std::nullopt);
     EXPECT_EQ(f.answer.header("content-length"), "0");
+}
+
+TEST_F(HttpTest, ABodyThatNeverEndsIsCutShortAndTheAnswerKeepsItsHead) {
+    Fetcher& f = start(server.url("/endless"));
+    stepUntilAnswered(f);
+    EXPECT_TRUE(f.answer.ok);
+    EXPECT_EQ(f.answer.status, 200);
+    EXPECT_EQ(f.answer.header("date"), TestServer::kDate);
+    EXPECT_EQ(f.answer.body, std::string(64 * 1024, 'x'));
+    EXPECT_TRUE(f.answer.error.empty());
 }
 
 TEST_F(HttpTest, AnErrorStatusIsAnAnswerWithHeaders) {

@@ -84,29 +84,42 @@ TEST_P(ScriptFaults, StopAtTheLineWithAClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Each, ScriptFaults,
-    ::testing::Values(Bad{"x press 1 2", "line 2: the frame 'x' is not a whole number from 0"},
-                      Bad{"-1 back", "line 2: the frame '-1' is not a whole number from 0"},
-                      Bad{"2.5 back", "line 2: the frame '2.5' is not a whole number from 0"},
-                      Bad{"0 back", "line 2: frames count from 1"},
-                      Bad{"3 press 541 2", "line 2: press: x '541' is not a number from 0 to 540"},
-                      Bad{"3 move 5 -1", "line 2: move: y '-1' is not a number from 0 to 960"},
-                      Bad{"3 press 5", "line 2: press: y '' is not a number from 0 to 960"},
-                      Bad{"3 press 5 6 7", "line 2: press takes nothing more, got '7'"},
-                      Bad{"3 press nan 6", "line 2: press: x 'nan' is not a number from 0 to 540"},
-                      Bad{"3 press 0x10 6", "line 2: press: x '0x10' is not a number from 0 to 540"},
-                      Bad{"3 click", "line 2: click wants the path of an object"},
-                      Bad{"3 back now", "line 2: back takes nothing more, got 'now'"},
-                      Bad{"3 focus sideways", "line 2: focus wants 'lost' or 'gained', got 'sideways'"},
-                      Bad{"3 dt 2", "line 2: dt: '2' is not a number of seconds from 0 to 1"},
-                      Bad{"3 http https://a/ 1000",
-                          "line 2: http: the status '1000' is not a whole number from 0 to 999"},
-                      Bad{"3 http", "line 2: http wants an address, a status and the date header"},
-                      Bad{"3 option --seed 4", "line 2: option belongs to the header, at frame 0"},
-                      Bad{"0 option seed", "line 2: option wants an option's name, got 'seed'"},
-                      Bad{"0 screen 0 960", "line 2: screen wants a width and a height in pixels, from 1 to 65535"},
-                      Bad{"3 hash 12", "line 2: hash wants 16 hexadecimal digits, got '12'"},
-                      Bad{"3 jump", "line 2: unknown verb 'jump'"}),
+    ::testing::Values(
+        Bad{"x press 1 2", "line 2: the frame 'x' is not a whole number from 0"},
+        Bad{"-1 back", "line 2: the frame '-1' is not a whole number from 0"},
+        Bad{"2.5 back", "line 2: the frame '2.5' is not a whole number from 0"},
+        Bad{"0 back", "line 2: frames count from 1"},
+        Bad{"3 press 541 2", "line 2: press: x '541' is not a number from 0 to 540"},
+        Bad{"3 move 5 -1", "line 2: move: y '-1' is not a number from 0 to 960"},
+        Bad{"3 press 5", "line 2: press: y '' is not a number from 0 to 960"},
+        Bad{"3 press 5 6 7", "line 2: press takes nothing more, got '7'"},
+        Bad{"3 press nan 6", "line 2: press: x 'nan' is not a number from 0 to 540"},
+        Bad{"3 press 0x10 6", "line 2: press: x '0x10' is not a number from 0 to 540"},
+        Bad{"3 click", "line 2: click wants the path of an object"},
+        Bad{"3 back now", "line 2: back takes nothing more, got 'now'"},
+        Bad{"3 focus sideways", "line 2: focus wants 'lost' or 'gained', got 'sideways'"},
+        Bad{"3 dt 2", "line 2: dt: '2' is not a number of seconds from 0 to 1/3"},
+        Bad{"3 http https://a/ 1000", "line 2: http: the status '1000' is not a whole number from 0 to 999"},
+        Bad{"3 http", "line 2: http wants an address, a status and the date header"},
+        Bad{"3 option --seed 4", "line 2: option belongs to the header, at frame 0"},
+        Bad{"0 option seed", "line 2: option wants an option's name, got 'seed'"},
+        Bad{"0 screen 0 960", "line 2: screen wants a width and a height in pixels, from 1 to 16384"},
+        Bad{"0 screen 65535 65535", "line 2: screen wants a width and a height in pixels, from 1 to 16384"},
+        Bad{"0 screen 16384 16385", "line 2: screen wants a width and a height in pixels, from 1 to 16384"},
+        Bad{"3 dt 0.34", "line 2: dt: '0.34' is not a number of seconds from 0 to 1/3"},
+        Bad{"2147483648 back", "line 2: the frame 2147483648 is past the last, 2147483647"},
+        Bad{"3 hash 12", "line 2: hash wants 16 hexadecimal digits, got '12'"},
+        Bad{"3 jump", "line 2: unknown verb 'jump'"}),
     [](const auto& test) { return "line" + std::to_string(test.index); });
+
+TEST(ScriptFormat, HoldsAMillionEventsAndRefusesOneMore) {
+    std::string text;
+    for (int i = 0; i < 1'000'000; ++i) text += "1 back\n";
+    EXPECT_EQ(parseScript(text + "# a comment holds nothing\n").events.size(), 1'000'000u);
+    ParsedScript over = parseScript(text + "\n2 back\n");
+    EXPECT_EQ(over.error, "line 1000002: more than 1000000 events, the most one script may hold");
+    EXPECT_TRUE(over.events.empty());
+}
 
 TEST(ScriptFormat, AFormattedLineReadsBackAsTheSameEvent) {
     auto event = [](std::uint64_t frame, Verb verb) {
@@ -143,6 +156,14 @@ TEST(ScriptFormat, AFormattedLineReadsBackAsTheSameEvent) {
         EXPECT_EQ(back.seconds, original.seconds);
         EXPECT_EQ(back.status, original.status);
     }
+}
+
+TEST(ScriptFormat, SpacesAtATextsEndsReadBack) {
+    ScriptEvent e = one("4 http https://a/ 200 \\x20Tue,\\x20");
+    EXPECT_EQ(e.value, " Tue, ");
+    EXPECT_EQ(one(formatEvent(e)).value, " Tue, ");
+    ScriptEvent click = one("4 click a\\x20");
+    EXPECT_EQ(one(formatEvent(click)).text, "a ");
 }
 
 TEST(ScriptFormat, AHandWrittenBackslashStandsForItself) { EXPECT_EQ(one("2 click a\\b/c").text, "a\\b/c"); }

@@ -112,3 +112,72 @@ TEST(Recording, PlaysBackIntoAFreshEngineToTheSameState) {
 }
 
 }  // namespace
+
+namespace {
+
+// A panel shown after its scene started, with a press guard, and two
+// buttons of one name under it.
+struct GuardedPanel {
+    HeadlessRuntime rt;
+    SceneObject* panel = nullptr;
+    int first = 0, second = 0;
+
+    GuardedPanel() {
+        rt.load([&](Engine& e) {
+            panel = &e.createObject("panel");
+            panel->add<UiRect>(Anchor::Center, Vec2{400, 400}).pressGuard = 0.5f;
+            for (auto [count, y] : {std::pair{&first, 100.0f}, std::pair{&second, -100.0f}}) {
+                auto& b = e.createObject("ok", panel);
+                b.add<UiRect>(Anchor::Center, Vec2{100, 50}, Vec2{0, y});
+                b.add<Image>();
+                b.add<Button>().addClickHandler([counter = count] { ++*counter; });
+            }
+            panel->setActive(false);
+        });
+        rt.step();
+        panel->setActive(true);  // shown now: the guard holds for half a second
+    }
+
+    // Plays `script` from the next frame for `frames` frames of 1/60 s.
+    void play(const std::string& script, int frames) {
+        ParsedScript parsed = parseScript(script);
+        ASSERT_EQ(parsed.error, "");
+        for (auto& e : parsed.events) e.frame += rt->frameCount();
+        ScriptPlayer player(std::move(parsed.events));
+        for (int i = 0; i < frames; ++i) {
+            std::string error;
+            ASSERT_TRUE(player.beforeFrame(rt.engine(), nullptr, error)) << error;
+            rt.step();
+        }
+    }
+};
+
+TEST(ScriptGuard, AClickBehindAPressGuardWaitsForItAndSaysSoOnce) {
+    GuardedPanel p;
+    p.play("1 click panel/ok\n2 click panel/ok#2\n", 10);
+    EXPECT_EQ(p.first + p.second, 0) << "still guarded after 10 frames";
+    const std::string waits = "Script: line 1: click panel/ok waits for its panel's press guard";
+    int said = 0;
+    for (auto& line : p.rt->log().recent()) said += line.text == waits;
+    EXPECT_EQ(said, 1);
+}
+
+TEST(ScriptGuard, TheWaitingClickAndTheOnesAfterItLandOnceTheGuardEnds) {
+    GuardedPanel p;
+    p.play("1 click panel/ok\n2 click panel/ok#2\n", 40);
+    EXPECT_EQ(p.first, 1);
+    EXPECT_EQ(p.second, 1);
+}
+
+TEST(ScriptPaths, CopiesOfOneNameAreToldApartAndTheFirstKeepsItsPlainName) {
+    GuardedPanel p;
+    const auto& ok = p.panel->children();
+    ASSERT_EQ(ok.size(), 2u);
+    EXPECT_EQ(objectPath(*ok[0]), "panel/ok");
+    EXPECT_EQ(objectPath(*ok[1]), "panel/ok#2");
+    EXPECT_EQ(findByPath(p.rt.engine(), "panel/ok#2"), ok[1]);
+    EXPECT_EQ(findByPath(p.rt.engine(), "panel/ok#3"), nullptr);
+    EXPECT_EQ(findByPath(p.rt.engine(), "panel/ok"), ok[0]);
+}
+
+}  // namespace

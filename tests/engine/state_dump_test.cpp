@@ -202,7 +202,9 @@ TEST_F(StateDump, APathFindsTheActiveObjectAmongNamesakes) {
     b.setActive(false);
     EXPECT_EQ(findByPath(rt.engine(), "panel/close"), &a);
     EXPECT_EQ(findByPath(rt.engine(), "close"), nullptr);
-    EXPECT_EQ(objectPath(b), "panel/close");
+    EXPECT_EQ(objectPath(a), "panel/close");
+    EXPECT_EQ(objectPath(b), "panel/close#2");
+    EXPECT_EQ(findByPath(rt.engine(), "panel/close#2"), &b);
 }
 
 // ---- The hash ---------------------------------------------------------------------------

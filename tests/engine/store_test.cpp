@@ -327,4 +327,121 @@ TEST_F(StoreFile, ACorruptFileIsMovedAsideAndTheGameStartsEmpty) {
     EXPECT_EQ(KeyValueStore::openFile(path, log)->getInt("level"), 3);
 }
 
+// A disk that takes no writes, at start and during play: the file is never
+// moved aside, what it held stays, the store says "failing" with the error
+// and plays on from memory; once writes work again the whole state goes down
+// in one step and the store says "saved".
+TEST_F(StoreFile, AFullOrFailingDiskKeepsTheFileAndCatchesUpOnceItWritesAgain) {
+    auto& faults = testsupport::DiskFaults::install();
+    struct Case {
+        const char* name;
+        int code;
+        bool atStart;
+    };
+    for (const Case& c :
+         {Case{"full at start", SQLITE_FULL, true}, Case{"failing at start", SQLITE_IOERR_WRITE, true},
+          Case{"full during play", SQLITE_FULL, false}, Case{"failing during play", SQLITE_IOERR_WRITE, false}}) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
+        {
+            auto s = KeyValueStore::openFile(path, log);
+            s->setInt("level", 5);
+            s->setInt("goldsave", 100);
+            s->setInt("first", 1);
+        }
+        if (c.atStart) faults.failWrites(c.code);
+        auto s = KeyValueStore::openFile(path, log);
+        faults.failWrites(c.code);
+        EXPECT_EQ(s->getInt("level"), 5);
+        {
+            auto step = s->transaction();
+            s->setInt("level", 6);
+            s->setInt("goldsave", 130);
+            s->remove("first");
+        }
+        s->retryUnsaved();
+        EXPECT_EQ(s->state(), StoreState::Failing);
+        EXPECT_FALSE(s->lastError().empty());
+        EXPECT_EQ(s->getInt("level"), 6);
+        EXPECT_TRUE(asideFiles().empty());
+        faults.failWrites(0);
+        {
+            // What the disk holds meanwhile: the progress from before, whole.
+            Other other(path);
+            sqlite3_stmt* st = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(other.db, "SELECT ivalue FROM prefs WHERE key = 'level';", -1, &st, nullptr),
+                      SQLITE_OK);
+            ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+            EXPECT_EQ(sqlite3_column_int(st, 0), 5);
+            sqlite3_finalize(st);
+        }
+        int steps = 0;
+        s->afterEachCommit([&] { ++steps; });
+        s->retryUnsaved();
+        EXPECT_EQ(steps, 1);
+        EXPECT_EQ(s->state(), StoreState::Saved);
+        EXPECT_EQ(s->unsavedChanges(), 0u);
+        s->afterEachCommit(nullptr);
+        s.reset();
+        auto again = KeyValueStore::openFile(path, log);
+        EXPECT_EQ(again->getInt("level"), 6);
+        EXPECT_EQ(again->getInt("goldsave"), 130);
+        EXPECT_FALSE(again->has("first"));
+        EXPECT_TRUE(asideFiles().empty());
+    }
+    // A first start on a full disk: nothing to keep yet, the file is made once it can be.
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
+    faults.failWrites(SQLITE_FULL);
+    auto s = KeyValueStore::openFile(path, log);
+    EXPECT_EQ(s->state(), StoreState::Failing);
+    s->setInt("level", 1);
+    faults.failWrites(0);
+    s->retryUnsaved();
+    EXPECT_EQ(s->state(), StoreState::Saved);
+    s.reset();
+    EXPECT_EQ(KeyValueStore::openFile(path, log)->getInt("level"), 1);
+}
+
+// One game writes a store. A second one on the same file reads its progress,
+// says "elsewhere" and writes nothing, however it plays; the lock goes with
+// the first one's process, killed or not.
+TEST_F(StoreFile, ASecondGameOnOneStoreReadsItAndNeverWritesIt) {
+    auto first = KeyValueStore::openFile(path, log);
+    first->setInt("level", 9);
+    EXPECT_EQ(first->state(), StoreState::Saved);
+    {
+        LogCapture capture(log);
+        auto second = KeyValueStore::openFile(path, log);
+        EXPECT_EQ(second->state(), StoreState::Elsewhere);
+        EXPECT_EQ(second->getInt("level"), 9);
+        EXPECT_EQ(capture.texts(LogLevel::Warning).size(), 1u);
+        second->setInt("level", 2);
+        second->removeAll();
+        second->retryUnsaved();
+        first->setInt("goldsave", 400);  // the writer is not held up
+        EXPECT_EQ(first->state(), StoreState::Saved);
+    }
+    first.reset();
+    int status = inChild([&] {
+        auto s = KeyValueStore::openFile(path, log);
+        s->setInt("level", 10);
+        ::raise(SIGKILL);
+        return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto after = KeyValueStore::openFile(path, log);
+    EXPECT_EQ(after->state(), StoreState::Saved);
+    EXPECT_EQ(after->getInt("level"), 10);
+    EXPECT_EQ(after->getInt("goldsave"), 400);
+}
+
+TEST(Store, AStoreInMemoryIsOneNobodyAskedToSave) {
+    auto s = KeyValueStore::inMemory();
+    EXPECT_EQ(s->state(), StoreState::Memory);
+    EXPECT_FALSE(s->wantsFile());
+    s->setState(StoreState::Elsewhere);
+    EXPECT_STREQ(storeStateName(s->state()), "elsewhere");
+    EXPECT_TRUE(s->wantsFile());
+}
+
 }  // namespace

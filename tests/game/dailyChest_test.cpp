@@ -196,6 +196,18 @@ TEST_F(ChestTest, AClaimPaysAndKeepsItsMomentInOneStep) {
     EXPECT_EQ(store().getText("oldtime"), at(50 * 60 + 5));
 }
 
+// A claim whose moment would fall past the year 9999 keeps the last date
+// the next start can read.
+TEST_F(ChestTest, AClaimTimePastWhatTheNextStartReadsIsNotStored) {
+    const std::string last = "Fri, 31 Dec 9999 23:59:58 GMT";
+    open(at(0), last);
+    run(1.25f);
+    run(4.0f);
+    chest->Getgold();
+    EXPECT_EQ(store().getText("oldtime"), at(0));
+    EXPECT_TRUE(engine::parseHttpDate(store().getText("oldtime")));
+}
+
 TEST_F(ChestTest, TheOfflineAmountCountsTheHoursMinutesAndSecondsSinceTheClaim) {
     enum Band { Closed, LittleOpen, Full };
     struct Case {

@@ -189,7 +189,7 @@ TEST_F(KilledWriter, APurchaseIsKeptWholeOrNotAtAll) {
     EXPECT_EQ(seen.find('n', seen.find('a')), std::string::npos) << seen;
 }
 
-TEST_F(KilledWriter, AWinKeepsItsLevelAndItsGoldTogether) {
+TEST_F(KilledWriter, AWinKeepsItsLevelAtOnceAndIsPaidExactlyOnce) {
     // Plays level 5 to its win and 1.6 s on, the payment made; the kill is
     // armed at the win.
     auto win = [&](long killAt) {
@@ -206,6 +206,14 @@ TEST_F(KilledWriter, AWinKeepsItsLevelAndItsGoldTogether) {
         rt.run(1.6f);
         return faults.writes();
     };
+    // The next start, as far as the gold goes: the inventory's creation.
+    auto restart = [&] {
+        engine::HeadlessRuntime rt;
+        rt->setStore(engine::KeyValueStore::openFile(path, rt->log()));
+        rt.load([](engine::Engine& e) { e.createObject("inventory").add<inventory>(); });
+        rt.step();
+        return std::pair{rt->store().getInt("goldsave"), rt->store().has("goldDue")};
+    };
     {
         auto s = engine::KeyValueStore::openFile(path, log);
         s->setInt("level", 5);
@@ -215,22 +223,36 @@ TEST_F(KilledWriter, AWinKeepsItsLevelAndItsGoldTogether) {
     keepAsBefore();
     const long writes = win(0);
     ASSERT_GT(writes, 0);
-    std::string seen;
+    std::string seen;  // per kill point: 'n' nothing kept, 'w' the win kept and its gold due, 'p' paid
     for (long k = 1; k <= writes + 1; ++k) {
         SCOPED_TRACE("killed before disk write " + std::to_string(k));
         restore();
         ASSERT_TRUE(WIFSIGNALED(inChild([&] { win(k); })));
-        auto s = engine::KeyValueStore::openFile(path, log);
-        const int level = s->getInt("level"), gold = s->getInt("goldsave");
-        std::printf("win, killed before disk write %ld of %ld: level %d, goldsave %d\n", k, writes, level, gold);
-        const bool none = level == 5 && gold == 100;
-        const bool all = level == 6 && gold == 130;
-        EXPECT_TRUE(none || all);
-        seen += all ? 'a' : 'n';
+        int level = 0, gold = 0, due = -1;
+        {
+            auto s = engine::KeyValueStore::openFile(path, log);
+            level = s->getInt("level");
+            gold = s->getInt("goldsave");
+            due = s->getInt("goldDue", -1);
+        }
+        std::printf("win, killed before disk write %ld of %ld: level %d, goldsave %d, goldDue %d\n", k, writes, level,
+                    gold, due);
+        const bool none = level == 5 && gold == 100 && due == -1;
+        const bool won = level == 6 && gold == 100 && due == 30;
+        const bool paid = level == 6 && gold == 130 && due == -1;
+        EXPECT_TRUE(none || won || paid);
+        seen += none ? 'n' : won ? 'w' : 'p';
+        // The next start (and the one after it) holds the whole win, paid once.
+        const int expected = none ? 100 : 130;
+        for (int start = 0; start < 2; ++start) EXPECT_EQ(restart(), std::pair(expected, false));
     }
+    std::printf("win, %ld disk writes; kill before each, then after the last: %s\n", writes, seen.c_str());
     EXPECT_EQ(seen.front(), 'n');
-    EXPECT_EQ(seen.back(), 'a');
-    EXPECT_EQ(seen.find('n', seen.find('a')), std::string::npos) << seen;
+    EXPECT_EQ(seen.back(), 'p');
+    EXPECT_NE(seen.find('w'), std::string::npos) << "the level is kept before the payment";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end(), [](char a, char b) {
+        return std::string("nwp").find(a) < std::string("nwp").find(b);
+    })) << seen;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The play scene, headless, started at a chosen level from a chosen store.
 #pragma once
 
+#include "boot_hooks.hpp"
 #include "scenes.hpp"
 
 #include "economy/inventory.hpp"
@@ -36,12 +37,13 @@ protected:
     // Each start is a fresh program: a new engine, its random source seeded
     // with `startSeed`, and an empty store.
     void start(int level, bool firstOpen = false) {
-        runtime_ = std::make_unique<engine::HeadlessRuntime>();
-        e().random().seed(startSeed);
-        e().store().setInt("level", level);
-        if (!firstOpen) e().store().setInt("levelfirst", 1);
-        content::registerScenes(e());
-        e().loadScene("Game");
+        engine::Launch launch;
+        launch.scene = "Game";
+        launch.seed = startSeed;
+        launch.timeEndpoint = GameSettings{}.timeEndpoint;  // the settings in code, all of them
+        launch.prefInts.emplace_back("level", level);
+        if (!firstOpen) launch.prefInts.emplace_back("levelfirst", 1);
+        runtime_ = std::make_unique<engine::HeadlessRuntime>(launch, content::bootHooks());
         runtime_->step(1);
         findPeers();
     }

@@ -83,3 +83,80 @@ TEST_F(GameScene, OneInventorySurvivesSceneLoadsWithItsLevelGold) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stored progress stops at the 32-bit bounds instead of turning over: gold
+// near the top that a win, a reward or the chest adds to, a debt near the
+// bottom, the upgrades and the level.
+TEST_F(GameScene, StoredProgressStopsAtTheThirtyTwoBitBounds) {
+    constexpr int kMax = INT32_MAX, kMin = INT32_MIN;
+    start(1);
+    struct Case {
+        const char* name;
+        int gold;
+        std::function<void()> change;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a win's payment", kMax - 10, [&] { inv->levelGold = 30, gc->givegold(); }, kMax},
+        {"a five-times reward", kMax / 2,
+         [&] {
+             inv->levelGold = kMax / 4 + 100;
+             lm->give2x = false;
+             lm->rewardCollect();
+         },
+         kMax},
+        {"spending into a deep debt", kMin + 5, [&] { inv->ChangeGold(-30); }, kMin},
+        {"small changes still add up", 100, [&] { inv->ChangeGold(-30); }, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e().store().setInt("goldsave", c.gold);
+        step();
+        c.change();
+        EXPECT_EQ(e().store().getInt("goldsave"), c.expected);
+    }
+    e().store().setInt("bladeDamage", kMax);
+    step();
+    inv->ChanceBladeDamage(1);
+    EXPECT_EQ(e().store().getInt("bladeDamage"), kMax);
+    lm->levelCont = kMax;
+    lm->levelComplete();
+    EXPECT_EQ(e().store().getInt("level"), kMax);
+}
+
+}  // namespace
+
+namespace {
+
+// What a win still owes is stored with its level, and ends with the payment,
+// or with the level gold that the collect and the reward clear first, so a
+// start after a kill pays no more than the game would have.
+TEST_F(GameScene, AWinsPaymentStillDueEndsWithWhateverClearsTheLevelGold) {
+    struct Case {
+        const char* name;
+        std::function<void(levelManager&)> before;  // within the 1.5 s
+        int paid;
+    };
+    const Case cases[] = {
+        {"the payment", [](levelManager&) {}, 30},
+        {"a collect first", [](levelManager& m) { m.collect(); }, 0},
+        {"a reward first", [](levelManager& m) { m.rewardCollect(); }, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(5);
+        inv->levelGold = 30;
+        gc->enemyeCountNumber = 0;
+        gc->winSytem();
+        EXPECT_EQ(e().store().getInt("level"), 6);
+        EXPECT_EQ(e().store().getInt("goldDue", -1), 30);
+        c.before(*lm);
+        run(1.6f);
+        EXPECT_FALSE(e().store().has("goldDue"));
+        EXPECT_EQ(e().store().getInt("goldsave"), c.paid);
+    }
+}
+
+}  // namespace

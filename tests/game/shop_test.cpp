@@ -323,3 +323,27 @@ TEST_F(ShopTest, AColourOutsideTheSkinsChangesNoSelectControl) {
 }
 
 }  // namespace
+
+namespace {
+
+// A price near the top stops there rather than turning negative and free.
+TEST_F(ShopTest, APriceNearTheTopStopsThere) {
+    store().setInt("first", 1);
+    for (const char* key : {"bladePrice", "timePrice", "laserPrice", "lightningPrice"})
+        store().setInt(key, INT32_MAX - 100);
+    store().setInt("goldsave", INT32_MAX);
+    open();
+    const std::function<void(shopManager&)> purchases[] = {
+        [](shopManager& s) { s.itemBladeDamage(); }, [](shopManager& s) { s.itemTime(); },
+        [](shopManager& s) { s.itemLaser(); }, [](shopManager& s) { s.itemlightning(); }};
+    for (const auto& buy : purchases) {
+        store().setInt("goldsave", INT32_MAX);
+        rt.step();
+        buy(*shop);
+    }
+    for (const char* key : {"bladePrice", "timePrice", "laserPrice", "lightningPrice"})
+        EXPECT_EQ(store().getInt(key), INT32_MAX) << key;
+    EXPECT_EQ(store().getInt("bladeDamage"), 1);
+}
+
+}  // namespace

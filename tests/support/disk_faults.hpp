@@ -3,7 +3,8 @@
 // (writes, syncs, truncations). Armed, it kills the process with SIGKILL
 // right before a chosen disk write, as a power cut or a killed app would stop
 // it. It also counts SQLite's sleeps, which is how it waits for a lock, and
-// can leave syncs out for runs that need no durability (fuzzing).
+// can leave syncs out for runs that need no durability (fuzzing), and can make
+// every write fail as a full disk (or a failing one) would.
 #pragma once
 
 #include <sqlite3.h>
@@ -30,6 +31,9 @@ public:
     // Disk writes since the last killBeforeWrite() or resetCounts().
     long writes() const { return writes_; }
     void skipSyncs(bool on) { skipSyncs_ = on; }
+    // Every disk write, truncation and sync fails with `code` (SQLITE_FULL: a
+    // full disk; SQLITE_IOERR_WRITE: a failing one); 0: they work again.
+    void failWrites(int code) { failWith_ = code; }
     long sleeps() const { return sleeps_; }
     void resetCounts() {
         writes_ = 0;
@@ -95,14 +99,17 @@ private:
         };
         io_.xWrite = [](sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
             self().beforeDiskWrite();
+            if (int code = self().failWith_) return code;
             return real(f)->pMethods->xWrite(real(f), p, n, at);
         };
         io_.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
             self().beforeDiskWrite();
+            if (int code = self().failWith_) return code;
             return real(f)->pMethods->xTruncate(real(f), size);
         };
         io_.xSync = [](sqlite3_file* f, int flags) {
             self().beforeDiskWrite();
+            if (int code = self().failWith_) return code;
             if (self().skipSyncs_) return SQLITE_OK;
             return real(f)->pMethods->xSync(real(f), flags);
         };
@@ -143,6 +150,7 @@ private:
     std::atomic<long> sleeps_{0};
     long killAt_ = 0;
     bool skipSyncs_ = false;
+    std::atomic<int> failWith_{0};
 };
 
 }  // namespace testsupport

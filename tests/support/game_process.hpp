@@ -33,12 +33,14 @@ inline void writeText(const std::filesystem::path& path, const std::string& text
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// `args` go to the shell as written: quote what needs it.
-inline GameRun runGame(const std::string& args) {
+// `args` go to the shell as written: quote what needs it. With `limitKiB`
+// the game gets no more address space than that (the shell's ulimit -v).
+inline GameRun runGame(const std::string& args, long limitKiB = 0) {
     static int runs = 0;
     const auto err = std::filesystem::temp_directory_path() /
                      ("bladefling-err-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
     std::string cmd = std::string(BLADEFLING_EXE) + " " + args + " 2>" + err.string();
+    if (limitKiB > 0) cmd = "ulimit -v " + std::to_string(limitKiB) + " && " + cmd;
     GameRun r;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         std::array<char, 4096> buf{};

@@ -3,7 +3,9 @@
 // handler, which gets the request path and returns the whole raw response, or
 // nothing to leave the request unanswered until the server stops. A handler
 // may block (a slow answer); the server's destructor waits for every handler,
-// so a blocking handler must also end when stopping() turns true.
+// so a blocking handler must also end when stopping() turns true. A path for
+// which `endless` holds gets, after the handler's answer, a body that never
+// ends: bytes until the client hangs up or the server stops.
 #pragma once
 
 #include <arpa/inet.h>
@@ -34,7 +36,10 @@ class LoopbackServer {
 public:
     using Handler = std::function<std::optional<std::string>(const std::string& path)>;
 
-    explicit LoopbackServer(Handler handler) : handler_(std::move(handler)) {
+    using Endless = std::function<bool(const std::string& path)>;
+
+    explicit LoopbackServer(Handler handler, Endless endless = {})
+        : handler_(std::move(handler)), endless_(std::move(endless)) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -98,10 +103,19 @@ private:
         std::string path = end == std::string::npos ? "" : request.substr(start + 1, end - start - 1);
         std::optional<std::string> answer = handler_(path);
         if (answer && !stopping_) ::send(client, answer->data(), answer->size(), MSG_NOSIGNAL);
+        if (answer && endless_ && endless_(path)) {
+            const std::string chunk(16 * 1024, 'x');
+            while (!stopping_) {
+                pollfd p{client, POLLOUT, 0};
+                if (::poll(&p, 1, 20) <= 0) continue;
+                if (::send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0) break;
+            }
+        }
         ::close(client);
     }
 
     Handler handler_;
+    Endless endless_;
     int listener_ = -1;
     int port_ = 0;
     bool ok_ = false;

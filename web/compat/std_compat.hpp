@@ -15,3 +15,38 @@ constexpr To bit_cast(const From& from) noexcept {
 }
 }  // namespace std
 #endif
+
+// std::from_chars of a double (the command line's and the page address's
+// numbers), on the C library's strtod, held to from_chars' own form: no
+// leading space or '+', and no hexadecimal ("0x1" reads as 0, up to the 'x').
+#if !defined(__cpp_lib_to_chars)
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+namespace std {
+inline from_chars_result from_chars(const char* first, const char* last, double& value,
+                                    chars_format = chars_format::general) {
+    const char* p = first;
+    if (p != last && *p == '-') ++p;
+    if (p == last ||
+        !(isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'i' || *p == 'I' || *p == 'n' || *p == 'N'))
+        return {first, errc::invalid_argument};
+    if (last - p > 1 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        value = first == p ? 0.0 : -0.0;
+        return {p + 1, errc{}};
+    }
+    const string copy(first, last);
+    char* end = nullptr;
+    errno = 0;
+    const double v = strtod(copy.c_str(), &end);
+    if (end == copy.c_str()) return {first, errc::invalid_argument};
+    const char* stop = first + (end - copy.c_str());
+    if (errno == ERANGE) return {stop, errc::result_out_of_range};
+    value = v;
+    return {stop, errc{}};
+}
+}  // namespace std
+#endif

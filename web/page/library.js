@@ -7,6 +7,36 @@ mergeInto(LibraryManager.library, {
     if (Module['releaseBackKey']) Module['releaseBackKey']();
   },
 
+  // A script or a recording the page's address names, fetched before the
+  // game starts into the game's file system at `path`. The address is the
+  // page's own origin's (the game checks that first); a redirect elsewhere
+  // is refused too. bladefling_fetched(address, ok) follows.
+  bladefling_fetch_file__deps: ['$FS'],
+  bladefling_fetch_file: function(address, path) {
+    var url = UTF8ToString(address), file = UTF8ToString(path);
+    function done(ok) {
+      var size = lengthBytesUTF8(url) + 1, text = _malloc(size);
+      stringToUTF8(url, text, size);
+      Module['_bladefling_fetched'](text, ok ? 1 : 0);
+      _free(text);
+    }
+    fetch(url, { credentials: 'same-origin', redirect: 'error', cache: 'no-store' })
+      .then(function(response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        if (new URL(response.url).origin !== window.location.origin) throw new Error('another origin');
+        return response.arrayBuffer();
+      })
+      .then(function(bytes) {
+        try { FS.mkdir('/launch'); } catch (e) { /* there already */ }
+        FS.writeFile(file, new Uint8Array(bytes));
+        done(true);
+      })
+      .catch(function(error) {
+        console.warn('bladefling: ' + url + ': ' + error.message);
+        done(false);
+      });
+  },
+
   // The game cannot run here; the page shows why.
   bladefling_page_failed: function(why) {
     if (Module['onGameFailed']) Module['onGameFailed'](UTF8ToString(why));

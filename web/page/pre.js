@@ -137,3 +137,15 @@ Module['postRun'].push(function() {
 Module['dump'] = function() {
   return JSON.parse(UTF8ToString(Module['_bladefling_dump']()));
 };
+// The recording so far, as the desktop's --record writes it (empty unless ?record).
+Module['recording'] = function() {
+  return UTF8ToString(Module['_bladefling_recording']());
+};
+Module['offersRecording'] = function() { return Module['_bladefling_offers_recording']() !== 0; };
+Module['text'] = function(key) {
+  var size = lengthBytesUTF8(key) + 1, at = _malloc(size);
+  stringToUTF8(key, at, size);
+  var text = UTF8ToString(Module['_bladefling_text'](at));
+  _free(at);
+  return text;
+};

@@ -4,15 +4,18 @@
 // level won is still there after a reload with the same browser profile. The
 // page keeps the game clear of a notch and the home bar and upright when the
 // phone is turned; the network clock fails as the desktop's does; a kill buzzes.
+// A game recorded in the page replays on the desktop to the same state, and
+// one recorded on the desktop replays in the page to the same state.
 //
 //   node --test web/tests/      (scripts/test runs it after scripts/web)
 // BLADEFLING_BUNDLE names the bundle folder (default build/web/bundle) and
-// BLADEFLING_SHOTS a folder to keep the screenshots in.
+// BLADEFLING_SHOTS a folder to keep the screenshots in, BLADEFLING_DESKTOP the
+// desktop game (default build/release/bladefling).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:net';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -25,6 +28,7 @@ import { startServer } from '../tools/serve.mjs';
 const here = dirname(fileURLToPath(import.meta.url));
 const bundle = resolve(process.env.BLADEFLING_BUNDLE || join(here, '../../build/web/bundle'));
 const shots = process.env.BLADEFLING_SHOTS || '';
+const desktop = resolve(process.env.BLADEFLING_DESKTOP || join(here, '../../build/release/bladefling'));
 const phone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
 
 let server, base, profile, context;
@@ -48,11 +52,14 @@ function clock(request, response) {
     response.writeHead(200, { Date: CLOCK_DATE, 'Content-Type': 'text/plain', 'Content-Length': 100 });
     response.write('x');
     stalled.push(response);
+  } else if (path.startsWith('/recordings/') && recordings.has(path)) {
+    response.writeHead(200, { 'Content-Type': 'text/plain', 'Cache-Control': 'no-store' }).end(recordings.get(path));
   } else {
     return false;
   }
   return true;
 }
+const recordings = new Map();  // a test's recordings, served at their paths
 
 // The machine's own Chromium; no browser is downloaded. The network is
 // closed here, so nothing in the background may try it.
@@ -484,4 +491,116 @@ test('a kill buzzes the phone for as long as the game asks', async () => {
   } finally {
     await page.close();
   }
+});
+
+// The state a recording ended in: its last line, "FRAME hash HEX".
+function recordedHash(text) {
+  const last = /^(\d+) hash ([0-9a-f]+)\s*$/m.exec(text.trim().split('\n').pop());
+  assert.ok(last, `a recording ends with its hash: ${text.slice(-200)}`);
+  return { frame: Number(last[1]), hash: last[2] };
+}
+
+function desktopGame(args) {
+  assert.ok(existsSync(desktop), `the desktop game is built (${desktop}), or BLADEFLING_DESKTOP names it`);
+  return execFileSync(desktop, args, { encoding: 'utf8', timeout: 120000 });
+}
+
+test('a game recorded in the page replays on the desktop to the same state', async () => {
+  const page = await context.newPage();
+  try {
+    await page.goto(`${base}/?scene=Game&autoplay&seed=11&record&frames=400`);
+    await page.waitForFunction(() => window.bladefling, null, { timeout: 60000 });
+    // The loop has ended once the recording has its last line.
+    await page.waitForFunction(() => /\d+ hash [0-9a-f]+\s*$/.test(window.bladefling.recording()), null,
+                               { timeout: 120000 });
+    const text = await page.evaluate(() => window.bladefling.recording());
+    const recorded = recordedHash(text);
+    assert.equal(recorded.frame, 400);
+    const dir = mkdtempSync(join(tmpdir(), 'bladefling-recording-'));
+    try {
+      writeFileSync(join(dir, 'page.txt'), text);
+      // The replay checks the recording's hash itself and fails on another.
+      const replayed = JSON.parse(desktopGame(['--headless', '--replay', join(dir, 'page.txt'), '--dump', '-']));
+      assert.equal(replayed.frames, 400);
+      assert.equal(replayed.hash, recorded.hash, 'the desktop ends where the page did');
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  } finally {
+    await page.close();
+  }
+});
+
+test('a game recorded on the desktop replays in the page to the same state', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'bladefling-recording-'));
+  let text;
+  try {
+    desktopGame(['--headless', '--scene', 'Game', '--autoplay', '--seed', '12', '--frames', '400', '--record',
+                 join(dir, 'desktop.txt')]);
+    text = readFileSync(join(dir, 'desktop.txt'), 'utf8');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  const recorded = recordedHash(text);
+  recordings.set('/recordings/desktop.txt', text);
+  const page = await context.newPage();
+  try {
+    await page.goto(`${base}/?replay=/recordings/desktop.txt`);
+    await page.waitForFunction(() => performance.getEntriesByName('replay-end').length > 0, null,
+                               { timeout: 120000 });
+    const state = await dump(page);
+    assert.equal(state.frames, recorded.frame);
+    assert.equal(state.hash, recorded.hash, 'the page ends where the desktop did');
+  } finally {
+    await page.close();
+  }
+});
+
+test('an address the page cannot take is refused on the page with the command line\'s message', async () => {
+  const page = await context.newPage();
+  try {
+    for (const [query, message] of [
+      ['?seed=abc', /^--seed: wants a whole number/],
+      ['?store=x.db', /^--store: not in a page's address/],
+      [`?replay=${encodeURIComponent('https://elsewhere.example/r.txt')}`, /only from the page's own origin$/],
+      ['?replay=/recordings/none.txt', /^--replay \/recordings\/none\.txt: cannot fetch it$/],
+    ]) {
+      await page.goto(`${base}/${query}`);
+      await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('--'), null,
+                                 { timeout: 60000 });
+      const shown = await page.evaluate(() => document.getElementById('status').textContent);
+      assert.match(shown.split('\n')[0], message, query);
+    }
+  } finally {
+    await page.close();
+  }
+});
+
+test('while the page records, the open settings panel saves the recording as a file', async () => {
+  const { page } = await open('?record&seed=5');
+  await waitFor(page, (s) => s.scene === 'Menu' && s.frames > 5, 'menu frames');
+  const save = page.locator('#save');
+  assert.equal(await save.isVisible(), false, 'not while the settings panel is closed');
+  const touch = await touchscreen(page);
+  await touch.tap(touch.at(...await shown(page, 'menu/settingsButton')));
+  await shown(page, 'settingsPanel/card/plate/close');
+  await save.waitFor({ state: 'visible', timeout: 10000 });
+  assert.equal(await save.textContent(), 'Save a recording');
+  const download = page.waitForEvent('download');
+  await save.click();
+  const file = await download;
+  const text = readFileSync(await file.path(), 'utf8');
+  assert.match(text, /^# bladefling recording/);
+  assert.match(text, /^0 option --seed 5$/m);
+  // The click is the page's, not the game's: the panel stays open.
+  assert.equal((await dump(page)).objects.find((o) => o.path === 'settingsPanel/card').activeInHierarchy, true);
+
+  // Without ?record there is nothing to save.
+  const plain = await open('?seed=5');
+  await waitFor(plain.page, (s) => s.scene === 'Menu' && s.frames > 5, 'menu frames');
+  await touch.tap(touch.at(...await shown(plain.page, 'menu/settingsButton')));
+  await shown(plain.page, 'settingsPanel/card/plate/close');
+  await plain.page.waitForTimeout(500);
+  assert.equal(await plain.page.locator('#save').isVisible(), false);
+  assert.equal(await plain.page.evaluate(() => window.bladefling.recording()), '');
 });

@@ -34,8 +34,8 @@ public:
     void update() override;
 
 private:
-    // The platform's part (services/app.cpp on the desktop, the page's in the
-    // browser): hands a checked address to the browser; false if it failed,
+    // The platform's part (platform/desktop/app_launcher.cpp on the desktop,
+    // platform/web/app_page.cpp in the browser): hands a checked address to the browser; false if it failed,
     // with the reason in the log.
     bool launch(const std::string& url);
     void reap();

@@ -35,6 +35,8 @@ public:
     // Contacts mix the two sides: friction as the geometric mean, restitution as the larger.
     float friction = 0.4f;
     float restitution = 0.0f;
+    // Slower than this along the contact's normal, a body stops there instead of bouncing.
+    static constexpr float kBounceSpeed = 1.0f;
 
     ~Collider() override;
 

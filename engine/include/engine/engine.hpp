@@ -70,6 +70,11 @@ public:
     // ---- Objects ------------------------------------------------------------
     // A new empty object (active, at the origin), optionally under a parent.
     SceneObject& createObject(std::string name = "", SceneObject* parent = nullptr);
+    // An object of the platform's own that the game must not tell exists (a
+    // notice over it): it and its parts are numbered from a range of their
+    // own, so the game's objects get the ids and creation order they would
+    // get without it, and it comes after them in every lookup.
+    SceneObject& createAsideObject(std::string name);
     // A new tree from a template's recipe, placed at a world position and rotation.
     // An empty template creates nothing: null, with an error in the log.
     SceneObject* copy(const Template& recipe, const Vec3& position, const Quat& rotation = {});

@@ -1,12 +1,15 @@
 // For the game and content.
 // The player's input as the frame sees it: the pointer (screen pixels, origin
-// bottom left) and the back key. The window fills it from real events; tests
+// bottom left), the back key and files dropped on the window. The window fills it from real events; tests
 // and bots inject the same events.
 #pragma once
 
 #include <engine/math.hpp>
 
 #include <deque>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -31,6 +34,13 @@ public:
     // the frame itself does nothing with it.
     void close() { queue_.push_back({EventKind::Close}); }
 
+    // Files dropped on the window: whoever wants them takes them in the next
+    // frame (the settings' import); what nobody took is gone after it.
+    void dropFiles(std::vector<std::string> paths) {
+        for (auto& p : paths) dropped_.push_back(std::move(p));
+    }
+    std::vector<std::string> takeDroppedFiles() { return std::exchange(dropped_, {}); }
+
     Vec2 pointerPosition() const { return pointer_; }
     // The back key went down in this frame.
     bool backPressed() const { return backPressed_; }
@@ -41,6 +51,8 @@ private:
     Vec2 pointer_{270, 480};
     bool held_ = false;
     bool backPressed_ = false;
+    std::vector<std::string> dropped_;
+    bool droppedSeen_ = false;  // a frame has run since they came
 };
 
 }  // namespace engine

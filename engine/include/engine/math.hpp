@@ -3,6 +3,8 @@
 // Plain value types with the handful of operations game code uses.
 #pragma once
 
+#include <engine/det_math.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -70,7 +72,7 @@ inline Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * c
 inline float angleDegrees(const Vec3& a, const Vec3& b) {
     float d = std::sqrt(a.lengthSquared() * b.lengthSquared());
     if (d < 1e-15f) return 0.0f;
-    return std::acos(std::clamp(dot(a, b) / d, -1.0f, 1.0f)) * kRadToDeg;
+    return det::acos(std::clamp(dot(a, b) / d, -1.0f, 1.0f)) * kRadToDeg;
 }
 
 // Unit quaternion rotation.

@@ -1,10 +1,14 @@
 // For the game and content.
-// Number texts and 32-bit wrapping arithmetic.
+// Number texts, 32-bit wrapping and saturating arithmetic.
 // Labels show integers in plain decimal and times with fixed decimals; debug
 // lines show floats in their shortest round-trip form ("2.5", "1").
-// Gold, prices and points are 32-bit two's complement numbers that wrap.
+// Points and running counts are 32-bit two's complement numbers that wrap;
+// what is stored as progress (the gold held, the level, the prices and the
+// upgrades bought) stops at the 32-bit bounds instead, so that a player near
+// the top never finds it turned negative.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -32,5 +36,16 @@ inline std::int32_t div(std::int32_t a, std::int32_t b) {
     return a / b;
 }
 }  // namespace wrap
+
+namespace saturate {
+inline std::int32_t clamp(std::int64_t v) {
+    constexpr std::int64_t lo = INT32_MIN, hi = INT32_MAX;
+    return static_cast<std::int32_t>(v < lo ? lo : v > hi ? hi : v);
+}
+inline std::int32_t add(std::int32_t a, std::int32_t b) { return clamp(std::int64_t{a} + b); }
+inline std::int32_t sub(std::int32_t a, std::int32_t b) { return clamp(std::int64_t{a} - b); }
+inline std::int32_t mul(std::int32_t a, std::int32_t b) { return clamp(std::int64_t{a} * b); }
+inline std::int32_t neg(std::int32_t a) { return clamp(-std::int64_t{a}); }
+}  // namespace saturate
 
 }  // namespace engine

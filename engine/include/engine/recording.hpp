@@ -42,7 +42,9 @@ public:
 
     // Hands the engine the input of the frame about to run (frameCount() + 1),
     // telling `handed` (when set) of each event as it goes. False, with
-    // `error`, at a click that cannot be made: the run is to stop there.
+    // `error`, at a click that cannot be made: the run is to stop there. A
+    // click on a control whose panel's press guard holds waits, with the
+    // events after it, until the guard ends (a debug line says so).
     bool beforeFrame(Engine& engine, const std::function<void(const ScriptEvent&)>& handed, std::string& error);
     // The time the script gives frame `frame`.
     std::optional<float> frameTime(std::uint64_t frame) const;
@@ -72,6 +74,7 @@ private:
     std::optional<std::string> hash_;
     std::uint64_t lastFrame_ = 0;
     std::size_t next_ = 0;
+    int waitingLine_ = 0;  // the click that waits for a press guard, logged once
     Engine* answering_ = nullptr;
 };
 

@@ -34,10 +34,14 @@ std::uint64_t stateHash(const Engine& engine);
 // Sixteen lowercase hexadecimal digits.
 std::string hashText(std::uint64_t hash);
 
-// The object's name and its parents' names from the root, joined by '/'.
+// The object's name and its parents' names from the root, joined by '/'; a
+// name shared by siblings carries its place among them from the second on
+// ("enemy", "enemy#2", "enemy#3", in creation order), so every path is one object's.
 std::string objectPath(const SceneObject& object);
-// The first object, in creation order, whose path is `path` and that is active
-// in the hierarchy; failing that the first with that path; null when none has it.
+// By its names alone, as a script has always given them: the first object,
+// in creation order, of that path that is active in the hierarchy; failing
+// that the first of that path. Failing that, the one whose objectPath() it
+// is ("enemy#2"). Null when none.
 SceneObject* findByPath(const Engine& engine, std::string_view path);
 
 }  // namespace engine

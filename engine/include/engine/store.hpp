@@ -7,8 +7,15 @@
 // Writes made while a Transaction is open reach the disk together, as one
 // step, when the outermost transaction ends: a purchase that changes the gold,
 // the upgrade and the price is kept whole or not at all. When the disk cannot
-// take a step now (another program holds the file locked) the store keeps it
-// in memory and tries again on the next frame, never waiting inside a frame.
+// take a step now (a full disk, a lock, an I/O error) the store keeps it in
+// memory and tries again at the next step and every few seconds, never
+// waiting inside a frame.
+//
+// The store says where the progress goes (state()): "saved" to its file,
+// "memory" (no file: this session only), "elsewhere" (another game writes the
+// file; this one only reads it) or "failing" (writes fail now, with the last
+// error's text). The player is told of anything but "saved" when a file was
+// asked for (wantsFile()).
 #pragma once
 
 #include <cstddef>
@@ -25,8 +32,12 @@ namespace engine {
 class Log;
 
 namespace detail {
-struct StoreState;
+struct StoreData;
 }
+
+enum class StoreState { Saved, Memory, Elsewhere, Failing };
+// "saved", "memory", "elsewhere", "failing".
+const char* storeStateName(StoreState state);
 
 class KeyValueStore {
 public:
@@ -66,10 +77,23 @@ public:
 
     Transaction transaction() { return Transaction(*this); }
 
-    // Changes held in memory because the disk did not take them yet; the
-    // engine calls retryUnsaved() once a frame. Neither waits.
+    // Changes held in memory because the disk did not take them yet.
+    // retryUnsaved() tries the disk now; retryWhenDue(), which the engine
+    // calls once a frame, does the same at most every few seconds while
+    // something waits. Neither waits for the disk.
     std::size_t unsavedChanges() const;
     void retryUnsaved();
+    void retryWhenDue();
+
+    StoreState state() const;
+    // The last error met writing (empty when none).
+    const std::string& lastError() const;
+    // A file was asked for: anything but "saved" is news for the player.
+    bool wantsFile() const;
+    // The folder its file lives in (where backups go); empty in memory.
+    std::string folder() const;
+    // For a platform that knows better (the browser's own lock on its storage).
+    void setState(StoreState state, std::string error = {}, bool wantsFile = true);
 
     // Called after every step the backend has taken, for a platform that must
     // sync its storage after each durable write.
@@ -80,21 +104,27 @@ public:
 
     // A store that lives in memory only (tests).
     static std::unique_ptr<KeyValueStore> inMemory();
-    // A store in an SQLite file, created when absent. A file that is corrupt is
-    // moved aside (never deleted), an error is logged, and the store starts
-    // empty. A file that can be read but not written is loaded, with one
-    // warning that progress will not be kept. Rows the game did not write are
+    // A store in an SQLite file, created when absent. Only a file SQLite calls
+    // corrupt or not a database is moved aside (never deleted), with an
+    // error logged, and the store starts empty. A file that can be read but
+    // not written now (full disk, permission, lock, I/O error) is loaded, with
+    // one warning, and written whole once it can be ("failing" until then).
+    // One game writes a store: a lock file beside it ("<path>.lock", held
+    // while the store lives, gone with its process) tells a second game,
+    // which loads the progress and never writes ("elsewhere", one warning).
+    // Rows the game did not write are
     // skipped with one warning; a number beyond what the game's 32-bit values
     // hold reads as the nearest one they hold. What goes wrong is written to
     // `log`, which must outlive the store.
     static std::unique_ptr<KeyValueStore> openFile(const std::string& path, Log& log);
 
 private:
-    friend struct detail::StoreState;
-    // What a store holds in memory, what is still on its way to disk, and the
-    // backend that takes it there: the engine's own (core/store_state.hpp).
-    explicit KeyValueStore(std::unique_ptr<detail::StoreState> state);
-    std::unique_ptr<detail::StoreState> state_;
+    friend struct detail::StoreData;
+    // What a store holds in memory, what is still on its way to disk, its
+    // state, and the backend that takes it there: the engine's own
+    // (core/store_data.hpp).
+    explicit KeyValueStore(std::unique_ptr<detail::StoreData> data);
+    std::unique_ptr<detail::StoreData> data_;
 };
 
 }  // namespace engine

@@ -8,7 +8,8 @@
 //   - WorldState and its ContactTracker: the trigger pass beside Box2D's own;
 //   - FontLibrary and parseRichText: the text's measures and rich-text runs;
 //   - shortestFloatText / parseFloatText: float texts as debug lines write them;
-//   - advanceGameTime: how a frame's real time becomes game time and steps.
+//   - advanceGameTime: how a frame's real time becomes game time and steps;
+//   - WindowCore: the window's shared rules, driven without a window.
 // The GL tests' view (the GL loader and the shader sources) is testing_gl.hpp.
 #pragma once
 
@@ -22,5 +23,6 @@
 #include "gfx/font.hpp"
 #include "gfx/rich_text.hpp"
 #include "physics/world_state.hpp"
+#include "platform/window_core.hpp"
 #include "services/ad_presentation.hpp"
 #include "ui/ui_module.hpp"

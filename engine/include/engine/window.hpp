@@ -1,6 +1,7 @@
-// The desktop front end: a GLFW window with an OpenGL 3.3 context for an
-// Engine. installModules() opens it when not headless; main() then finds it
-// with Window::of() and runs the loop:
+// The front end's window for an Engine, on both platforms: a GLFW window
+// with an OpenGL 3.3 context on the desktop, the page's canvas with WebGL 2
+// in the browser. installModules() opens it when not headless; main() then
+// finds it with Window::of() and runs the loop:
 //
 //   engine::PlatformOptions opt;  opt.headless = false;
 //   engine::installModules(engine, opt);
@@ -9,14 +10,16 @@
 //       window->saveScreenshot("shot.png");      // the last rendered frame
 //   }
 //
-// Each loop pass polls window events into engine.input() (left button =
-// pointer, Escape = back key, the close button = Input close plus a quit
-// request; F11 switches full screen), runs engine.frame(real elapsed time)
-// and engine.render(), and shows the frame. With a place file the window
-// opens where it was last closed, at that size (or full screen), and writes
-// its place there when it closes. While the window is minimised or has lost focus the game is
-// suspended (Engine::Suspension::Window): game time stops, the time scale is
-// left alone.
+// Each pass (step) takes the window's events into engine.input() (left
+// button or the first finger down = pointer, Escape = back key, the close
+// button = Input close plus a quit request; F11 switches full screen on the
+// desktop), runs engine.frame(real elapsed time) and engine.render(), and
+// shows the frame. In the browser the page owns the loop: run() hands the
+// passes to its animation frames and returns at once. On the desktop, with a
+// place file the window opens where it was last closed, at that size (or
+// full screen), and writes its place there when it closes. While the window
+// is minimised, has lost focus or the page is hidden the game is suspended
+// (Engine::Suspension::Window): game time stops, the time scale is left alone.
 #pragma once
 
 #include <engine/input.hpp>

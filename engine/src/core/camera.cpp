@@ -1,4 +1,5 @@
 #include <engine/camera.hpp>
+#include <engine/det_math.hpp>
 #include <engine/engine.hpp>
 
 #include <cmath>
@@ -8,7 +9,7 @@ namespace engine {
 namespace {
 
 // Tangent of half the vertical field of view: the view's half height at distance 1.
-float tanHalf(const Camera& camera) { return std::tan(camera.fieldOfView * 0.5f * kDegToRad); }
+float tanHalf(const Camera& camera) { return det::tan(camera.fieldOfView * 0.5f * kDegToRad); }
 
 // Pixels to -1..1 across the screen (0 on an axis without size).
 Vec2 normalised(Vec2 screen, Vec2 size) {

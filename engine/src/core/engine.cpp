@@ -59,8 +59,12 @@ void EngineState::frame(float realDeltaSeconds) {
     // included) reaches a removed object or loads a scene halfway through.
     endOfFrame();
     inFrame_ = false;
-    // A write the disk could not take (the file locked) is tried once a frame.
-    store_->retryUnsaved();
+    // Dropped files are for the frame after they came, then gone.
+    if (input_.droppedSeen_) input_.dropped_.clear();
+    input_.droppedSeen_ = !input_.dropped_.empty();
+    // A write the disk could not take (full, locked, failing) is tried again
+    // every few seconds.
+    store_->retryWhenDue();
 }
 
 void EngineState::render() {
@@ -187,6 +191,7 @@ int Engine::sceneIndexOf(std::string_view name) const { return state_->sceneInde
 SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     return state_->createObject(std::move(name), parent);
 }
+SceneObject& Engine::createAsideObject(std::string name) { return state_->createAsideObject(std::move(name)); }
 SceneObject* Engine::copy(const Template& recipe, const Vec3& position, const Quat& rotation) {
     return state_->copy(recipe, position, rotation);
 }

@@ -37,8 +37,19 @@ SceneObject& EngineState::createObject(std::string name, SceneObject* parent) {
     return o;
 }
 
+SceneObject& EngineState::createAsideObject(std::string name) {
+    auto owned =
+        std::unique_ptr<SceneObject>(new SceneObject(engine, nextAsideId_++, nextAsideCreation_++, std::move(name)));
+    SceneObject& o = *owned;
+    o.aside_ = true;
+    objects_.push_back(std::move(owned));
+    byId_[o.id_] = &o;
+    index_->added(o);
+    return o;
+}
+
 void EngineState::registerComponent(SceneObject& object, Component& component) {
-    component.creationIndex_ = nextCreation_++;
+    component.creationIndex_ = object.aside_ ? nextAsideCreation_++ : nextCreation_++;
     index_->added(component);
     if (auto* b = componentCast<Behaviour>(&component)) {
         behaviours_.push_back(b);

@@ -34,6 +34,7 @@ struct EngineState {
     int sceneIndexOf(std::string_view name) const;
 
     SceneObject& createObject(std::string name = "", SceneObject* parent = nullptr);
+    SceneObject& createAsideObject(std::string name);
     SceneObject* copy(const Template& recipe, const Vec3& position, const Quat& rotation = {});
     void remove(SceneObject& object);
     void remove(SceneObject& object, float delay);
@@ -124,6 +125,8 @@ struct EngineState {
     int batchDepth_ = 0;
     ObjectId nextId_ = 1;
     std::uint64_t nextCreation_ = 1;
+    ObjectId nextAsideId_ = ObjectId{1} << 62;
+    std::uint64_t nextAsideCreation_ = std::uint64_t{1} << 62;
     std::uint64_t transformClock_ = 0;  // SceneObject's transform versions
 
     std::vector<SceneEntry> scenes_;

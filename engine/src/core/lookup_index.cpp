@@ -74,8 +74,13 @@ void LookupIndex::added(Component& c) {
         kind->unjudged = false;
         ++version_;
     }
-    // Components are registered in creation order.
-    kind->members.push_back(&c);
+    // Components are registered in creation order, save those of an object
+    // set aside from the game's, numbered after every other.
+    auto& members = kind->members;
+    if (members.empty() || earlierComponent(members.back(), &c))
+        members.push_back(&c);
+    else
+        members.insert(std::lower_bound(members.begin(), members.end(), &c, earlierComponent), &c);
 }
 
 const LookupIndex::Wanted& LookupIndex::wanted(const std::type_info& type, IsA isA) {

@@ -1,20 +1,29 @@
 // The key-value store on SQLite. One table, one row per key. Each step of
 // changes is one transaction with full synchronisation, so it is on disk
-// before the call returns; a step that meets the file locked by another
-// program is not waited for but kept and tried again on a later frame. Reads
-// are served from the in-memory copy loaded at open.
+// before the call returns; a step the disk does not take (locked by another
+// program, full, failing) is not waited for but kept and tried again later.
+// A file that could only be opened for reading is written whole, in one
+// transaction, once it can be. Reads are served from the in-memory copy
+// loaded at open. A lock file beside the store makes one game its writer.
+#include "core/store_data.hpp"
 #include "core/store_rows.hpp"
-#include "core/store_state.hpp"
 
 #include <engine/log.hpp>
 #include <engine/store.hpp>
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/file.h>
+#endif
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -28,42 +37,82 @@ constexpr int kOpenWaitMs = 2000;
 // So may the last save at exit.
 constexpr int kExitWaitMs = 2000;
 
-// Why a file could not be opened, which decides what is done with it.
-enum class OpenFailure { None, Corrupt, Locked, ReadOnly, Other };
+constexpr const char* kSetup =
+    "PRAGMA journal_mode=WAL;"
+    "PRAGMA synchronous=FULL;"
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " ivalue INTEGER, fvalue REAL, tvalue TEXT);";
+
+// Why a file could not be opened, which decides what is done with it: only
+// what SQLite calls damage is damage. A full disk, a lock, a permission or an
+// I/O error says nothing about the file, which must be kept as it is.
+enum class OpenFailure { None, Corrupt, Unwritable };
 
 OpenFailure classify(int code) {
     switch (code & 0xff) {
         case SQLITE_OK: return OpenFailure::None;
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB: return OpenFailure::Corrupt;
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED: return OpenFailure::Locked;
-        case SQLITE_READONLY:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-        case SQLITE_AUTH: return OpenFailure::ReadOnly;
-        default: return OpenFailure::Other;
+        default: return OpenFailure::Unwritable;
     }
 }
 
 using detail::Committed;
 using Change = detail::StoreChange;
+using Value = KeyValueStore::Value;
 
 class SqliteStore final : public detail::StoreBackend {
 public:
-    SqliteStore(detail::StoreState& store, std::string path, Log& log)
+    SqliteStore(detail::StoreData& store, std::string path, Log& log)
         : store_(store), path_(std::move(path)), log_(log) {}
-    ~SqliteStore() override { close(); }
+    ~SqliteStore() override {
+        close();
+        if (lockFd_ >= 0) ::close(lockFd_);  // the lock goes with it
+    }
 
     void closing() override {
-        if (db_ && !readOnly_ && !store_.unsaved.empty()) {
+        if (db_ && !detached_ && !store_.unsaved.empty()) {
             sqlite3_busy_timeout(db_, kExitWaitMs);
             store_.flush();
             if (!store_.unsaved.empty())
                 log_.error(std::string(kModule) + std::to_string(store_.unsaved.size()) + " changes to " + path_ +
                            " could not be saved");
+        } else if (behind()) {
+            catchUp();  // a last try at writing what this run played
         }
     }
+
+    void setState(StoreState state, std::string error = {}) { store_.setState(state, std::move(error)); }
+
+    // Takes the store's writer lock, or learns that another game holds it.
+    // A lock file that cannot be made (a read-only folder) locks nothing:
+    // such a store is not written anyway.
+    bool takeLock() {
+#ifdef __EMSCRIPTEN__
+        // A page's storage is shared by its tabs, not by processes: the page
+        // keeps its own lock and sets the store's state from it.
+        return true;
+#else
+        std::string lockPath = path_ + ".lock";
+        lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lockFd_ < 0) return true;
+        if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+        const bool held = errno == EWOULDBLOCK;
+        ::close(lockFd_);
+        lockFd_ = -1;
+        return !held;
+#endif
+    }
+
+    // What a store does not write: another game's, or one it could not read.
+    void neverWrite() {
+        detached_ = true;
+        neverWrite_ = true;
+    }
+    // A store opened for reading that writes its whole state once it can.
+    void writeWhenPossible() { detached_ = true; }
 
     // Opens the file for reading and writing and loads it.
     OpenFailure open(std::string& why) {
@@ -71,14 +120,7 @@ public:
         if (rc != SQLITE_OK) return fail(rc, why);
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, kOpenWaitMs);
-        const char* setup =
-            "PRAGMA journal_mode=WAL;"
-            "PRAGMA synchronous=FULL;"
-            "CREATE TABLE IF NOT EXISTS prefs ("
-            " key TEXT PRIMARY KEY NOT NULL,"
-            " kind INTEGER NOT NULL,"
-            " ivalue INTEGER, fvalue REAL, tvalue TEXT);";
-        if ((rc = exec(setup, why)) != SQLITE_OK) return fail(rc, why);
+        if ((rc = exec(kSetup, why)) != SQLITE_OK) return fail(rc, why);
         // A file the system let us open only for reading.
         if (sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, why = "read-only");
         if ((rc = checkIntegrity(why)) != SQLITE_OK || (rc = load(why)) != SQLITE_OK ||
@@ -91,7 +133,7 @@ public:
 
     // Opens a file that cannot be written, to show the progress it holds.
     OpenFailure openReadOnly(std::string& why) {
-        readOnly_ = true;
+        detached_ = true;
         // Plain read-only first: it sees a write-ahead log left by a killed
         // run. A folder that cannot hold the log's index needs the file taken
         // as unchanging.
@@ -113,7 +155,7 @@ public:
             if (classify(rc) == OpenFailure::Corrupt) return fail(rc, why);
         }
         close();
-        return OpenFailure::Other;
+        return OpenFailure::Unwritable;
     }
 
     // The load's one warning about rows it could not take as they were.
@@ -127,7 +169,11 @@ public:
     }
 
     Committed commit(const std::vector<Change>& changes) override {
-        if (readOnly_ || !db_) return Committed::Yes;  // kept in memory for this run only
+        // The whole state in memory holds these changes; it goes down whole.
+        if (detached_) {
+            if (!neverWrite_) catchUp();
+            return Committed::Yes;
+        }
         std::string why;
         int rc = exec("BEGIN IMMEDIATE;", why);
         if (rc == SQLITE_OK) {
@@ -142,19 +188,51 @@ public:
         if (rc == SQLITE_OK) {
             if (waiting_) log_.message(std::string(kModule) + "saved again to " + path_);
             waiting_ = false;
+            setState(StoreState::Saved);
             return Committed::Yes;
         }
-        if ((rc & 0xff) == SQLITE_READONLY) {
-            log_.warning(std::string(kModule) + path_ + " can no longer be written; progress will not be kept");
-            readOnly_ = true;
-            return Committed::Yes;
-        }
-        // Locked, full or failing: the changes stay in memory, tried again later.
         if (!waiting_)
             log_.warning(std::string(kModule) + "cannot save to " + path_ + " now (" + why +
                          "); keeping the changes and trying again");
         waiting_ = true;
+        setState(StoreState::Failing, why);
+        if ((rc & 0xff) == SQLITE_READONLY) {
+            // The connection will not write again: a fresh one, later, writes the whole state.
+            close();
+            detached_ = true;
+            return Committed::Yes;
+        }
+        // Locked, full or failing: the changes stay in memory, tried again later.
         return Committed::NotNow;
+    }
+
+    bool behind() const override { return detached_ && !neverWrite_; }
+
+    std::string folder() const override {
+        std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+        return parent.empty() ? std::string(".") : parent.string();
+    }
+
+    // Opens the file for writing and makes it hold exactly what memory holds,
+    // in one transaction: every key that differs is written, every key the
+    // game removed is removed. Memory began as the file's content, and no
+    // other game writes the file while this one holds the lock, so nothing
+    // the file holds is lost. Rows the game did not write stay.
+    void catchUp() override {
+        std::string why;
+        int rc = reopenForWriting(why);
+        if (rc == SQLITE_OK) rc = writeWhole(why);
+        if (rc != SQLITE_OK) {
+            close();
+            setState(StoreState::Failing, why);
+            return;
+        }
+        sqlite3_busy_timeout(db_, 0);
+        detached_ = false;
+        waiting_ = false;
+        setState(StoreState::Saved);
+        log_.message(std::string(kModule) + "saved again to " + path_);
+        store_.runAfterCommit();
     }
 
 private:
@@ -164,7 +242,60 @@ private:
         store_.entries.clear();
         skipped_ = clamped_ = 0;
         OpenFailure f = classify(rc);
-        return f == OpenFailure::None ? OpenFailure::Other : f;
+        return f == OpenFailure::None ? OpenFailure::Unwritable : f;
+    }
+
+    int reopenForWriting(std::string& why) {
+        close();
+        int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            return rc;
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, 0);
+        if ((rc = exec(kSetup, why)) != SQLITE_OK) return rc;
+        if (sqlite3_db_readonly(db_, "main") == 1) {
+            why = "read-only";
+            return SQLITE_READONLY;
+        }
+        return prepare(why);
+    }
+
+    int writeWhole(std::string& why) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, ivalue, fvalue, tvalue FROM prefs;", -1, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            why = sqlite3_errmsg(db_);
+            return rc;
+        }
+        rc = exec("BEGIN IMMEDIATE;", why);
+        std::map<std::string, Value, std::less<>> onDisk;
+        if (rc == SQLITE_OK) {
+            rows::Loader loader;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                loader.add(cell(st, 0), cell(st, 1), cell(st, 2), cell(st, 3), cell(st, 4));
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+            if (rc != SQLITE_OK) why = sqlite3_errmsg(db_);
+            for (auto& [key, value] : loader.finish()) onDisk.emplace(std::move(key), std::move(value));
+        }
+        sqlite3_finalize(st);
+        for (const detail::StoreEntry& e : store_.entries) {
+            if (rc != SQLITE_OK) break;
+            auto it = onDisk.find(e.key);
+            if (it == onDisk.end() || it->second != e.value) rc = write(Change{e.key, e.value}, why);
+            if (it != onDisk.end()) onDisk.erase(it);
+        }
+        for (auto& [key, value] : onDisk) {
+            if (rc != SQLITE_OK) break;
+            rc = write(Change{key, std::nullopt}, why);
+        }
+        if (rc == SQLITE_OK) rc = exec("COMMIT;", why);
+        if (rc != SQLITE_OK) {
+            std::string ignored;
+            exec("ROLLBACK;", ignored);
+        }
+        return rc;
     }
 
     static std::string uriPath(const std::string& path) {
@@ -296,14 +427,16 @@ private:
         db_ = nullptr;
     }
 
-    detail::StoreState& store_;  // the memory this backend loads and saves
+    detail::StoreData& store_;  // the memory this backend loads and saves
     std::string path_;
     Log& log_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
-    bool readOnly_ = false;
-    bool waiting_ = false;  // a step met the file locked and waits for a retry
+    int lockFd_ = -1;
+    bool detached_ = false;    // no connection that writes: the whole state is owed to the disk
+    bool neverWrite_ = false;  // another game's store, or one that could not be read
+    bool waiting_ = false;     // a step met the disk unwilling and waits for a retry
     std::size_t skipped_ = 0;
     std::size_t clamped_ = 0;
 };
@@ -332,57 +465,85 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path, 
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
-    // A fresh store over an SQLite backend; `store` is that backend.
-    std::unique_ptr<detail::StoreState> state;
+    // A fresh store over an SQLite backend; `store` is that backend. One made
+    // before it has its last say first, as a store that goes does.
+    std::unique_ptr<detail::StoreData> data;
     SqliteStore* store = nullptr;
     auto fresh = [&] {
-        state = std::make_unique<detail::StoreState>();
-        auto backend = std::make_unique<SqliteStore>(*state, path, log);
+        auto next = std::make_unique<detail::StoreData>();
+        auto backend = std::make_unique<SqliteStore>(*next, path, log);
+        if (data) data->backend->closing();
         store = backend.get();
-        state->backend = std::move(backend);
+        next->backend = std::move(backend);
+        data = std::move(next);
     };
+    auto wrap = [&] { return detail::StoreData::wrap(std::move(data)); };
     fresh();
     std::string why;
-    OpenFailure failure = store->open(why);
-    if (failure == OpenFailure::None) {
-        store->warnAboutRows();
-        return detail::StoreState::wrap(std::move(state));
+    if (!store->takeLock()) {
+        // Another game writes this store: show its progress, write nothing,
+        // and never judge a file another game is writing.
+        store->neverWrite();
+        std::string readWhy;
+        if (fs::exists(path, ec) && store->openReadOnly(readWhy) == OpenFailure::None) store->warnAboutRows();
+        store->neverWrite();
+        store->setState(StoreState::Elsewhere);
+        log.warning(std::string(kModule) + path +
+                    " is open in another game; playing on from what it holds, this game's progress is not saved");
+        return wrap();
     }
 
-    if (failure == OpenFailure::ReadOnly && fs::exists(path, ec)) {
-        fresh();
+    OpenFailure failure = store->open(why);
+    if (failure == OpenFailure::None) {
+        store->setState(StoreState::Saved);
+        store->warnAboutRows();
+        return wrap();
+    }
+
+    if (failure == OpenFailure::Unwritable) {
+        // An empty file (the open made it, then the disk took nothing) holds nothing to lose either.
+        auto empty = [&](const std::string& p) { return !fs::exists(p, ec) || fs::file_size(p, ec) == 0; };
+        if (empty(path) && empty(path + "-wal")) {
+            // Nothing to lose: the file is made, and filled, once it can be.
+            store->writeWhenPossible();
+            store->setState(StoreState::Failing, why);
+            log.error(std::string(kModule) + "cannot create " + path + " (" + why +
+                      "); keeping progress in memory and trying again");
+            return wrap();
+        }
         std::string readWhy;
         failure = store->openReadOnly(readWhy);
         if (failure == OpenFailure::None) {
             log.warning(std::string(kModule) + path + " cannot be written (" + why +
-                        "); the saved progress is shown but new progress will not be kept");
+                        "); the saved progress is shown, and new progress will not be kept until it can be");
+            store->writeWhenPossible();
+            store->setState(StoreState::Failing, why);
             store->warnAboutRows();
-            return detail::StoreState::wrap(std::move(state));
+            return wrap();
         }
         if (failure != OpenFailure::Corrupt) {
+            // What cannot be read is never written over: this run plays from memory.
             log.error(std::string(kModule) + "cannot read " + path + " (" + readWhy + "); progress will not be kept");
-            return KeyValueStore::inMemory();
+            store->neverWrite();
+            store->setState(StoreState::Memory, readWhy);
+            return wrap();
         }
         why = readWhy;
-    }
-    if (failure == OpenFailure::Locked) {
-        // Another program's lock is no sign of damage: the file stays as it is.
-        log.error(std::string(kModule) + path + " is locked by another program (" + why +
-                  "); progress will not be kept this run");
-        return KeyValueStore::inMemory();
-    }
-    if (failure == OpenFailure::ReadOnly) {
-        log.error(std::string(kModule) + "cannot create " + path + " (" + why + "); progress will not be kept");
-        return KeyValueStore::inMemory();
     }
 
     std::string aside = fs::exists(path, ec) ? moveAside(path) : std::string{};
     log.error(std::string(kModule) + "cannot read " + path + " (" + why + ")" +
               (aside.empty() ? std::string() : "; moved it to " + aside) + "; starting with an empty store");
     fresh();
-    if (!aside.empty() && store->open(why) == OpenFailure::None) return detail::StoreState::wrap(std::move(state));
+    store->takeLock();
+    if (!aside.empty() && store->open(why) == OpenFailure::None) {
+        store->setState(StoreState::Saved);
+        return wrap();
+    }
     log.error(std::string(kModule) + "cannot create " + path + " (" + why + "); progress will not be kept");
-    return KeyValueStore::inMemory();
+    store->neverWrite();
+    store->setState(StoreState::Memory, why);
+    return wrap();
 }
 
 }  // namespace engine

@@ -6,6 +6,12 @@
 // A simulated body exists while its RigidBody is live; a fixture while its
 // collider is live. Both are made at the next sync (before a step or a query),
 // so that fields set after add() or in a recipe are in place when they are.
+//
+// WorldState's work is spread by concern: the bookkeeping of live parts in
+// world_state.cpp, the simulated bodies in world_bodies.cpp, the fixtures in
+// world_colliders.cpp, transforms in and out in world_transforms.cpp, the
+// step and the sync in world_step.cpp, contact delivery in world_contacts.cpp
+// and the queries in world_queries.cpp.
 #pragma once
 
 #include "physics/contact_tracker.hpp"

@@ -1,5 +1,6 @@
 #include "services/ad_presentation.hpp"
 
+#include <engine/det_math.hpp>
 #include <engine/engine.hpp>
 #include <engine/local_ads.hpp>
 #include <engine/material.hpp>
@@ -64,8 +65,8 @@ TextureRef sceneryTexture() {
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             float u = static_cast<float>(x) / n, v = static_cast<float>(y) / n;
-            float f = 0.5f + 0.5f * std::sin(2 * kPi * (u + v));
-            float g = 0.5f + 0.5f * std::sin(2 * kPi * (u - 2 * v) + 1.3f);
+            float f = 0.5f + 0.5f * det::sin(2 * kPi * (u + v));
+            float g = 0.5f + 0.5f * det::sin(2 * kPi * (u - 2 * v) + 1.3f);
             Color c = lerp(lerp(violet, blue, f), lerp(teal, rose, f), g * g);
             std::uint8_t* p = &px[static_cast<std::size_t>((y * n + x) * 4)];
             p[0] = static_cast<std::uint8_t>(std::lround(c.r * 255));
@@ -166,10 +167,10 @@ void AdPresentation::animate(float t) {
         float p = t * d.rate + d.phase;
         p -= std::floor(p);
         float r = d.size * 0.5f;
-        float x = std::clamp(d.x + d.sway * std::sin(t * 1.7f + d.phase * 6.0f), r, kVideoSize.x - r);
+        float x = std::clamp(d.x + d.sway * det::sin(t * 1.7f + d.phase * 6.0f), r, kVideoSize.x - r);
         float y = r + p * (kVideoSize.y - d.size);
         overlay_.bubbles[i].rect->offset = {x, y};
-        overlay_.bubbles[i].image->color.a = d.alpha * std::sin(kPi * p);
+        overlay_.bubbles[i].image->color.a = d.alpha * det::sin(kPi * p);
     }
 
     // The logo bounces off the walls above the caption, breathing a little,
@@ -178,7 +179,7 @@ void AdPresentation::animate(float t) {
     float x = h + bounce(t * 95 + 60, kVideoSize.x - kLogoSize);
     float y = floor + h + bounce(t * 72 + 250, kVideoSize.y - kLogoSize - floor - 16);
     overlay_.logo->offset = {x, y};
-    float breathe = 1.0f + 0.035f * std::sin(t * 2 * kPi * 0.9f);
+    float breathe = 1.0f + 0.035f * det::sin(t * 2 * kPi * 0.9f);
     overlay_.logo->object().setLocalScale({breathe, breathe, 1});
     overlay_.logoDisc->color = hue(0.58f + t * 0.06f);
 }

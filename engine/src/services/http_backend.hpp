@@ -1,6 +1,7 @@
 // The network under the Http module: it fetches, and the module hands the
 // answers to the game on the main thread. The desktop's backend is curl on a
-// worker thread (http_curl.cpp); another platform brings its own.
+// worker thread (platform/desktop/http_curl.cpp), the browser's is its own fetch
+// (platform/web/http_fetch.cpp); another platform brings its own.
 #pragma once
 
 #include <engine/http.hpp>

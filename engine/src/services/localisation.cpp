@@ -1,6 +1,7 @@
 #include <engine/engine.hpp>
 #include <engine/localisation.hpp>
 #include <engine/log.hpp>
+#include <engine/text_file.hpp>
 
 #include "services/language_file.hpp"
 
@@ -14,6 +15,11 @@
 #endif
 
 namespace engine {
+
+namespace {
+// A language is a few hundred lines of texts; a longer file is not one.
+constexpr std::size_t kMaxLanguageFileBytes = 1024 * 1024;
+}  // namespace
 
 Localisation::Localisation(LocalisationOptions options)
     : dataFolder_(options.dataFolder.empty() ? std::string(BLADEFLING_DATA_DIR) : std::move(options.dataFolder)),
@@ -30,14 +36,12 @@ bool Localisation::load(std::string_view languageName) {
         return false;
     }
     const std::string relative = "Languages/" + name + ".txt";
-    std::ifstream file(dataFolder_ + "/" + relative, std::ios::binary);
-    if (!file) {
-        engine_->log().error("Localisation: cannot read " + relative);
+    engine::TextFile file = readTextFile(dataFolder_ + "/" + relative, kMaxLanguageFileBytes);
+    if (!file.error.empty()) {
+        engine_->log().error("Localisation: cannot read " + relative + (file.missing ? "" : ": " + file.error));
         return false;
     }
-    std::stringstream contents;
-    contents << file.rdbuf();
-    std::string all = contents.str();
+    const std::string& all = file.text;
     auto table = readLanguageFile(all, [&](int lineNumber) {
         engine_->log().warning("Localisation: " + relative + " line " + std::to_string(lineNumber) +
                                " is not key=value; skipped");

@@ -1,4 +1,5 @@
 #include <engine/camera.hpp>
+#include <engine/det_math.hpp>
 #include <engine/engine.hpp>
 #include <engine/vibration.hpp>
 
@@ -47,7 +48,7 @@ void Vibration::update() {
     // A fixed buzz pattern rather than random draws: the game's random source
     // must not depend on whether the phone vibrates.
     float a = options_.amplitude;
-    camera->shake = {a * std::sin(elapsed_ * 97.0f), a * std::sin(elapsed_ * 131.0f + 1.3f), 0.0f};
+    camera->shake = {a * det::sin(elapsed_ * 97.0f), a * det::sin(elapsed_ * 131.0f + 1.3f), 0.0f};
 }
 
 }  // namespace engine

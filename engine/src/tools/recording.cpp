@@ -2,6 +2,7 @@
 
 #include <engine/engine.hpp>
 #include <engine/http.hpp>
+#include <engine/log.hpp>
 #include <engine/numbers.hpp>
 #include <engine/state_dump.hpp>
 #include <engine/ui.hpp>
@@ -48,7 +49,19 @@ bool ScriptPlayer::beforeFrame(Engine& engine, const std::function<void(const Sc
     const std::uint64_t frame = engine.frameCount() + 1;
     // Events of frames already past (a script started late) go now.
     while (next_ < input_.size() && input_[next_].frame <= frame) {
-        const ScriptEvent& e = input_[next_++];
+        const ScriptEvent& e = input_[next_];
+        // A click on a panel that has only just been shown would be ignored,
+        // as a person's tap is: the click, and the events after it, wait for
+        // the guard to end, so that a script does what it says.
+        if (e.verb == ScriptEvent::Verb::Click)
+            if (SceneObject* o = findByPath(engine, e.text); o && pressGuarded(*o)) {
+                if (waitingLine_ != e.line)
+                    engine.log().message("Script: line " + std::to_string(e.line) + ": click " + e.text +
+                                         " waits for its panel's press guard");
+                waitingLine_ = e.line;
+                return true;
+            }
+        ++next_;
         if (!applyEvent(engine, e, error)) {
             error = "line " + std::to_string(e.line) + ": " + error;
             return false;

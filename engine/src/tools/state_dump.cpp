@@ -178,20 +178,56 @@ Json object(const SceneObject& o) {
 
 }  // namespace
 
-std::string objectPath(const SceneObject& object) {
+namespace {
+
+// The plain names joined, as two copies of one template share them.
+std::string plainPath(const SceneObject& object) {
     std::string path = object.name();
     for (const SceneObject* p = object.parent(); p; p = p->parent()) path = p->name() + "/" + path;
     return path;
 }
 
+// The object's name, with "#N" when it is the Nth (N from 2) of its
+// siblings of that name in creation order; removed ones do not count.
+std::string segment(const SceneObject& o) {
+    std::size_t index = 1;
+    auto count = [&](const SceneObject& sibling) {
+        if (&sibling == &o) return false;
+        if (!sibling.removalRequested() && sibling.name() == o.name()) ++index;
+        return true;
+    };
+    if (const SceneObject* parent = o.parent()) {
+        for (const SceneObject* c : parent->children())
+            if (!count(*c)) break;
+    } else {
+        for (auto& r : o.engine().objects())
+            if (!r->parent() && !count(*r)) break;
+    }
+    return index == 1 ? o.name() : o.name() + "#" + std::to_string(index);
+}
+
+}  // namespace
+
+std::string objectPath(const SceneObject& object) {
+    std::string path = segment(object);
+    for (const SceneObject* p = object.parent(); p; p = p->parent()) path = segment(*p) + "/" + path;
+    return path;
+}
+
 SceneObject* findByPath(const Engine& engine, std::string_view path) {
+    // The plain names first, as scripts have always named objects: the first
+    // active one of that path, failing that the first.
     SceneObject* first = nullptr;
     for (auto& o : engine.objects()) {
-        if (o->removalRequested() || objectPath(*o) != path) continue;
+        if (o->removalRequested() || plainPath(*o) != path) continue;
         if (o->activeInHierarchy()) return o.get();
         if (!first) first = o.get();
     }
-    return first;
+    if (first || path.find('#') == std::string_view::npos) return first;
+    // Then the dump's own paths, which tell copies apart ("enemy#2").
+    for (auto& o : engine.objects())
+        if (!o->removalRequested() && objectPath(*o) == path) return o.get();
+    return nullptr;
 }
 
 std::string stateDump(const Engine& engine) {
@@ -218,6 +254,8 @@ std::string stateDump(const Engine& engine) {
             store[key] = std::get<std::string>(value);
     }
     out["store"] = std::move(store);
+    // Where the progress goes: "saved", "memory", "elsewhere" or "failing".
+    out["storeState"] = {{"state", storeStateName(engine.store().state())}, {"error", engine.store().lastError()}};
 
     std::map<std::string, int> tags;
     for (auto& o : engine.objects())

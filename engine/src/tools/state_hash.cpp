@@ -4,6 +4,7 @@
 // different states share an encoding and no machine detail leaks in.
 #include <engine/state_dump.hpp>
 
+#include "services/store_notice.hpp"
 #include "tools/class_name.hpp"
 
 #include <engine/engine.hpp>
@@ -107,6 +108,9 @@ std::uint64_t stateHash(const Engine& engine) {
     for (auto& owned : engine.objects()) {
         const SceneObject& o = *owned;
         if (o.removalRequested()) continue;
+        // Where progress goes is not the game's state: a replay plays from
+        // memory what the recorded run saved to a file.
+        if (o.tag() == StoreNotice::kTag) continue;
         h.kind('O');
         h.u64(o.id());
         h.u64(o.parent() ? o.parent()->id() : 0);

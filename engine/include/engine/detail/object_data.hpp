@@ -46,6 +46,7 @@ struct SceneObjectData {
     bool removalRequested_ = false;
     bool keep_ = false;
     bool pendingActivation_ = false;
+    bool aside_ = false;                                           // made by createAsideObject
     double removalDue_ = std::numeric_limits<double>::infinity();  // the earliest delayed removal
 
     Vec3 localPosition_{};

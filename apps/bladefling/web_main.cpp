@@ -1,0 +1,193 @@
+// bladefling in the browser: the page's program. The page (web/page) sizes the
+// canvas, shows the download and runs this once the saved progress has been
+// read back from the browser's storage. The page's address chooses what the
+// desktop's command line chooses, by the same names and checks (README.md,
+// "In the browser"); a script or a recording it names is fetched from the
+// page's own origin before the game starts. The game then runs in the page's
+// animation frames; it lives as long as the page does.
+//
+// The page reads the state as the desktop --dump writes it,
+// bladefling.dump(), and a recording made with ?record, bladefling.recording()
+// (web/page/index.html).
+#include "autoplay.hpp"
+#include "boot_hooks.hpp"
+
+#include <engine/engine.hpp>
+#include <engine/launch.hpp>
+#include <engine/localisation.hpp>
+#include <engine/log.hpp>
+#include <engine/scene_object.hpp>
+#include <engine/state_dump.hpp>
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The page's game: it lives as long as the page.
+std::unique_ptr<engine::Run> theRun;
+engine::Launch theLaunch;
+
+// The page's address after its path ("?scene=Game&autoplay"), and its own origin.
+// JavaScript, not C++: kept out of the formatter.
+// clang-format off
+EM_JS(char*, pageQuery, (), {
+    var value = window.location.search;
+    var size = lengthBytesUTF8(value) + 1;
+    var out = _malloc(size);
+    stringToUTF8(value, out, size);
+    return out;
+});
+// clang-format on
+// JavaScript, not C++: kept out of the formatter.
+// clang-format off
+EM_JS(char*, pageOrigin, (), {
+    var value = window.location.origin;
+    var size = lengthBytesUTF8(value) + 1;
+    var out = _malloc(size);
+    stringToUTF8(value, out, size);
+    return out;
+});
+// clang-format on
+// JavaScript, not C++: kept out of the formatter.
+// clang-format off
+EM_JS(void, markReplayEnd, (), { performance.mark("replay-end"); });
+// clang-format on
+
+// web/page/library.js
+extern "C" void bladefling_page_failed(const char* why);
+extern "C" void bladefling_page_ended();
+extern "C" void bladefling_unlock_audio_on_gesture();
+extern "C" int bladefling_phone_vibrates();
+extern "C" void bladefling_vibrate(int milliseconds);
+extern "C" void bladefling_fetch_file(const char* address, const char* path);
+
+std::string taken(char* raw) {
+    std::string text(raw ? raw : "");
+    std::free(raw);
+    return text;
+}
+
+// Where a fetched script or recording is kept for the game to read.
+std::string fetchedFile(const std::string& address) {
+    if (address == theLaunch.input) return "/launch/input.txt";
+    if (address == theLaunch.replay) return "/launch/replay.txt";
+    return address;
+}
+
+void fail(const std::string& message) {
+    std::string text = message;
+    // The command line's pointer to its help means nothing on a page.
+    if (auto at = text.find("\nRun with --help"); at != std::string::npos) text.erase(at);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    std::cerr << text << "\n";  // the browser's console
+    bladefling_page_failed(text.c_str());
+}
+
+void start() {
+    const std::string origin = taken(pageOrigin());
+    engine::BootHooks hooks =
+        bot::withAutoplay(content::bootHooks([origin](engine::Engine&, const engine::Launch&, engine::LaunchSettings&) {
+            GameSettings settings;
+            // The page's own origin by default: a same-origin answer always
+            // lets the page read its Date header.
+            settings.timeEndpoint = origin + "/";
+            // The browser's storage, read back before main and written back
+            // after every change (web/page/pre.js).
+            settings.storePath = "/persist/progress.db";
+            return settings;
+        }));
+    hooks.install = [install = hooks.install](engine::Engine& e, const engine::LaunchSettings& where) {
+        bladefling_unlock_audio_on_gesture();
+        install(e, where);
+    };
+    // A phone buzzes, and its picture stays still; where nothing can buzz (a
+    // desktop browser, a phone's browser without the call) the camera shakes,
+    // as in the desktop window.
+    hooks.platform.shakeCamera = bladefling_phone_vibrates() == 0;
+    hooks.platform.vibrationDevice = [](int milliseconds) { bladefling_vibrate(milliseconds); };
+    hooks.fileOf = fetchedFile;
+    hooks.noWindow = "This browser cannot show the game: it needs WebGL 2.";
+
+    engine::BootResult booted = engine::boot(theLaunch, hooks);
+    if (!booted.run) return fail(booted.message);
+    theRun = std::move(booted.run);
+    theRun->play([](int) {
+        theRun->finish();
+        if (theRun->replayEnded()) markReplayEnd();
+        bladefling_page_ended();
+    });
+}
+
+int pendingFetches = 0;
+std::string fetchError;
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* bladefling_dump() {
+    static std::string text;
+    text = theRun ? engine::stateDump(theRun->engine()) : "{}";
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* bladefling_recording() {
+    static std::string text;
+    text = theRun ? theRun->recording() : "";
+    return text.c_str();
+}
+
+// Whether the page offers to save the recording now: the page keeps one
+// (?record) and the settings panel is open. The control is the page's own,
+// over the panel, so that the game's scene is the same recorded or not.
+EMSCRIPTEN_KEEPALIVE int bladefling_offers_recording() {
+    if (!theRun || !theLaunch.record || !theRun->launch().recordPath.empty()) return 0;
+    engine::SceneObject* panel = theRun->engine().findByName("settingsPanel");
+    engine::SceneObject* card = panel ? panel->child("card") : nullptr;
+    return card && card->activeInHierarchy() ? 1 : 0;
+}
+
+// The text of `key` in the player's language ("" when there is none).
+EMSCRIPTEN_KEEPALIVE const char* bladefling_text(const char* key) {
+    static std::string text;
+    auto* languages = theRun ? theRun->engine().module<engine::Localisation>() : nullptr;
+    text = languages ? languages->text(key).value_or("") : "";
+    return text.c_str();
+}
+
+// A fetch of bladefling_fetch_file has ended; the game starts after the last.
+EMSCRIPTEN_KEEPALIVE void bladefling_fetched(const char* address, int ok) {
+    if (!ok && fetchError.empty())
+        fetchError =
+            std::string(address == theLaunch.replay ? "--replay " : "--input ") + address + ": cannot fetch it";
+    if (--pendingFetches > 0) return;
+    if (!fetchError.empty()) return fail(fetchError);
+    start();
+}
+
+}  // extern "C"
+
+int main() {
+    engine::LaunchParse parsed = engine::parsePageAddress(taken(pageQuery()), taken(pageOrigin()));
+    if (!parsed.launch) {
+        fail(parsed.message);
+        return 1;
+    }
+    theLaunch = std::move(*parsed.launch);
+    std::vector<std::string> fetches;
+    if (!theLaunch.replay.empty()) fetches.push_back(theLaunch.replay);
+    if (!theLaunch.input.empty()) fetches.push_back(theLaunch.input);
+    if (fetches.empty()) {
+        start();
+        return 0;
+    }
+    pendingFetches = static_cast<int>(fetches.size());
+    for (const std::string& address : fetches) bladefling_fetch_file(address.c_str(), fetchedFile(address).c_str());
+    return 0;
+}

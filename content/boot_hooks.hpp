@@ -1,0 +1,23 @@
+// The game's part of every start (engine::boot): its settings installed,
+// its scenes registered. The desktop's and the page's mains, the campaign's
+// workers and the play-scene tests start the game with these; the first
+// three add the bot to them (bot::withAutoplay).
+#pragma once
+
+#include "common/GameSettings.hpp"
+
+#include <engine/launch.hpp>
+
+#include <functional>
+
+// Reads the front end's settings for `launch`; may fill in where the store
+// and the window's place live when nothing else says so.
+namespace content {
+
+using ReadGameSettings =
+    std::function<GameSettings(engine::Engine&, const engine::Launch& launch, engine::LaunchSettings& where)>;
+
+// Without `read`, the settings in code.
+engine::BootHooks bootHooks(ReadGameSettings read = {});
+
+}  // namespace content

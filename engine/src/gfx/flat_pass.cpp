@@ -1,0 +1,171 @@
+// The flat program's vertices, its atlas and its draws (see flat_pass.hpp).
+// The label layout and the interface pass write; the renderer draws.
+#include "gfx/flat_pass.hpp"
+
+#include "gfx/shaders.hpp"
+
+#include <engine/log.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace engine::gfx {
+
+bool FlatPass::link(Log& log) {
+    std::string error;
+    program_ = linkProgram(shaders::kFlatVertex, shaders::kFlatFragment, kBuildDialect, error);
+    if (!program_) {
+        log.error("Renderer: " + error);
+        return false;
+    }
+    fu_.screen = glGetUniformLocation(program_, "uScreen");
+    fu_.image = glGetUniformLocation(program_, "uImage");
+    fu_.glyphs = glGetUniformLocation(program_, "uGlyphs");
+    return true;
+}
+
+void FlatPass::create(FontLibrary& fonts) {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = sizeof(FlatVertex);
+    auto attrib = [&](GLuint index, GLint n, std::size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    };
+    attrib(0, 3, offsetof(FlatVertex, x));
+    attrib(1, 2, offsetof(FlatVertex, u));
+    attrib(2, 4, offsetof(FlatVertex, r));
+    attrib(3, 4, offsetof(FlatVertex, lx));
+    attrib(4, 2, offsetof(FlatVertex, radius));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &atlas_);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontLibrary::kAtlasSize, FontLibrary::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 fonts.atlas().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    fonts.markClean();
+    atlasGeneration_ = fonts.generation();
+}
+
+void FlatPass::release() {
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (atlas_) glDeleteTextures(1, &atlas_);
+    if (program_) glDeleteProgram(program_);
+}
+
+void FlatPass::uploadAtlas(FontLibrary& fonts) {
+    if (!fonts.dirty()) return;
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int y0 = fonts.dirtyRowMin(), y1 = std::min(fonts.dirtyRowMax() + 1, FontLibrary::kAtlasSize);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, FontLibrary::kAtlasSize, y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
+                    fonts.atlas().data() + static_cast<std::size_t>(y0) * FontLibrary::kAtlasSize);
+    fonts.markClean();
+}
+
+int FlatPass::draw(const std::vector<FlatVertex>& vertices, const std::vector<Batch>& batches, bool depthTest,
+                   int width, int height) {
+    if (vertices.empty()) return 0;
+    int draws = 0;
+    glUseProgram(program_);
+    glUniform2f(fu_.screen, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(fu_.image, 0);
+    glUniform1i(fu_.glyphs, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (depthTest) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FlatVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    for (auto& b : batches) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++draws;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    return draws;
+}
+
+void QuadWriter::addQuad(std::vector<FlatVertex>& out, float x0, float y0, float x1, float y1, float z, float u0,
+                         float v0, float u1, float v1, Color c, float cx, float cy, float hx, float hy, float radius,
+                         float mode) {
+    auto v = [&](float x, float y, float u, float vv) {
+        out.push_back({x, y, z, u, vv, c.r, c.g, c.b, c.a, x - cx, y - cy, hx, hy, radius, mode});
+    };
+    // Two triangles, counter-clockwise.
+    v(x0, y0, u0, v0);
+    v(x1, y0, u1, v0);
+    v(x1, y1, u1, v1);
+    v(x0, y0, u0, v0);
+    v(x1, y1, u1, v1);
+    v(x0, y1, u0, v1);
+}
+
+void QuadWriter::addGlyphs(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float z) {
+    // Glyph rows run down the atlas while y runs up the screen: the quad's top
+    // edge samples the glyph's first row.
+    for (auto& g : glyphs) addQuad(out, g.x0, g.y0, g.x1, g.y1, z, g.u0, g.v1, g.u1, g.v0, g.color, 0, 0, 0, 0, 0, 1);
+    glyphsDrawn_ += glyphs.size();
+}
+
+void QuadWriter::emitText(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float px, Color shadow,
+                          Color outline, float alpha, float z) {
+    if (glyphs.empty()) return;
+    // Copies of the glyphs, moved and in one colour (keeping each glyph's own alpha).
+    auto copies = [&](Color c, std::initializer_list<std::pair<float, float>> offsets) {
+        outlineScratch_.clear();
+        for (auto [ox, oy] : offsets)
+            for (PlacedGlyph g : glyphs) {
+                g.x0 += ox;
+                g.x1 += ox;
+                g.y0 += oy;
+                g.y1 += oy;
+                g.color = Color{c.r, c.g, c.b, c.a * g.color.a * alpha};
+                outlineScratch_.push_back(g);
+            }
+        addGlyphs(out, outlineScratch_, z);
+    };
+    if (shadow.a > 0) {
+        const float off = std::max(1.0f, std::round(px * 0.06f));
+        copies(shadow, {{off, -off}});
+    }
+    if (outline.a > 0) {
+        // Eight copies round the text: a rim of at least a pixel, about a
+        // fourteenth of the size.
+        const float w = std::max(1.0f, std::round(px * 0.07f));
+        copies(outline, {{-w, -w}, {-w, 0}, {-w, w}, {0, -w}, {0, w}, {w, -w}, {w, 0}, {w, w}});
+    }
+    if (alpha >= 1.0f) {
+        addGlyphs(out, glyphs, z);
+        return;
+    }
+    outlineScratch_.assign(glyphs.begin(), glyphs.end());
+    for (PlacedGlyph& g : outlineScratch_) g.color.a *= alpha;
+    addGlyphs(out, outlineScratch_, z);
+}
+
+}  // namespace engine::gfx

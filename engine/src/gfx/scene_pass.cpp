@@ -1,0 +1,246 @@
+// The scene walk, its sort and its instanced batches of meshes, and the GPU
+// copies of the meshes (see scene_pass.hpp). The renderer calls it each frame.
+#include "gfx/scene_pass.hpp"
+
+#include "gfx/gl_matrix.hpp"
+#include "gfx/shaders.hpp"
+
+#include <engine/component_cast.hpp>
+#include <engine/engine.hpp>
+#include <engine/log.hpp>
+#include <engine/material.hpp>
+#include <engine/mesh.hpp>
+#include <engine/renderer.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace engine::gfx {
+
+namespace {
+// The mesh program's per-instance attribute locations (see shaders.hpp).
+constexpr GLuint kFirstInstanceAttribute = 3, kLastInstanceAttribute = 12;
+
+// Light travelling into the scene from the upper left, over the camera's shoulder.
+const Vec3 kLightDir = Vec3{0.35f, -0.6f, 1.0f}.normalized();
+}  // namespace
+
+bool ScenePass::link(Log& log) {
+    std::string error;
+    program_ = linkProgram(shaders::kMeshVertex, shaders::kMeshFragment, kBuildDialect, error);
+    if (!program_) {
+        log.error("Renderer: " + error);
+        return false;
+    }
+    mu_.textured = glGetUniformLocation(program_, "uTextured");
+    mu_.lightDir = glGetUniformLocation(program_, "uLightDir");
+    mu_.texture = glGetUniformLocation(program_, "uTexture");
+    return true;
+}
+
+void ScenePass::create() { glGenBuffers(1, &instanceVbo_); }
+
+void ScenePass::release() {
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (program_) glDeleteProgram(program_);
+}
+
+void ScenePass::sweep() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const ScenePass::GpuMesh* ScenePass::meshFor(const std::shared_ptr<const Mesh>& mesh) {
+    auto it = meshes_.find(mesh->id());
+    if (it != meshes_.end()) return &it->second;
+    GpuMesh g;
+    g.source = mesh;
+    g.count = static_cast<GLsizei>(mesh->indices().size());
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices().size() * sizeof(Vertex)),
+                 mesh->vertices().data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
+                 mesh->indices().data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    // The per-instance attributes: where they point is set for each draw.
+    for (GLuint a = kFirstInstanceAttribute; a <= kLastInstanceAttribute; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    return &meshes_.emplace(mesh->id(), g).first->second;
+}
+
+int ScenePass::draw(Engine& engine, const Camera& camera, const Mat4& vp, int height) {
+    struct Item {
+        const MeshRenderer* renderer;
+        const Material* material;
+        Mat4 model;
+        float depth;
+    };
+    std::vector<Item> opaque, transparent;
+    const Vec3 eye = camera.object().position();
+    const Vec3 forward = camera.object().forward();
+    for (auto& o : engine.objects()) {
+        if (o->removalRequested()) continue;
+        for (auto& c : o->components()) {
+            auto* r = componentCast<MeshRenderer>(c.get());
+            if (!r || !r->visible || !r->mesh || !r->isActiveAndEnabled()) continue;
+            const Material* m = r->drawnMaterial();
+            static const MaterialRef fallback = Material::create();
+            if (!m) m = fallback.get();
+            Item it{r, m, worldMatrix(*o), 0};
+            it.depth = dot(Vec3{it.model[12], it.model[13], it.model[14]} - eye, forward);
+            (m->transparent ? transparent : opaque).push_back(it);
+        }
+    }
+    // Far to near, so that blended surfaces cover what lies behind them.
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+
+    // Pixels per world unit at a depth of 1: how big a mesh comes out on screen.
+    const float pixelsAtOne = static_cast<float>(height) / (2.0f * std::tan(camera.fieldOfView * 0.5f * kDegToRad));
+    instances_.clear();
+    meshBatches_.clear();
+    // Items in drawing order become instances; neighbours that share a mesh,
+    // a texture and a winding become one draw, so the order of drawing (the
+    // order of blending, and which of two equal depths shows) is unchanged.
+    auto add = [&](const Item& it, bool mayJoin) {
+        // A small round mesh is drawn by its coarser version, which looks the same there.
+        const Mesh* mesh = it.renderer->mesh.get();
+        const MeshRef* chosen = &it.renderer->mesh;
+        if (!mesh->coarser().empty() && it.depth > camera.nearPlane) {
+            const Mat4& m = it.model;
+            float scale =
+                std::sqrt(std::max({m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
+                                    m[8] * m[8] + m[9] * m[9] + m[10] * m[10]}));
+            float pixels = mesh->radius() * scale * pixelsAtOne / it.depth;
+            for (const Mesh::Coarser& c : mesh->coarser())
+                if (pixels <= c.upToPixels) chosen = &c.mesh;
+        }
+        const GpuMesh* g = meshFor(*chosen);
+        Instance in{};
+        Mat4 mvp = multiply(vp, it.model);
+        std::copy(mvp.begin(), mvp.end(), in.mvp);
+        float det = 1;
+        auto nm = normalMatrix(it.model, det);
+        std::copy(nm.begin(), nm.end(), in.normal);
+        const Material& mat = *it.material;
+        in.color[0] = mat.color.r;
+        in.color[1] = mat.color.g;
+        in.color[2] = mat.color.b;
+        in.color[3] = mat.color.a;
+        float glow = mat.glowAmount();
+        in.glowLit[0] = mat.glowColor.r * glow;
+        in.glowLit[1] = mat.glowColor.g * glow;
+        in.glowLit[2] = mat.glowColor.b * glow;
+        in.glowLit[3] = mat.lit ? 1.0f : 0.0f;
+        TextureRef tex = mat.texture(Material::kMainTexture);
+        GLuint texture = 0;
+        if (tex) {
+            Vec2 off = mat.textureOffset(Material::kMainTexture), sc = mat.textureScale(Material::kMainTexture);
+            // Keep the offset small: a clock-driven scroll grows without bound
+            // and would lose precision in the shader.
+            in.uvTransform[0] = sc.x;
+            in.uvTransform[1] = sc.y;
+            in.uvTransform[2] = off.x - std::floor(off.x);
+            in.uvTransform[3] = off.y - std::floor(off.y);
+            texture = textures_.textureFor(tex.get(), tex);
+        } else {
+            in.uvTransform[0] = in.uvTransform[1] = 1;
+        }
+        const bool mirrored = det < 0;
+        if (!mayJoin || meshBatches_.back().mesh != g || meshBatches_.back().texture != texture ||
+            meshBatches_.back().mirrored != mirrored)
+            meshBatches_.push_back({g, texture, mirrored, instances_.size(), 0});
+        ++meshBatches_.back().count;
+        instances_.push_back(in);
+    };
+    for (std::size_t i = 0; i < opaque.size(); ++i) add(opaque[i], i > 0);
+    const std::size_t opaqueBatches = meshBatches_.size();
+    for (std::size_t i = 0; i < transparent.size(); ++i) add(transparent[i], i > 0);
+    if (instances_.empty()) return 0;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+                 GL_STREAM_DRAW);
+
+    glUseProgram(program_);
+    glUniform3f(mu_.lightDir, kLightDir.x, kLightDir.y, kLightDir.z);
+    glUniform1i(mu_.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    int draws = drawBatches(0, opaqueBatches);
+    if (opaqueBatches < meshBatches_.size()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        draws += drawBatches(opaqueBatches, meshBatches_.size());
+        glDepthMask(GL_TRUE);
+    }
+    glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+    return draws;
+}
+
+int ScenePass::drawBatches(std::size_t from, std::size_t to) {
+    int draws = 0;
+    const GLsizei stride = sizeof(Instance);
+    for (std::size_t b = from; b < to; ++b) {
+        const MeshBatch& batch = meshBatches_[b];
+        glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
+        glUniform1i(mu_.textured, batch.texture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture : textures_.white());
+        glBindVertexArray(batch.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const std::size_t base = batch.first * sizeof(Instance);
+        auto at = [&](std::size_t field) { return reinterpret_cast<const void*>(base + field); };
+        for (GLuint col = 0; col < 4; ++col)
+            glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, mvp) + col * 4 * sizeof(float)));
+        for (GLuint col = 0; col < 3; ++col)
+            glVertexAttribPointer(7 + col, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, normal) + col * 3 * sizeof(float)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, uvTransform)));
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+        glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, glowLit)));
+        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.count));
+        ++draws;
+    }
+    return draws;
+}
+
+}  // namespace engine::gfx

@@ -1,0 +1,251 @@
+// The window's rules shared by every platform, and the public Window API,
+// which forwards to them.
+#include "platform/window_core.hpp"
+
+#include "gfx/gl_renderer.hpp"
+#include "gfx/screenshot.hpp"
+
+#include <engine/engine.hpp>
+#include <engine/log.hpp>
+
+namespace engine {
+
+namespace platform {
+
+Vec2 viewToScreen(double x, double y, ViewSize view, Vec2 screen) {
+    double sx = view.width > 0 ? screen.x / view.width : 1.0, sy = view.height > 0 ? screen.y / view.height : 1.0;
+    // Views count from the top left; the engine from the bottom left.
+    return {static_cast<float>(x * sx), static_cast<float>(screen.y - y * sy)};
+}
+
+}  // namespace platform
+
+Window::Impl::Impl(Engine& engine, std::unique_ptr<platform::WindowBackend> backend)
+    : engine_(&engine), backend_(std::move(backend)) {}
+
+Window::Impl* Window::Impl::install(std::unique_ptr<Impl> core, std::shared_ptr<gfx::GlContext> context, int samples) {
+    Engine& engine = *core->engine_;
+    auto renderer = std::make_unique<gfx::GlRenderer>(std::move(context), samples, engine.log());
+    if (!renderer->ready()) {
+        engine.log().error("Window: the renderer cannot start; no window");
+        return nullptr;
+    }
+    Impl* raw = core.get();
+    engine.addModule(std::unique_ptr<Window>(new Window(std::move(core))));
+    raw->renderer_ = &engine.addModule(std::move(renderer));
+    return raw;
+}
+
+void Window::Impl::queue(Input::Event e) {
+    if (filter_ && !filter_(e)) return;
+    Input& in = engine_->input();
+    switch (e.kind) {
+        case Input::EventKind::Press: in.press(e.position); break;
+        case Input::EventKind::Move: in.move(e.position); break;
+        case Input::EventKind::Release: in.release(e.position); break;
+        case Input::EventKind::Back: in.back(); break;
+        case Input::EventKind::Close: in.close(); break;
+    }
+}
+
+void Window::Impl::pointer(Input::EventKind kind, Vec2 p) {
+    lastPointer_ = p;
+    queue({kind, p});
+}
+
+bool Window::Impl::mouseDown(double x, double y) {
+    if (touch_ != kNoTouch || mouseDown_) return false;
+    mouseDown_ = true;
+    pointer(Input::EventKind::Press, toScreen(x, y));
+    return true;
+}
+
+bool Window::Impl::mouseUp(double x, double y) {
+    if (touch_ != kNoTouch || !mouseDown_) return false;
+    mouseDown_ = false;
+    pointer(Input::EventKind::Release, toScreen(x, y));
+    return true;
+}
+
+void Window::Impl::mouseMove(double x, double y) {
+    if (touch_ == kNoTouch) pointer(Input::EventKind::Move, toScreen(x, y));
+}
+
+bool Window::Impl::touchStart(long id, double x, double y) {
+    if (touch_ != kNoTouch || mouseDown_) return false;
+    touch_ = id;
+    pointer(Input::EventKind::Press, toScreen(x, y));
+    return true;
+}
+
+void Window::Impl::touchMove(long id, double x, double y) {
+    if (touch_ != kNoTouch && id == touch_) pointer(Input::EventKind::Move, toScreen(x, y));
+}
+
+void Window::Impl::touchEnd(long id, double x, double y) {
+    if (touch_ == kNoTouch || id != touch_) return;
+    pointer(Input::EventKind::Release, toScreen(x, y));
+    touch_ = kNoTouch;
+}
+
+void Window::Impl::touchCancel(long id) {
+    if (touch_ == kNoTouch || id != touch_) return;
+    // The finger is gone all the same, and a drag under way is let go.
+    pointer(Input::EventKind::Release, lastPointer_);
+    touch_ = kNoTouch;
+}
+
+void Window::Impl::backKey() { queue({Input::EventKind::Back}); }
+
+void Window::Impl::closeButton() {
+    engine_->input().close();
+    engine_->requestQuit();
+    closed_ = true;
+}
+
+void Window::Impl::setMinimised(bool on) {
+    minimised_ = on;
+    updateSuspension();
+}
+
+void Window::Impl::setFocused(bool on) {
+    focused_ = on;
+    if (on) everFocused_ = true;
+    updateSuspension();
+}
+
+void Window::Impl::setHidden(bool on) {
+    hidden_ = on;
+    updateSuspension();
+}
+
+void Window::Impl::updateSuspension() {
+    // Game time stops; the time scale the game set is left alone.
+    if (!focusSuspends_) return;
+    engine_->setSuspended(Engine::Suspension::Window, minimised_ || hidden_ || (everFocused_ && !focused_));
+}
+
+void Window::Impl::setFocusSuspends(bool on) {
+    focusSuspends_ = on;
+    if (on) updateSuspension();
+}
+
+Vec2 Window::Impl::screen() const {
+    if (lockedScreen_.x > 0 && lockedScreen_.y > 0) return lockedScreen_;
+    int fw = 0, fh = 0;
+    backend_->framebufferSize(fw, fh);
+    return {static_cast<float>(fw), static_cast<float>(fh)};
+}
+
+void Window::Impl::lockScreenSize(Vec2 size) {
+    lockedScreen_ = size;
+    engine_->setScreenSize(screen());
+}
+
+bool Window::Impl::shouldClose() const { return closed_ || backend_->closeRequested() || engine_->quitRequested(); }
+
+bool Window::Impl::step() {
+    double now = backend_->now();
+    float dt = lastTime_ < 0 ? 1.0f / 60.0f : static_cast<float>(now - lastTime_);
+    lastTime_ = now;
+    return step(dt);
+}
+
+bool Window::Impl::step(float frameTime) {
+    if (lastTime_ < 0) lastTime_ = backend_->now();
+    backend_->pollEvents();
+    // Closed some other way than the close button (the window manager, a
+    // caller): the game sees the same close request.
+    if (!closed_ && backend_->closeRequested()) closeButton();
+    int fw = 0, fh = 0;
+    backend_->framebufferSize(fw, fh);
+    const bool drawable = fw > 0 && fh > 0;
+    if (drawable) engine_->setScreenSize(screen());
+    engine_->frame(frameTime);
+    if (minimised_ || !drawable) {
+        backend_->idle();
+    } else {
+        engine_->render();
+        if (renderer_) renderer_->present(fw, fh);
+        backend_->swap();
+    }
+    return !shouldClose();
+}
+
+void Window::Impl::startRun(const RunLimits& limits) {
+    limits_ = limits;
+    runFrames_ = 0;
+    runStarted_ = backend_->now();
+}
+
+bool Window::Impl::runLimitReached() const {
+    return (limits_.frames >= 0 && runFrames_ >= limits_.frames) ||
+           (limits_.seconds >= 0 && backend_->now() - runStarted_ >= limits_.seconds);
+}
+
+bool Window::Impl::runPass() {
+    bool more = limits_.fixedFrameTime > 0 ? step(limits_.fixedFrameTime) : step();
+    ++runFrames_;
+    return more && !runLimitReached();
+}
+
+long Window::Impl::runToEnd() {
+    if (runLimitReached()) return 0;
+    while (runPass()) {
+    }
+    return runFrames_;
+}
+
+std::vector<std::uint8_t> Window::Impl::lastFrame(int& width, int& height) const {
+    if (!renderer_) {
+        width = height = 0;
+        return {};
+    }
+    return renderer_->lastFrame(width, height);
+}
+
+bool Window::Impl::saveScreenshot(const std::string& path) const {
+    int w = 0, h = 0;
+    auto pixels = lastFrame(w, h);
+    return gfx::writeScreenshot(engine_->log(), std::move(pixels), w, h, path);
+}
+
+// The public face.
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Window::~Window() {
+    if (impl_) impl_->backend().savePlace();
+}
+
+Window* Window::of(Engine& engine) { return engine.module<Window>(); }
+
+bool Window::step(float frameTime) { return impl_->step(frameTime); }
+bool Window::step() { return impl_->step(); }
+
+bool Window::shouldClose() const { return impl_->shouldClose(); }
+
+int Window::framebufferWidth() const {
+    int w = 0, h = 0;
+    impl_->backend().framebufferSize(w, h);
+    return w;
+}
+
+int Window::framebufferHeight() const {
+    int w = 0, h = 0;
+    impl_->backend().framebufferSize(w, h);
+    return h;
+}
+
+void Window::setFullscreen(bool on) { impl_->backend().setFullscreen(on); }
+bool Window::fullscreen() const { return impl_->backend().fullscreen(); }
+void Window::savePlace() const { impl_->backend().savePlace(); }
+
+std::vector<std::uint8_t> Window::lastFrame(int& width, int& height) const { return impl_->lastFrame(width, height); }
+bool Window::saveScreenshot(const std::string& path) const { return impl_->saveScreenshot(path); }
+
+void Window::setInputFilter(std::function<bool(Input::Event&)> filter) { impl_->setInputFilter(std::move(filter)); }
+void Window::setFocusSuspends(bool on) { impl_->setFocusSuspends(on); }
+void Window::lockScreenSize(Vec2 size) { impl_->lockScreenSize(size); }
+
+}  // namespace engine

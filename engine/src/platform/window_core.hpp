@@ -1,0 +1,165 @@
+// The front end's window, written once for every platform: the pointer and
+// touch rules (the first finger down is the pointer until it lifts; the left
+// mouse button likewise), the back key, the close request, suspension while
+// minimised, unfocused or hidden, the engine's screen size (following the
+// drawable, or locked for replays), the input filter of recordings, the
+// frame pass (events, frame, render, present), the loop's limits and the
+// read-back of the last frame for screenshots.
+//
+// What differs per platform sits behind WindowBackend: the window or canvas,
+// its clock, how events arrive and how a frame is shown. Each platform's
+// openWindow() (platform/desktop: GLFW; platform/web: the page's canvas)
+// creates its backend, hands it to a WindowCore, wires its event callbacks to
+// the core's handlers and installs the pair with WindowCore::install. Each
+// defines Window::run too: the desktop runs the passes itself, the browser
+// hands them to its animation frames.
+#pragma once
+
+#include <engine/input.hpp>
+#include <engine/math.hpp>
+#include <engine/window.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+namespace gfx {
+class GlRenderer;
+struct GlContext;
+}  // namespace gfx
+}  // namespace engine
+
+namespace engine::platform {
+
+// The space pointer positions arrive in: the window's size in screen units
+// on the desktop, the canvas's CSS size in the browser. Kept in double, as
+// the browser gives it, so the mapping rounds once.
+struct ViewSize {
+    double width = 0, height = 0;
+};
+
+// A view position (from the top left) on the engine's screen of `screen`
+// pixels (from the bottom left), stretched to fill it. An empty view maps
+// one to one.
+Vec2 viewToScreen(double x, double y, ViewSize view, Vec2 screen);
+
+class WindowBackend {
+public:
+    virtual ~WindowBackend() = default;
+    // Real time in seconds on the platform's clock.
+    virtual double now() const = 0;
+    // Hands what happened since the last pass to the core's handlers (the
+    // browser has done so already, between animation frames).
+    virtual void pollEvents() {}
+    // The drawable's size in pixels; zero while there is none.
+    virtual void framebufferSize(int& width, int& height) const = 0;
+    virtual ViewSize viewSize() const = 0;
+    // Closed some other way than through the core's closeButton().
+    virtual bool closeRequested() const { return false; }
+    // Nothing to show this pass (minimised, or no drawable): wait a little
+    // instead of spinning.
+    virtual void idle() {}
+    // Shows the frame just presented.
+    virtual void swap() {}
+    virtual void setFullscreen(bool) {}
+    virtual bool fullscreen() const { return false; }
+    virtual void savePlace() const {}
+};
+
+}  // namespace engine::platform
+
+namespace engine {
+
+struct Window::Impl {
+    Impl(Engine& engine, std::unique_ptr<platform::WindowBackend> backend);
+
+    // Adds the window and a GL renderer on `context` to the engine, in that
+    // order. On failure logs an error, adds nothing and returns null.
+    static Impl* install(std::unique_ptr<Impl> core, std::shared_ptr<gfx::GlContext> context, int samples);
+
+    Engine& engine() const { return *engine_; }
+    platform::WindowBackend& backend() const { return *backend_; }
+
+    // The backend's events. Positions are in the view's space.
+    // The left mouse button: false when ignored (a finger is the pointer, or
+    // the button is already down / not down).
+    bool mouseDown(double x, double y);
+    bool mouseUp(double x, double y);
+    // Ignored while a finger is the pointer.
+    void mouseMove(double x, double y);
+    // True when this finger became the pointer: none was, and no mouse button
+    // is down. The other fingers are ignored until it lifts.
+    bool touchStart(long id, double x, double y);
+    void touchMove(long id, double x, double y);
+    void touchEnd(long id, double x, double y);
+    // Taken by the system: the pointer is let go where it last was.
+    void touchCancel(long id);
+    void backKey();
+    // The close button: always reaches the game, filter or not, and asks the
+    // engine to quit.
+    void closeButton();
+    void setMinimised(bool on);
+    void setFocused(bool on);
+    void setHidden(bool on);
+
+    // The engine's screen: the drawable, unless a size is locked.
+    Vec2 screen() const;
+    Vec2 toScreen(double x, double y) const { return platform::viewToScreen(x, y, backend_->viewSize(), screen()); }
+
+    bool step(float frameTime);
+    bool step();
+    bool shouldClose() const;
+
+    void startRun(const RunLimits& limits);
+    bool runLimitReached() const;
+    // One pass of run(): false once the run is over.
+    bool runPass();
+    // The passes of a run one after the other, for a platform whose loop is
+    // the program's own; returns the frames run.
+    long runToEnd();
+
+    void setInputFilter(std::function<bool(Input::Event&)> filter) { filter_ = std::move(filter); }
+    void setFocusSuspends(bool on);
+    void lockScreenSize(Vec2 size);
+
+    std::vector<std::uint8_t> lastFrame(int& width, int& height) const;
+    bool saveScreenshot(const std::string& path) const;
+
+private:
+    static constexpr long kNoTouch = -1;
+
+    void queue(Input::Event e);
+    void pointer(Input::EventKind kind, Vec2 p);
+    void updateSuspension();
+
+    Engine* engine_;
+    std::unique_ptr<platform::WindowBackend> backend_;
+    gfx::GlRenderer* renderer_ = nullptr;  // owned by the engine as a module
+    std::function<bool(Input::Event&)> filter_;
+    double lastTime_ = -1;
+    long touch_ = kNoTouch;  // the finger that is the pointer
+    bool mouseDown_ = false;
+    Vec2 lastPointer_{};
+    bool closed_ = false;
+    bool minimised_ = false;
+    bool focused_ = false;
+    // A window that never had focus (a virtual display without a window
+    // manager) keeps running; losing focus once had suspends.
+    bool everFocused_ = false;
+    bool hidden_ = false;
+    bool focusSuspends_ = true;
+    Vec2 lockedScreen_{};
+    RunLimits limits_;
+    long runFrames_ = 0;
+    double runStarted_ = 0;
+};
+
+namespace platform {
+using WindowCore = Window::Impl;
+}
+
+}  // namespace engine

@@ -1,0 +1,235 @@
+// The run's options from the command line and from a page's address (one
+// table, one set of messages), and boot(): what it writes, what it refuses,
+// where the store lives.
+#include <engine/behaviour.hpp>
+#include <engine/headless.hpp>
+#include <engine/launch.hpp>
+#include <engine/store.hpp>
+
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kOrigin = "https://game.example:8080";
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// What a launch chose, for comparing the two ways of reading it.
+std::string summary(const Launch& l) {
+    std::ostringstream s;
+    s << "scene=" << l.scene << " seed=" << (l.seed ? std::to_string(*l.seed) : "-") << " autoplay=" << l.autoplay
+      << " log=" << l.log << " ads=" << l.ads << " time=" << l.timeEndpoint.value_or("-") << " timeout=" << l.timeout
+      << " frames=" << l.frames << " seconds=" << l.seconds << " frameTime=" << l.frameTime << " input=" << l.input
+      << " replay=" << l.replay << " prefs=";
+    for (auto& [k, v] : l.prefInts) s << k << ":" << v << ",";
+    for (auto& [k, v] : l.prefFloats) s << k << ":" << v << ",";
+    for (auto& [k, v] : l.prefTexts) s << k << ":'" << v << "',";
+    return s.str();
+}
+
+struct Case {
+    const char* argv;     // the command line's form
+    const char* query;    // the page's form of the same
+    const char* refused;  // a part of the message both give; null when both are taken
+    std::function<void(const Launch&)> check = {};
+};
+
+class BothForms : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BothForms, ReadTheSameOrAreRefusedWithTheSameMessage) {
+    const Case& c = GetParam();
+    LaunchParse cli = parseCommandLine(words(c.argv));
+    LaunchParse page = parsePageAddress(c.query, kOrigin);
+    if (c.refused) {
+        ASSERT_FALSE(cli.launch) << c.argv;
+        ASSERT_FALSE(page.launch) << c.query;
+        EXPECT_NE(cli.status, 0);
+        EXPECT_NE(cli.message.find(c.refused), std::string::npos) << cli.message;
+        EXPECT_EQ(page.message, cli.message);
+        EXPECT_EQ(page.status, cli.status);
+        return;
+    }
+    ASSERT_TRUE(cli.launch) << cli.message;
+    ASSERT_TRUE(page.launch) << page.message;
+    EXPECT_FALSE(cli.launch->fromPage);
+    EXPECT_TRUE(page.launch->fromPage);
+    EXPECT_EQ(summary(*page.launch), summary(*cli.launch));
+    c.check(*cli.launch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launch, BothForms,
+    ::testing::Values(
+        Case{"--scene Game --seed 7 --autoplay --ads finish", "?scene=Game&seed=7&autoplay&ads=finish", nullptr,
+             [](const Launch& l) {
+                 EXPECT_EQ(l.scene, "Game");
+                 EXPECT_EQ(l.seed, 7u);
+                 EXPECT_TRUE(l.autoplay);
+                 EXPECT_EQ(l.ads, "finish");
+             }},
+        Case{"--pref-int level=48 --pref-int goldsave=-7 --pref-float rocketsave=2.5 --pref-text oldtime=a+b&c",
+             "pref-int=level=48&pref-int=goldsave=-7&pref-float=rocketsave=2.5&pref-text=oldtime=a%2Bb%26c", nullptr,
+             [](const Launch& l) {
+                 ASSERT_EQ(l.prefInts.size(), 2u);
+                 EXPECT_EQ(l.prefInts[1].second, -7);
+                 ASSERT_EQ(l.prefTexts.size(), 1u);
+                 EXPECT_EQ(l.prefTexts[0].second, "a+b&c");
+             }},
+        Case{"--time https://clock.example/ --timeout 5 --log --frames 120",
+             "?time=https://clock.example/&timeout=5&log&frames=120", nullptr,
+             [](const Launch& l) {
+                 EXPECT_EQ(l.timeEndpoint, "https://clock.example/");
+                 EXPECT_EQ(l.timeout, 5.0f);
+                 EXPECT_TRUE(l.log);
+                 EXPECT_EQ(l.frames, 120);
+             }},
+        Case{"--replay /r.txt --frame-time 0.02", "?replay=/r.txt&frame-time=0.02", nullptr,
+             [](const Launch& l) {
+                 EXPECT_EQ(l.replay, "/r.txt");
+                 EXPECT_FLOAT_EQ(l.frameTime, 0.02f);
+             }},
+        Case{"--seed abc", "?seed=abc", "--seed: "}, Case{"--seed=-1", "?seed=-1", "--seed: "},
+        Case{"--ads sometimes", "?ads=sometimes", "--ads: "},
+        Case{"--pref-int level", "?pref-int=level", "--pref-int: "},
+        Case{"--pref-int level=1e3", "?pref-int=level=1e3", "--pref-int: "},
+        Case{"--pref-float rocketsave=inf", "?pref-float=rocketsave=inf", "--pref-float: "},
+        Case{"--timeout 0", "?timeout=0", "--timeout: "}, Case{"--frame-time 0", "?frame-time=0", "--frame-time: "},
+        Case{"--frames 10 --seconds 2", "?frames=10&seconds=2", "excludes"},
+        Case{"--scene 99999999999", "?scene=99999999999", "--scene: "}, Case{"--nonsense=1", "?nonsense=1", "nonsense"},
+        Case{"--replay /r.txt --seed 3", "?replay=/r.txt&seed=3", "leave out --seed"},
+        Case{"--replay /r.txt --time x", "?replay=/r.txt&time=x", "leave out --time-endpoint"}));
+
+// What only the page's address is refused, and how.
+TEST(PageAddress, RefusesWhatAPageCannotChooseAndOtherOriginsScripts) {
+    for (const char* query :
+         {"?store=p.db", "?settings=s.toml", "?dump=-", "?screenshot=a.png", "?log-file=l.txt", "?window=800x600",
+          "?headless", "?record=r.txt", "?input=https://elsewhere.example/s.txt", "?replay=//elsewhere.example/r.txt",
+          "?replay=javascript:alert(1)", "?replay=https://game.example:8080.elsewhere.example/r.txt"}) {
+        LaunchParse p = parsePageAddress(query, kOrigin);
+        EXPECT_FALSE(p.launch) << query;
+        EXPECT_EQ(p.status, 2) << query;
+        std::string name = std::string(query).substr(1, std::string(query).find_first_of("=&", 1) - 1);
+        EXPECT_EQ(p.message.rfind("--" + name, 0), 0u) << query << ": " << p.message;
+    }
+    LaunchParse own = parsePageAddress("?replay=https://game.example:8080/r.txt&record", kOrigin);
+    EXPECT_FALSE(own.launch);  // a replay records nothing
+    LaunchParse record = parsePageAddress("record&input=scripts/a%20b.txt", kOrigin);
+    ASSERT_TRUE(record.launch) << record.message;
+    EXPECT_TRUE(record.launch->record);
+    EXPECT_EQ(record.launch->recordPath, "");  // kept in the page
+    EXPECT_EQ(record.launch->input, "scripts/a b.txt");
+    LaunchParse same = parsePageAddress("?input=https://game.example:8080/s.txt", kOrigin);
+    ASSERT_TRUE(same.launch) << same.message;
+    // An option without a value is refused, and takes no other parameter for one.
+    for (const char* query : {"?scene&autoplay", "?scene=&autoplay", "?replay&input=javascript:alert(1)"}) {
+        LaunchParse bare = parsePageAddress(query, kOrigin);
+        EXPECT_FALSE(bare.launch) << query;
+        EXPECT_NE(bare.message.find(": wants a value in a page's address"), std::string::npos) << bare.message;
+    }
+}
+
+TEST(CommandLine, SecondsBecomeFramesHeadlessAndHelpIsNoError) {
+    LaunchParse p = parseCommandLine(words("--headless --seconds 2 --frame-time 0.05"));
+    ASSERT_TRUE(p.launch) << p.message;
+    EXPECT_EQ(p.launch->frames, 40);
+    LaunchParse windowed = parseCommandLine(words("--seconds 2"));
+    ASSERT_TRUE(windowed.launch);
+    EXPECT_EQ(windowed.launch->frames, -1);  // real time in the window
+    LaunchParse help = parseCommandLine({"--help"});
+    EXPECT_FALSE(help.launch);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.message.find("--pref-int"), std::string::npos);
+}
+
+// Reads the store on creation, as the game's first scene does.
+struct StoreReader : Behaviour {
+    static inline int seen = 0;
+    void onCreate() override { seen = engine().store().getInt("level"); }
+};
+
+BootHooks oneScene(std::string storeInSettings = {}) {
+    BootHooks hooks;
+    hooks.readSettings = [storeInSettings](Engine&, const Launch&) {
+        LaunchSettings where;
+        where.storePath = storeInSettings;
+        return where;
+    };
+    hooks.install = [](Engine& e, const LaunchSettings&) {
+        e.registerScene(0, "Menu", [](Engine& en) { en.createObject("reader").add<StoreReader>(); });
+        e.registerScene(1, "Game", [](Engine&) {});
+    };
+    return hooks;
+}
+
+TEST(Boot, WritesTheStoredValuesBeforeTheFirstSceneAndFindsItByName) {
+    Launch l;
+    l.headless = true;
+    l.prefInts = {{"level", 12}};
+    StoreReader::seen = 0;
+    BootResult menu = boot(l, oneScene());
+    ASSERT_TRUE(menu.run) << menu.message;
+    EXPECT_EQ(StoreReader::seen, 12);
+    EXPECT_EQ(menu.run->engine().activeSceneIndex(), 0);
+
+    l.scene = "Game";
+    BootResult game = boot(l, oneScene());
+    ASSERT_TRUE(game.run) << game.message;
+    EXPECT_EQ(game.run->engine().activeSceneIndex(), 1);
+
+    for (auto [scene, message] : {std::pair{"Nowhere", "--scene: no scene named Nowhere\n"},
+                                  std::pair{"7", "--scene: no scene with build index 7\n"}}) {
+        l.scene = scene;
+        BootResult refused = boot(l, oneScene());
+        EXPECT_FALSE(refused.run);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.message, message);
+    }
+}
+
+TEST(Boot, AHeadlessRunKeepsItsStoreInMemoryUnlessToldWhere) {
+    testsupport::TempDir dir("launch-store");
+    const std::string fromSettings = (dir / "settings.db").string();
+    Launch l;
+    l.headless = true;
+    l.prefInts = {{"level", 3}};
+    {
+        BootResult r = boot(l, oneScene(fromSettings));
+        ASSERT_TRUE(r.run) << r.message;
+    }
+    EXPECT_FALSE(std::filesystem::exists(fromSettings));
+    l.store = (dir / "given.db").string();
+    {
+        BootResult r = boot(l, oneScene(fromSettings));
+        ASSERT_TRUE(r.run) << r.message;
+    }
+    EXPECT_TRUE(std::filesystem::exists(l.store));
+}
+
+TEST(Boot, AScriptThatCannotBeReadIsNamed) {
+    Launch l;
+    l.headless = true;
+    l.input = "/nowhere/script.txt";
+    BootResult r = boot(l, oneScene());
+    EXPECT_FALSE(r.run);
+    EXPECT_EQ(r.message, "--input /nowhere/script.txt: there is no such file\n");
+    l.input.clear();
+    l.replay = "/nowhere/r.txt";
+    EXPECT_EQ(boot(l, oneScene()).message, "--replay /nowhere/r.txt: there is no such file\n");
+}
+
+}  // namespace
