@@ -57,9 +57,10 @@ endfunction()
 
 # box2d too: the physics tests reach under the wrapper (engine/src/physics).
 bladefling_web_test(engine engine nlohmann_json::nlohmann_json box2d::box2d)
-bladefling_web_test(game content)
-bladefling_web_test(content content)
-bladefling_web_test(bot bot)
+# box2d's headers for all of them: the testing header shows the physics world's state.
+bladefling_web_test(game content box2d::box2d)
+bladefling_web_test(content content box2d::box2d)
+bladefling_web_test(bot bot box2d::box2d)
 
 # The bundle in headless Chromium (web/tests), against a loopback server.
 # Its packages come from web/package-lock.json (scripts/setup: npm ci).

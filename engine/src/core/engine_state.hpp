@@ -7,8 +7,17 @@
 
 #include <engine/engine.hpp>
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <queue>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace engine::detail {
 
