@@ -91,13 +91,15 @@ void CrowdedLevel116PhysicsStep(benchmark::State& state) {
     const bool raw = state.range(0) != 0;
     engine::HeadlessRuntime rt;
     auto& physics = *rt->module<engine::PhysicsWorld>();
-    if (raw) physics.internals().setTriggerPass(engine::detail::ContactTracker::TriggerPass::Box2D);
+    if (raw)
+        engine::detail::PhysicsAccess::state(physics).setTriggerPass(
+            engine::detail::ContactTracker::TriggerPass::Box2D);
     bench::Crowd crowd(rt.engine(), 100);
     if (!crowd.error().empty()) {
         state.SkipWithError(crowd.error().c_str());
         return;
     }
-    b2World& world = physics.internals().world();
+    b2World& world = engine::detail::PhysicsAccess::state(physics).world();
     for (auto _ : state) {
         if (raw)
             world.Step(engine::Engine::kPhysicsStep, engine::detail::kVelocityIterations,

@@ -73,7 +73,7 @@ void buildField(Engine& e) {
 struct Field {
     HeadlessRuntime rt;
     explicit Field(detail::ContactTracker::TriggerPass pass = detail::ContactTracker::TriggerPass::Own) {
-        rt->module<PhysicsWorld>()->internals().setTriggerPass(pass);
+        detail::PhysicsAccess::state(*rt->module<PhysicsWorld>()).setTriggerPass(pass);
         rt.load(buildField);
         rt.step(50, 0.02f);
     }
@@ -84,14 +84,15 @@ void PhysicsStepWithDelivery(benchmark::State& state) {
     Field field;
     PhysicsWorld& physics = field.physics();
     for (auto _ : state) physics.physicsStep(Engine::kPhysicsStep);
-    state.counters["pairs"] = static_cast<double>(physics.internals().contacts().pairCount());
-    state.counters["events"] = static_cast<double>(physics.internals().contacts().eventCount());
+    state.counters["pairs"] = static_cast<double>(engine::detail::PhysicsAccess::state(physics).contacts().pairCount());
+    state.counters["events"] =
+        static_cast<double>(engine::detail::PhysicsAccess::state(physics).contacts().eventCount());
 }
 BENCHMARK(PhysicsStepWithDelivery)->Unit(benchmark::kMicrosecond);
 
 void RawBox2DStep(benchmark::State& state) {
     Field field(detail::ContactTracker::TriggerPass::Box2D);
-    b2World& world = field.physics().internals().world();
+    b2World& world = engine::detail::PhysicsAccess::state(field.physics()).world();
     for (auto _ : state) world.Step(Engine::kPhysicsStep, detail::kVelocityIterations, detail::kPositionIterations);
     state.counters["contacts"] = static_cast<double>(world.GetContactCount());
 }

@@ -33,9 +33,10 @@ void addEntrance(SceneObject& panel, std::initializer_list<const char*> parts) {
 }
 
 Button& clickable(Button& button) {
-    // Looked up at the click: the audio manager is the current scene's.
-    button.addClickHandler([] {
-        if (AudioManager::instance) AudioManager::instance->PlaySoundOne(sounds::button);
+    // Looked up at the click: the audio manager is the one of the scene the
+    // button is in, which a recipe building the button cannot know yet.
+    button.addClickHandler([&button] {
+        if (auto* audio = button.engine().findFirst<AudioManager>()) audio->PlaySoundOne(sounds::button);
     });
     return button;
 }

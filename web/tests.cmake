@@ -35,7 +35,7 @@ function(bladefling_web_test dir)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/engine/src)
   # SQLite too: the store tests reach under it (tests/support/disk_faults.hpp).
   target_link_libraries(${target} PRIVATE ${ARGN} SQLite::SQLite3 gtest gtest_main gmock)
-  target_compile_definitions(${target} PRIVATE
+  target_compile_definitions(${target} PRIVATE BLADEFLING_TESTING
     BLADEFLING_EXE="bladefling" BLADEFLING_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
     BLADEFLING_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # The machine's files as they are (the tests make temporary folders and read
@@ -57,9 +57,10 @@ endfunction()
 
 # box2d too: the physics tests reach under the wrapper (engine/src/physics).
 bladefling_web_test(engine engine nlohmann_json::nlohmann_json box2d::box2d)
-bladefling_web_test(game content)
-bladefling_web_test(content content)
-bladefling_web_test(bot bot)
+# box2d's headers for all of them: the testing header shows the physics world's state.
+bladefling_web_test(game content box2d::box2d)
+bladefling_web_test(content content box2d::box2d)
+bladefling_web_test(bot bot box2d::box2d)
 
 # The bundle in headless Chromium (web/tests), against a loopback server.
 # Its packages come from web/package-lock.json (scripts/setup: npm ci).

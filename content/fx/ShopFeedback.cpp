@@ -20,6 +20,7 @@ constexpr float kToast = 1.6f;
 
 void ShopFeedback::onStart() {
     inventory_ = engine().findFirst<inventory>();
+    audio_ = engine().findFirst<AudioManager>();
     for (engine::Button* b : buttons)
         if (b) b->addRefusedHandler([this, b] { refused(*b); });
     if (toast) toast->setActive(false);
@@ -35,7 +36,7 @@ void ShopFeedback::refused(engine::Button& button) {
         else
             it->left = kShake;
     }
-    if (AudioManager::instance) AudioManager::instance->PlaySoundOne(kRefuseSound);
+    if (audio_) audio_->PlaySoundOne(kRefuseSound);
     if (toast) {
         toast->setActive(true);
         toastLeft_ = kToast;

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class AudioManager;
 class inventory;
 
 namespace content {
@@ -36,6 +37,7 @@ private:
     float toastLeft_ = 0;
     int refusals_ = 0;
     inventory* inventory_ = nullptr;
+    AudioManager* audio_ = nullptr;
 };
 
 }  // namespace content

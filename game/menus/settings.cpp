@@ -9,7 +9,7 @@
 settings* settings::instance = nullptr;
 
 void settings::onStart() {
-    audioManager = AudioManager::instance;
+    audioManager = engine().findFirst<AudioManager>();
     auto& store = engine().store();
     if (sfx) sfx->setValue(store.getFloat(keys::sfxlvl, 0.0f));
     if (music) music->setValue(store.getFloat(keys::musiclvl, 0.0f));

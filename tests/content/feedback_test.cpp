@@ -13,6 +13,7 @@
 
 #include "common/field.hpp"
 #include "common/looks.hpp"
+#include "common/sounds.hpp"
 #include "economy/inventory.hpp"
 #include "economy/shopManager.hpp"
 #include "enemies/Enamy.hpp"
@@ -97,6 +98,17 @@ TEST_F(Scenes, ResetProgressAsksFirstAndOnlyYesWipes) {
     EXPECT_FALSE(e().store().has("goldsave"));
     EXPECT_FALSE(e().store().has("level"));
     EXPECT_FALSE(at("resetPanel", "plate").activeInHierarchy());
+}
+
+TEST_F(Scenes, ASwitchClicksWithTheButtonSoundOfTheScenesAudioManager) {
+    start("Menu");
+    e().findFirst<settings1>()->SettinsgPanelOpen();
+    const int before = plays(sounds::button);
+    ASSERT_GE(before, 0);
+    // The row shows one of its two switches at a time.
+    SceneObject& row = at("settingsPanel", "vibrationRow");
+    tap(row.child("on")->activeSelf() ? *row.child("on") : *row.child("off"));
+    EXPECT_EQ(plays(sounds::button), before + 1);
 }
 
 TEST_F(Scenes, ABuyTheGoldDoesNotCoverShakesBuzzesAndSaysSoButBuysNothing) {

@@ -4,8 +4,8 @@
 // not, at the reference screen and at a small one.
 #include "scenes.hpp"
 
+#include <engine/testing.hpp>
 #include "fx/NumberCaption.hpp"
-#include "gfx/font.hpp"
 #include "menus/RichTextTranslator.hpp"
 #include "menus/TextTranslator.hpp"
 

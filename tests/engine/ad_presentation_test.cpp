@@ -1,7 +1,6 @@
 // The local ad provider on screen, headless: the rewarded-video overlay and
 // the banner bar, pressed through the real input path.
-#include "services/ad_presentation.hpp"
-#include "ui/ui_module.hpp"
+#include <engine/testing.hpp>
 
 #include <engine/headless.hpp>
 #include <engine/local_ads.hpp>

@@ -1,3 +1,5 @@
+#include <engine/testing.hpp>
+
 #include <engine/audio.hpp>
 #include <engine/headless.hpp>
 #include <engine/log.hpp>

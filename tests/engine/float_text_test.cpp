@@ -3,7 +3,7 @@
 // has none, and the engine writes them itself. A large sample of floats is
 // written both ways where both exist, and everywhere the texts' digest must be
 // the one the desktop's std::to_chars gives.
-#include "core/float_text.hpp"
+#include <engine/testing.hpp>
 
 #include <engine/numbers.hpp>
 

@@ -1,5 +1,5 @@
 // Game time: a frame's real time -> its frame time, game clock and physics steps.
-#include "core/game_time.hpp"
+#include <engine/testing.hpp>
 
 #include <engine/engine.hpp>
 

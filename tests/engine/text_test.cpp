@@ -1,6 +1,5 @@
 // Rich-text parsing and text layout (needs the DejaVu fonts, no window).
-#include "gfx/font.hpp"
-#include "gfx/rich_text.hpp"
+#include <engine/testing.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The physics world finds overlapping trigger pairs itself, outside Box2D:
 // the notifications must be exactly those that Box2D's own sensor contacts
 // would give, step by step and in the same order, however the shapes meet.
-#include "physics/world_state.hpp"
+#include <engine/testing.hpp>
 
 #include <engine/headless.hpp>
 #include <engine/physics.hpp>
@@ -54,7 +54,7 @@ Counts count(const std::vector<std::string>& lines) {
 std::vector<std::string> play(ContactTracker::TriggerPass pass, unsigned seed) {
     std::vector<std::string> lines;
     HeadlessRuntime rt;
-    rt->module<PhysicsWorld>()->internals().setTriggerPass(pass);
+    detail::PhysicsAccess::state(*rt->module<PhysicsWorld>()).setTriggerPass(pass);
     std::vector<SceneObject*> movers;
     Collider* switcher = nullptr;
     Collider *ghost = nullptr, *twinA = nullptr, *twinB = nullptr;

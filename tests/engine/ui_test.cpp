@@ -1,6 +1,6 @@
 // The interface headless: layout, hit testing and the controls' behaviour
 // under scripted pointer input.
-#include "ui/ui_module.hpp"
+#include <engine/testing.hpp>
 
 #include <engine/headless.hpp>
 #include <engine/text.hpp>

@@ -1,9 +1,8 @@
 // The window's shared rules without a window: pointer mapping, the
 // first-touch rule, the back key and close, suspension and the frame pass,
 // driven through a backend that only reports sizes and counts calls.
-#include "platform/window_core.hpp"
-
 #include <engine/engine.hpp>
+#include <engine/testing.hpp>
 
 #include <gtest/gtest.h>
 

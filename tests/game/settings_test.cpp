@@ -1,6 +1,8 @@
 // The settings panels: the main menu's and the in-play sound and vibration
 // switches with their off marks, the audio listener and the menu's vibration
 // gate; the audio sliders panel with its stored levels and mute switch.
+#include <engine/testing.hpp>
+
 #include "menu_fixture.hpp"
 
 #include "economy/inventory.hpp"

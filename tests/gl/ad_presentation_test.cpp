@@ -1,6 +1,6 @@
 // The local ad provider's overlay and banner as the window draws them, over a
 // small game scene. Set BLADEFLING_SCREENSHOT_DIR to keep the frames as PNGs.
-#include "services/ad_presentation.hpp"
+#include <engine/testing.hpp>
 #include "gl/gl_fixture.hpp"
 
 #include <engine/local_ads.hpp>

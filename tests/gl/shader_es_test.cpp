@@ -1,8 +1,7 @@
 // The renderer's shaders compile and link as GLSL ES 3.00 in an OpenGL ES 3.0
 // context, and every GL entry point the renderer loads exists there: the
 // browser build can use them as they are.
-#include "gfx/gl.hpp"
-#include "gfx/shaders.hpp"
+#include <engine/testing_gl.hpp>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

@@ -1,3 +1,4 @@
+// For the game and content.
 // The ad service as the game sees it: rewarded videos and a banner, through two
 // interfaces. The listener interface (AdService) reports readiness and results
 // to registered listeners; the placement-content interface (AdPlacements) hands

@@ -1,3 +1,4 @@
+// For the game and content.
 // Animator: a small state machine driven by bool flags. Content describes the
 // states (each plays a clip of tweens), the transitions between them (taken when
 // every flag condition holds) and events that call a behaviour's method by name
@@ -94,26 +95,21 @@ using AnimatorDefRef = std::shared_ptr<const AnimatorDef>;
 
 class Animator : public Component {
 public:
-    Animator() = default;
-    explicit Animator(AnimatorDefRef definition) : def(std::move(definition)) {}
+    Animator();
+    explicit Animator(AnimatorDefRef definition);
+    ~Animator() override;
 
     AnimatorDefRef def;
     bool unscaledTime = false;
     float speed = 1.0f;
 
-    void setBool(const std::string& flag, bool value) {
-        auto [it, added] = flags_.try_emplace(flag, value);
-        if (added || it->second != value) {
-            it->second = value;
-            ++flagsVersion_;
-        }
-    }
+    void setBool(const std::string& flag, bool value);
     bool getBool(const std::string& flag) const;
     // Every flag set since the animator last went live, by name.
-    const std::map<std::string, bool, std::less<>>& flags() const { return flags_; }
+    const std::map<std::string, bool, std::less<>>& flags() const;
     // The state playing ("" before the first advance) and its clip time.
-    const std::string& state() const { return state_; }
-    float stateTime() const { return time_; }
+    const std::string& state() const;
+    float stateTime() const;
     // Jumps to a state now, from the start of its clip. Unknown names are logged.
     void play(const std::string& stateName);
 
@@ -133,35 +129,10 @@ private:
     // object ("" = the object itself; inactive children are found too).
     SceneObject* targetOf(const AnimationClip& clip, std::size_t tween);
 
-    // Where each tween's path led, and the objects along it (this one first)
-    // with their children's versions then: it holds while they are the same.
-    struct Resolved {
-        SceneObject* target = nullptr;
-        std::array<const SceneObject*, 4> along{};
-        std::array<std::uint64_t, 4> versions{};
-        std::size_t steps = 0;
-        bool known = false;
-    };
-    AnimatorDefRef resolvedDef_;
-    const AnimationClip* resolvedFor_ = nullptr;
-    std::vector<Resolved> resolved_;
-
-    std::map<std::string, bool, std::less<>> flags_;
-    std::uint64_t flagsVersion_ = 0;  // counts every change of a flag, and every clear
-    // What the transitions were last looked at with, when none could be
-    // taken: until the state, the flags or the clip's end change, none can.
-    struct Settled {
-        AnimatorDefRef def;  // held, so that no other definition can come to its address; null until looked at
-        const AnimatorState* state = nullptr;
-        std::uint64_t flags = 0;
-        bool finished = false;
-    } settled_;
-    bool wasLive_ = false;
-    std::string state_;
-    const AnimatorState* current_ = nullptr;
-    const AnimatorDef* currentDef_ = nullptr;
-    float time_ = 0.0f;
-    bool finished_ = false;  // a non-looping clip has played through
+    // What it plays and where, and what it found out about its clips' targets:
+    // the engine's own (ui/animator.cpp).
+    struct Internals;
+    std::unique_ptr<Internals> in_;
 };
 
 }  // namespace engine

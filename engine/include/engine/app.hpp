@@ -1,3 +1,4 @@
+// For the game and content.
 // The application: quit, and open a web address in the player's browser (the
 // studio's pages, another game's store page). In the window the address goes
 // to xdg-open, started directly with the address as its one argument (no

@@ -1,3 +1,4 @@
+// For the game and content.
 // Sound: clips of PCM samples, sources that play them, a mixer whose exposed
 // parameters set the loudness of output groups, and the listener that hears
 // them. The audio system (a module) plays through OpenAL Soft; without a
@@ -19,7 +20,6 @@
 #pragma once
 
 #include <engine/component.hpp>
-#include <engine/module.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -177,36 +177,6 @@ protected:
 private:
     AudioSystem* system_ = nullptr;
     bool counted_ = false;
-};
-
-struct AudioOptions {
-    // Off: no device is opened (headless); sources still keep their state.
-    bool openDevice = true;
-};
-
-class AudioSystem : public Module {
-public:
-    explicit AudioSystem(AudioOptions options = {});
-    ~AudioSystem() override;
-
-    // A device is open and sound is heard.
-    bool hasDevice() const;
-    // Voices sounding now (plays and one-shots), over every source.
-    int voiceCount() const;
-    // The gain the listener applies now: 0 while no listener is live.
-    float listenerGain() const;
-    // How many times each clip was started (plays and one-shots), by clip
-    // name, since the system began: the state dump's count of sounds played.
-    const std::map<std::string, int, std::less<>>& playCounts() const;
-
-    void installed() override;
-    void update() override;
-
-private:
-    friend class AudioSource;
-    friend class AudioListener;
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace engine

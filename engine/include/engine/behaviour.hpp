@@ -1,3 +1,4 @@
+// For the game and content.
 // Behaviours are the game's classes. Each derives from Behaviour, overrides the
 // notifications it needs and lists the methods it schedules by name.
 //
@@ -21,6 +22,10 @@
 #include <string_view>
 
 namespace engine {
+
+namespace detail {
+struct EngineState;
+}
 
 class Collider;
 
@@ -79,7 +84,7 @@ public:
     virtual void field(const char* name, const Component* component) = 0;
 };
 
-class Behaviour : public Component {
+class Behaviour : public Component, private detail::BehaviourData {
 public:
     // Notifications, in the order the engine calls them over a behaviour's life.
     virtual void onCreate() {}
@@ -116,10 +121,12 @@ public:
     bool started() const { return started_; }
 
 private:
-    friend class Engine;
-    bool created_ = false;
-    bool started_ = false;
-    bool startQueued_ = false;
+    friend struct detail::EngineState;
+    // The engine parts' hooks for registering with their module: no behaviour
+    // takes part in them, so none can override or call them.
+    void onAttach() final {}
+    void onDetach() final {}
+    void onLiveChanged(bool) final {}
 };
 
 }  // namespace engine

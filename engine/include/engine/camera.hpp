@@ -1,3 +1,4 @@
+// For the game and content.
 // The perspective camera: looks along its object's forward axis (+z unrotated,
 // y up). Converts between screen pixels (origin bottom left) and world points;
 // the renderer takes its view and projection from here.

@@ -1,3 +1,4 @@
+// For front ends.
 // Strict reading of command-line values. A value is the whole text or it is
 // refused: no spaces, no other base, no trailing characters, no infinity or
 // NaN, nothing outside the option's range. On refusal `why` says what the

@@ -1,3 +1,4 @@
+// For the game and content.
 // Colliders: the shapes of the planar physics world, a box or a circle in the
 // object's x-y plane. A collider belongs to the nearest live rigid body on its
 // object or above it and moves with that body; without one it is static and

@@ -1,7 +1,10 @@
+// For the game and content.
 // The base of everything attached to a scene object: the game's behaviours and
 // the engine's own parts (renderers, colliders, bodies, labels, sources...).
 // A component belongs to exactly one object for its whole life.
 #pragma once
+
+#include <engine/detail/object_data.hpp>
 
 #include <cstdint>
 
@@ -10,7 +13,7 @@ namespace engine {
 class Engine;
 class SceneObject;
 
-class Component {
+class Component : private detail::ComponentData {
 public:
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -39,11 +42,7 @@ protected:
 
 private:
     friend class SceneObject;
-    friend class Engine;
-    SceneObject* object_ = nullptr;
-    std::uint64_t creationIndex_ = 0;
-    bool enabled_ = true;
-    bool live_ = false;
+    friend struct detail::EngineState;
 };
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+// For the game and content.
 // Dates and times in universal time, and the fixed HTTP date form
 // ("Tue, 15 Nov 1994 08:12:31 GMT") that the network clock answers with.
 // The daily chest parses the stored and the current network time with

@@ -1,3 +1,4 @@
+// For the game and content.
 // Trigonometric, exponential and logarithmic functions that give the same bits
 // on every platform the game runs on. The desktop's and the browser's C
 // libraries round these differently, and a last bit apart is enough for a

@@ -1,3 +1,4 @@
+// For the game and content (front ends also drive its frame and hand it its store).
 // The engine: owns the scene objects, the registered scenes and templates, the
 // modules, time and the scheduler, and runs the frame.
 //
@@ -27,20 +28,22 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <queue>
 #include <string>
 #include <string_view>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 namespace detail {
-class LookupIndex;
+struct EngineState;
+
+template <class T>
+bool isA(Component* c) {
+    return componentCast<T>(c) != nullptr;
 }
+}  // namespace detail
 
 class Engine {
 public:
@@ -60,7 +63,7 @@ public:
     // once when no frame is running. Unknown scenes are logged and ignored.
     void loadScene(int buildIndex);
     void loadScene(std::string_view name);
-    int activeSceneIndex() const { return activeScene_; }
+    int activeSceneIndex() const;
     const std::string& activeSceneName() const;
     int sceneIndexOf(std::string_view name) const;  // -1 when not registered
 
@@ -80,7 +83,7 @@ public:
     void remove(SceneObject& object, float delay);
     // How many removals were requested so far: what a module that hands out
     // many notifications checks to learn cheaply that none was made meanwhile.
-    std::uint64_t removalRequestCount() const { return removalRequests_; }
+    std::uint64_t removalRequestCount() const;
     // The object (a root) survives scene loads.
     void keepAcrossLoads(SceneObject& object);
     SceneObject* findById(ObjectId id) const;
@@ -93,12 +96,12 @@ public:
     // Indexed by class, tag and name: none of them passes over every object.
     template <class T>
     T* findFirst() const {
-        return componentCast<T>(firstOf(typeid(T), &isA<T>));
+        return componentCast<T>(firstOf(typeid(T), &detail::isA<T>));
     }
     template <class T>
     std::vector<T*> findAll() const {
         std::vector<Component*> found;
-        allOf(typeid(T), &isA<T>, found);
+        allOf(typeid(T), &detail::isA<T>, found);
         std::vector<T*> out;
         out.reserve(found.size());
         for (Component* c : found) out.push_back(componentCast<T>(c));
@@ -108,32 +111,30 @@ public:
     SceneObject* findWithTagFirst(std::string_view tag) const;
     SceneObject* findByName(std::string_view name) const;
     // Every object, active or not, in creation order.
-    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const;
 
     // ---- The frame ----------------------------------------------------------
     void frame(float realDeltaSeconds);
-    bool inFrame() const { return inFrame_; }
+    bool inFrame() const;
 
-    float frameTime() const { return frameTime_; }
-    float gameClock() const { return static_cast<float>(gameClockPrecise_); }
-    float timeScale() const { return timeScale_; }
-    void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    float frameTime() const;
+    float gameClock() const;
+    float timeScale() const;
+    void setTimeScale(float scale);  // below 0 is 0
     // Stops game time without touching the time scale the game sets, as a
     // phone suspends a game: a minimised or unfocused window, a full-screen ad.
     // Each reason is a separate switch; time runs when none is on.
     enum class Suspension : unsigned { Window = 1, Overlay = 2 };
-    void setSuspended(Suspension reason, bool on) {
-        suspended_ = on ? (suspended_ | static_cast<unsigned>(reason)) : (suspended_ & ~static_cast<unsigned>(reason));
-    }
-    bool suspended() const { return suspended_ != 0; }
-    bool suspended(Suspension reason) const { return (suspended_ & static_cast<unsigned>(reason)) != 0; }
+    void setSuspended(Suspension reason, bool on);
+    bool suspended() const;
+    bool suspended(Suspension reason) const;
     // The real time of this frame, before the time scale and suspension (overlays, UI).
-    float unscaledFrameTime() const { return unscaledFrameTime_; }
+    float unscaledFrameTime() const;
     // Asks the front end to end the program after this frame.
-    void requestQuit() { quitRequested_ = true; }
-    bool quitRequested() const { return quitRequested_; }
-    std::uint64_t frameCount() const { return frameCount_; }
-    std::uint64_t physicsStepCount() const { return physicsSteps_; }
+    void requestQuit();
+    bool quitRequested() const;
+    std::uint64_t frameCount() const;
+    std::uint64_t physicsStepCount() const;
 
     // ---- Scheduling (Behaviour::schedule and routines call these) -----------
     void schedule(Behaviour& owner, std::string_view method, float delay, float interval = -1.0f);
@@ -143,149 +144,45 @@ public:
     // ---- Log, random source, input, store, screen, modules ------------------
     // This engine's debug log and random source: the game and every module of
     // this engine write and draw here, and no other engine sees them.
-    Log& log() { return log_; }
-    const Log& log() const { return log_; }
-    Random& random() { return random_; }
+    Log& log();
+    const Log& log() const;
+    Random& random();
 
-    Input& input() { return input_; }
-    const Input& input() const { return input_; }
-    KeyValueStore& store() { return *store_; }
-    const KeyValueStore& store() const { return *store_; }
+    Input& input();
+    const Input& input() const;
+    KeyValueStore& store();
+    const KeyValueStore& store() const;
     void setStore(std::unique_ptr<KeyValueStore> store);
 
     // Screen size in pixels (the window's framebuffer; 540 x 960 headless).
-    Vec2 screenSize() const { return screen_; }
-    void setScreenSize(Vec2 size) { screen_ = size; }
+    Vec2 screenSize() const;
+    void setScreenSize(Vec2 size);
 
     template <class M>
     M& addModule(std::unique_ptr<M> module) {
         M& ref = *module;
-        module->engine_ = this;
-        modules_.push_back(std::move(module));
-        ref.installed();
+        adoptModule(std::move(module));
         return ref;
     }
     template <class M>
     M* module() const {
-        for (auto& m : modules_)
+        for (auto& m : modules())
             if (auto* t = detail::knownCast<M, Module>(m.get())) return t;
         return nullptr;
     }
     // Render every module (the front end calls this after each frame).
     void render();
 
-    // Internal hooks for the routine awaiters.
-    void resumeAfter(std::uint64_t routine, float seconds);
-    void resumeNextFrame(std::uint64_t routine);
-    void resumeWhen(std::uint64_t routine, std::shared_ptr<const std::atomic<bool>> done);
-
 private:
-    friend class SceneObject;
-    friend class Component;
+    friend struct detail::EngineState;
 
-    template <class T>
-    static bool isA(Component* c) {
-        return componentCast<T>(c) != nullptr;
-    }
+    // The out-of-line halves of the lookups and the modules above.
     Component* firstOf(const std::type_info& type, bool (*matches)(Component*)) const;
     void allOf(const std::type_info& type, bool (*matches)(Component*), std::vector<Component*>& out) const;
-    void objectRenamed(SceneObject& object, const std::string& before);
-    void objectRetagged(SceneObject& object, const std::string& before);
+    Module& adoptModule(std::unique_ptr<Module> module);
+    const std::vector<std::unique_ptr<Module>>& modules() const;
 
-    struct SceneEntry {
-        int index;
-        std::string name;
-        SceneBuilder build;
-    };
-    enum class TaskKind { Call, Resume, Removal };
-    struct Task {
-        double due;
-        std::uint64_t seq;
-        TaskKind kind;
-        ObjectId owner;        // the object whose removal cancels the task
-        Behaviour* behaviour;  // Call: target (valid while owner lives)
-        const MethodTable::Call* call;
-        float interval;         // Call: repeat interval, < 0 for one-shot
-        std::uint64_t routine;  // Resume
-        bool operator>(const Task& o) const { return due != o.due ? due > o.due : seq > o.seq; }
-    };
-    struct RoutineEntry {
-        Routine::Handle handle;
-        ObjectId owner;
-    };
-    struct Waiter {
-        std::uint64_t routine;
-        std::shared_ptr<const std::atomic<bool>> done;
-    };
-
-    void registerComponent(SceneObject& object, Component& component);
-    void activateBatchObjects(std::vector<SceneObject*> created);
-    void refreshLive(SceneObject& object, bool tree);
-    void setLive(Component& c, bool live);
-    void runStarts();
-    void runPhysics(int steps);
-    void runInput();
-    void runFrameSteps();
-    void runScheduled();
-    void runModuleUpdates();
-    void endOfFrame();
-    void removeNow(const std::vector<ObjectId>& roots);
-    void collectTree(SceneObject& root, std::vector<SceneObject*>& out);
-    void performSceneLoad(int index);
-    void resumeRoutine(std::uint64_t id);
-    void push(Task task);
-
-    // First, so that it outlives everything that may still log at teardown.
-    Log log_;
-    Random random_;
-
-    std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::unordered_map<ObjectId, SceneObject*> byId_;
-    std::unique_ptr<detail::LookupIndex> index_;
-    std::vector<Behaviour*> startQueue_;  // null once its behaviour is removed
-    std::vector<ObjectId> removalQueue_;
-    std::uint64_t removalRequests_ = 0;
-    std::vector<SceneObject*> batchCreated_;
-    int batchDepth_ = 0;
-    ObjectId nextId_ = 1;
-    std::uint64_t nextCreation_ = 1;
-    ObjectId nextAsideId_ = ObjectId{1} << 62;
-    std::uint64_t nextAsideCreation_ = std::uint64_t{1} << 62;
-    std::uint64_t transformClock_ = 0;  // SceneObject's transform versions
-
-    std::vector<SceneEntry> scenes_;
-    int activeScene_ = -1;
-    int requestedScene_ = -1;
-
-    std::priority_queue<Task, std::vector<Task>, std::greater<Task>> tasks_;
-    std::uint64_t nextSeq_ = 1;
-    std::map<std::uint64_t, RoutineEntry> routines_;
-    std::uint64_t nextRoutine_ = 1;
-    std::vector<Waiter> waiters_;
-    std::vector<std::uint64_t> nextFrameResumes_;
-    std::vector<std::uint64_t> thisFrameResumes_;
-    std::vector<Behaviour*> behaviours_;         // creation order; null where a removed one was, until squeezed
-    std::vector<std::uint64_t> behaviourOrder_;  // their creation indices, also where null
-    std::size_t behaviourHoles_ = 0;
-
-    float frameTime_ = 0;
-    double gameClockPrecise_ = 0;
-    float timeScale_ = 1;
-    unsigned suspended_ = 0;
-    float unscaledFrameTime_ = 0;
-    bool quitRequested_ = false;
-    double physicsAccumulator_ = 0;
-    std::uint64_t frameCount_ = 0;
-    std::uint64_t physicsSteps_ = 0;
-    bool inFrame_ = false;
-
-    Input input_;
-    ObjectId pressedId_ = 0;
-    bool pointerTakenByInterface_ = false;
-
-    std::unique_ptr<KeyValueStore> store_;
-    Vec2 screen_{540, 960};
-    std::vector<std::unique_ptr<Module>> modules_;
+    std::unique_ptr<detail::EngineState> state_;
 };
 
 }  // namespace engine

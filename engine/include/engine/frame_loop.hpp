@@ -1,3 +1,4 @@
+// For front ends.
 // The one frame loop: headless at a fixed frame time, in the desktop window in
 // real time (or at a fixed or recorded frame time), in a page on the
 // browser's animation frames. Its callers hook in before a frame (scripted

@@ -1,3 +1,4 @@
+// For the game and content.
 // HTTP GET for the game: the network clock asks an endpoint for the time and
 // reads the "date" header of the answer. Requests run off the main thread (a
 // worker on the desktop); a routine waits for the answer without blocking the

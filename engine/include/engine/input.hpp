@@ -1,3 +1,4 @@
+// For the game and content.
 // The player's input as the frame sees it: the pointer (screen pixels, origin
 // bottom left), the back key and files dropped on the window. The window fills it from real events; tests
 // and bots inject the same events.
@@ -11,6 +12,10 @@
 #include <vector>
 
 namespace engine {
+
+namespace detail {
+struct EngineState;
+}
 
 class Input {
 public:
@@ -41,7 +46,7 @@ public:
     bool backPressed() const { return backPressed_; }
 
 private:
-    friend class Engine;
+    friend struct detail::EngineState;
     std::deque<Event> queue_;
     Vec2 pointer_{270, 480};
     bool held_ = false;

@@ -1,3 +1,4 @@
+// For front ends and tests.
 // Scripted input and recordings share one text format: one event per line,
 // "FRAME VERB ARGS"; blank lines and lines starting with '#' are ignored.
 //

@@ -1,3 +1,4 @@
+// For front ends, and for the app hooks a launch calls (the content's boot hooks, the bot).
 // One run of the game, however it starts: what a Launch is, read from the
 // desktop's command line or from the page's address by the same table of
 // options (the same checks, the same messages), and boot(), which turns a

@@ -1,3 +1,4 @@
+// For front ends (which install it) and the bot, which watches its overlay as a player would.
 // The local ad provider: stands in for a real ad network behind both ad
 // interfaces, on the desktop and in tests. It becomes ready a while after it
 // is first initialised (real, unscaled time); a rewarded video is a

@@ -1,3 +1,4 @@
+// For the game and content.
 // The interface texts in the player's language. One service for the whole run
 // (it survives scene loads); it reads "Languages/<name>.txt" from the game's
 // data folder: one key=value line per text, blank lines and lines starting

@@ -1,3 +1,4 @@
+// For the game and content.
 // The debug log: message, warning and error lines. Each engine has its own
 // (Engine::log()); its modules and the game write there, tests capture the
 // lines and compare exact texts, and the command line can echo them to

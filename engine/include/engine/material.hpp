@@ -1,3 +1,4 @@
+// For the game and content.
 // Materials and textures. A material is a colour, named float parameters, named
 // textures with an offset and a scale, and a transparency switch. Materials are
 // shared by reference: every renderer pointing at one changes with it; a

@@ -1,3 +1,4 @@
+// For the game and content.
 // Vectors, rotations and colours shared by every engine part and the game.
 // Plain value types with the handful of operations game code uses.
 #pragma once

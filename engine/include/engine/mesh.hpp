@@ -1,3 +1,4 @@
+// For the game and content.
 // Meshes: immutable triangle lists shared by every renderer that draws them.
 // The primitives (cube, quad, sphere, cylinder, disc) and shapes made from
 // outlines (prisms, flat shapes); content builds the game's own shapes from

@@ -1,3 +1,4 @@
+// For the engine's parts and the game's and content's own modules (the bot is one).
 // Engine modules: the subsystems that plug into the frame (physics, the user
 // interface and input, rendering, audio, services). The core calls them at
 // fixed points of the frame; each module implements what it takes part in.
@@ -6,6 +7,10 @@
 #include <engine/math.hpp>
 
 namespace engine {
+
+namespace detail {
+struct EngineState;
+}
 
 class Engine;
 class SceneObject;
@@ -40,6 +45,7 @@ public:
 
 protected:
     friend class Engine;
+    friend struct detail::EngineState;
     Engine* engine_ = nullptr;
 };
 

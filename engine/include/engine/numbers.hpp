@@ -1,3 +1,4 @@
+// For the game and content.
 // Number texts, 32-bit wrapping and saturating arithmetic.
 // Labels show integers in plain decimal and times with fixed decimals; debug
 // lines show floats in their shortest round-trip form ("2.5", "1").

@@ -1,3 +1,4 @@
+// For the game and content.
 // The planar physics parts in one include: rigid bodies, colliders and the world.
 #pragma once
 

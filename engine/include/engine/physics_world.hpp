@@ -1,3 +1,4 @@
+// For the game and content.
 // The planar physics world (Box2D), a module of the engine: installed with the
 // others, found with engine.module<PhysicsWorld>(). It keeps the simulated
 // world in step with the scene objects that carry rigid bodies and colliders:
@@ -59,9 +60,6 @@ public:
     // screen point, each collider tested in the plane of its object's depth;
     // the one nearest the camera, or null.
     SceneObject* pick(Vec2 screen) override;
-
-    // The simulated world and its bookkeeping (engine internals and benchmarks).
-    detail::WorldState& internals() { return *state_; }
 
 private:
     friend struct detail::PhysicsAccess;

@@ -1,3 +1,4 @@
+// For the game and content.
 // The game's random source: one per engine (Engine::random()), seedable so
 // that runs and tests repeat. The draws are defined here (not by the standard
 // library's distributions) so that a seed gives the same game on every

@@ -1,3 +1,4 @@
+// For front ends and tests.
 // Playing scripts and recordings into a run, and recording what a run gets
 // from outside (see input_script.hpp for the format). A front end owns the
 // loop: before each frame the player hands over that frame's input, the frame

@@ -1,3 +1,4 @@
+// For the game and content.
 // A weak reference to a component: it reads as null once the component's
 // object has been removed. For references that can outlive their target, such
 // as an object kept across scene loads pointing into the scene.

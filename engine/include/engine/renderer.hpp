@@ -1,3 +1,4 @@
+// For the game and content.
 // MeshRenderer: draws a mesh with a material at its object's transform.
 // The material assigned is shared (changing it changes every renderer that
 // uses it); material() gives this renderer its own copy, made on the first call,

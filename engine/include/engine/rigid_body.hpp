@@ -1,3 +1,4 @@
+// For the game and content.
 // A rigid body: makes its scene object move in the planar physics world (the
 // world's x-y plane). Game code adds it to an object and sets its fields; the
 // physics world (physics_world.hpp) creates the simulated body when the object

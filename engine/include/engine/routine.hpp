@@ -1,3 +1,4 @@
+// For the game and content.
 // Timed routines: C++20 coroutines owned by a behaviour.
 //
 //   engine::Routine spawner::spawnLoop() {

@@ -1,3 +1,4 @@
+// For the game and content.
 // Scene objects: a transform in a parent/child tree, an active flag, a tag, a
 // name and the components attached to it. The engine owns every object; game
 // code creates them as copies of templates and removes them by request.
@@ -5,6 +6,7 @@
 
 #include <engine/component.hpp>
 #include <engine/component_cast.hpp>
+#include <engine/detail/object_data.hpp>
 #include <engine/math.hpp>
 
 #include <cstdint>
@@ -17,13 +19,17 @@
 
 namespace engine {
 
+namespace detail {
+struct EngineState;
+}
+
 class Engine;
 
 // Identifies an object for as long as the program runs; never reused, so a
 // stale id simply finds nothing.
 using ObjectId = std::uint64_t;
 
-class SceneObject {
+class SceneObject : private detail::SceneObjectData {
 public:
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -120,32 +126,10 @@ public:
     bool removalRequested() const { return removalRequested_; }
 
 private:
-    friend class Engine;
+    friend struct detail::EngineState;
     SceneObject(Engine& engine, ObjectId id, std::uint64_t creationIndex, std::string name);
     void attach(std::unique_ptr<Component> component);
     void touchTransform();
-
-    Engine* engine_;
-    ObjectId id_;
-    std::uint64_t creationIndex_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    bool activeSelf_ = true;
-    bool removalRequested_ = false;
-    bool keep_ = false;
-    bool pendingActivation_ = false;
-    bool aside_ = false;                                           // made by createAsideObject
-    double removalDue_ = std::numeric_limits<double>::infinity();  // the earliest delayed removal
-
-    Vec3 localPosition_{};
-    Quat localRotation_{};
-    Vec3 localScale_{1, 1, 1};
-    std::uint64_t transformVersion_ = 0;
-
-    SceneObject* parent_ = nullptr;
-    std::vector<SceneObject*> children_;
-    std::uint64_t childrenVersion_ = 0;
-    std::vector<std::unique_ptr<Component>> components_;
 };
 
 }  // namespace engine

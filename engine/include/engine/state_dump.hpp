@@ -1,3 +1,4 @@
+// For front ends and tests.
 // The state dump and the state hash: what a running game holds, seen from
 // outside. The command line writes the dump at exit, tests and bots read it,
 // the browser page hands it to its own scripts; the hash pins a seeded run.

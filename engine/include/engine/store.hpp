@@ -1,3 +1,4 @@
+// For the game and content.
 // The key-value store: integer, float and text values under text keys; the
 // game's persistent progress and settings. Reads come from memory; every write
 // goes through to disk at once, so a process killed right after a write loses
@@ -21,7 +22,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,6 +30,10 @@
 namespace engine {
 
 class Log;
+
+namespace detail {
+struct StoreData;
+}
 
 enum class StoreState { Saved, Memory, Elsewhere, Failing };
 // "saved", "memory", "elsewhere", "failing".
@@ -77,17 +81,17 @@ public:
     // retryUnsaved() tries the disk now; retryWhenDue(), which the engine
     // calls once a frame, does the same at most every few seconds while
     // something waits. Neither waits for the disk.
-    std::size_t unsavedChanges() const { return unsaved_.size(); }
+    std::size_t unsavedChanges() const;
     void retryUnsaved();
     void retryWhenDue();
 
-    StoreState state() const { return state_; }
+    StoreState state() const;
     // The last error met writing (empty when none).
-    const std::string& lastError() const { return error_; }
+    const std::string& lastError() const;
     // A file was asked for: anything but "saved" is news for the player.
-    bool wantsFile() const { return wantsFile_; }
+    bool wantsFile() const;
     // The folder its file lives in (where backups go); empty in memory.
-    virtual std::string folder() const { return {}; }
+    std::string folder() const;
     // The backend's own word on its file.
     void setState(StoreState state, std::string error = {}, bool wantsFile = true);
     // For a platform that knows better (the browser's own lock and storage,
@@ -97,7 +101,7 @@ public:
 
     // Called after every step the backend has taken, for a platform that must
     // sync its storage after each durable write.
-    void afterEachCommit(std::function<void()> hook) { afterCommit_ = std::move(hook); }
+    void afterEachCommit(std::function<void()> hook);
 
     // Every key and its value, sorted by key (the state dump).
     std::vector<std::pair<std::string, Value>> entries() const;
@@ -118,51 +122,13 @@ public:
     // `log`, which must outlive the store.
     static std::unique_ptr<KeyValueStore> openFile(const std::string& path, Log& log);
 
-protected:
-    // One change on its way to disk: a value put, a key removed (no value), or
-    // every key removed (`all`).
-    struct Change {
-        std::string key;
-        std::optional<Value> value;
-        bool all = false;
-    };
-    enum class Committed { Yes, NotNow };
-    // The one place where a durable step happens: every change, in order, is
-    // kept or none is. NotNow leaves the disk as it was; the same changes
-    // (perhaps with more after them) come again later.
-    virtual Committed commit(const std::vector<Change>& changes) = 0;
-    // For a backend's destructor: a last try at what is still unsaved.
-    void commitUnsaved() { flush(); }
-    // A backend that keeps no list of changes but owes the disk the whole
-    // state (it could not write at all) says so, and catches up when asked.
-    virtual bool behind() const { return false; }
-    virtual void catchUp() {}
-    void runAfterCommit() {
-        if (afterCommit_) afterCommit_();
-    }
-
-    struct Entry {
-        std::string key;
-        Value value;
-    };
-    std::vector<Entry> entries_;  // sorted by key
-
 private:
-    // Where the key's entry is, or where it would go.
-    std::size_t slotOf(std::string_view key) const;
-    const Value* find(std::string_view key) const;
-    void put(std::string_view key, Value value);
-    void record(Change change);
-    void flush();
-
-    std::vector<Change> unsaved_;  // at most one `all`, first, then one change per key
-    int depth_ = 0;                // open transactions
-    std::function<void()> afterCommit_;
-    StoreState state_ = StoreState::Memory;
-    bool platformSpoke_ = false;
-    std::string error_;
-    bool wantsFile_ = false;
-    std::int64_t nextTryMs_ = 0;  // steady clock, for retryWhenDue()
+    friend struct detail::StoreData;
+    // What a store holds in memory, what is still on its way to disk, its
+    // state, and the backend that takes it there: the engine's own
+    // (core/store_data.hpp).
+    explicit KeyValueStore(std::unique_ptr<detail::StoreData> data);
+    std::unique_ptr<detail::StoreData> data_;
 };
 
 }  // namespace engine

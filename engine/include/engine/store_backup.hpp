@@ -1,3 +1,4 @@
+// For the game and content.
 // A backup the player holds of the key-value store: every key with its type
 // and value, as a small JSON text that the desktop keeps in a file and a
 // browser can offer as a download. Reading one checks all of it before

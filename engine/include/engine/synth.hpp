@@ -1,3 +1,4 @@
+// For the game and content.
 // A small synthesiser, so that content makes every sound of the game in code
 // instead of shipping audio files: tones of four wave shapes and noise, with
 // pitch sweeps, vibrato, a low-pass filter and an attack-decay-sustain-release

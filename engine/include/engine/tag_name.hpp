@@ -1,3 +1,4 @@
+// For the game and content.
 // A tag or object name that game code compares against, fixed when the game is
 // built. Contact handlers compare the other side's tag with several of these
 // on every physics step, for every overlapping pair of a crowd: the length is

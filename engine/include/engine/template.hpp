@@ -1,3 +1,4 @@
+// For the game and content.
 // Templates are recipes: a function that builds a fresh object tree with its
 // behaviours and their field values. Engine::copy() runs the recipe and places
 // the new tree; references a recipe's behaviours hold into their own tree point
@@ -9,6 +10,10 @@
 #include <string>
 
 namespace engine {
+
+namespace detail {
+struct EngineState;
+}
 
 class Engine;
 class SceneObject;
@@ -25,7 +30,7 @@ public:
     const std::string& name() const;
 
 private:
-    friend class Engine;
+    friend struct detail::EngineState;
     struct Entry {
         std::string name;
         Recipe recipe;

@@ -1,3 +1,4 @@
+// For the game and content.
 // TextLabel: a line or block of text in DejaVu Sans.
 //
 // On an object with a UiRect it is a screen label: laid out inside the rect,

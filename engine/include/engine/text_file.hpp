@@ -1,3 +1,4 @@
+// For front ends.
 // Reading a text file that comes from outside the game (settings, language
 // texts, scripts, recordings) in bounded memory. Only a regular file is read;
 // a directory, a device or a FIFO is refused by its type before any byte is

@@ -1,3 +1,4 @@
+// For the game and content.
 // The user interface: screen rectangles and the controls that live in them.
 //
 // Layout: a UiRect places its object in its parent's rect (the nearest parent

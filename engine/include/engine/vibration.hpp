@@ -1,3 +1,4 @@
+// For the game and content.
 // Device vibration. A phone buzzes; the desktop window shakes the main camera
 // slightly for as long as asked, and puts it back afterwards. Every request is
 // counted so that tests and the state dump can see what the game asked for.

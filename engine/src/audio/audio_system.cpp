@@ -3,6 +3,8 @@
 // by the real frame time), so sources report the same states with or without
 // a device; with one, each voice also holds an OpenAL source from a small pool
 // and the device's own state decides when it has ended.
+#include "audio/audio_system.hpp"
+
 #include <engine/audio.hpp>
 #include <engine/engine.hpp>
 #include <engine/log.hpp>

@@ -5,15 +5,22 @@
 #include "core/game_time.hpp"
 #include "core/lookup_index.hpp"
 
+#include "core/engine_state.hpp"
+
 #include <engine/engine.hpp>
 
 #include <utility>
 
 namespace engine {
 
-Engine::Engine() : index_(std::make_unique<detail::LookupIndex>()), store_(KeyValueStore::inMemory()) {}
+using detail::EngineState;
 
-Engine::~Engine() {
+EngineState::EngineState(Engine& owner)
+    : engine(owner), index_(std::make_unique<LookupIndex>()), store_(KeyValueStore::inMemory()) {}
+
+EngineState::~EngineState() = default;
+
+void EngineState::teardown() {
     // Everything is removed as at a scene unload (kept objects too), so that
     // behaviours see their removal and modules let go of their parts.
     std::vector<ObjectId> roots;
@@ -31,7 +38,7 @@ Engine::~Engine() {
 
 // ---- The frame ----------------------------------------------------------------------
 
-void Engine::frame(float realDeltaSeconds) {
+void EngineState::frame(float realDeltaSeconds) {
     const FrameTiming t =
         advanceGameTime({gameClockPrecise_, physicsAccumulator_}, realDeltaSeconds, timeScale_, suspended());
     unscaledFrameTime_ = t.realTime;
@@ -60,11 +67,11 @@ void Engine::frame(float realDeltaSeconds) {
     store_->retryWhenDue();
 }
 
-void Engine::render() {
+void EngineState::render() {
     for (auto& m : modules_) m->render();
 }
 
-void Engine::runStarts() {
+void EngineState::runStarts() {
     // Behaviours created by a start step start in this same pass.
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Behaviour* b = startQueue_[i];
@@ -77,7 +84,7 @@ void Engine::runStarts() {
     startQueue_.clear();
 }
 
-void Engine::runPhysics(int steps) {
+void EngineState::runPhysics(int steps) {
     for (int step = 0; step < steps; ++step) {
         ++physicsSteps_;
         std::size_t n = behaviours_.size();
@@ -85,11 +92,11 @@ void Engine::runPhysics(int steps) {
             Behaviour* b = behaviours_[i];
             if (b && b->live_ && b->started_) b->physicsStep();
         }
-        for (auto& m : modules_) m->physicsStep(kPhysicsStep);
+        for (auto& m : modules_) m->physicsStep(Engine::kPhysicsStep);
     }
 }
 
-void Engine::runInput() {
+void EngineState::runInput() {
     input_.backPressed_ = false;
     auto deliver = [&](ObjectId id, bool release) {
         SceneObject* o = findById(id);
@@ -143,7 +150,7 @@ void Engine::runInput() {
     if (input_.held_ && pressedId_) deliver(pressedId_, false);
 }
 
-void Engine::runFrameSteps() {
+void EngineState::runFrameSteps() {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
@@ -151,13 +158,13 @@ void Engine::runFrameSteps() {
     }
 }
 
-void Engine::runModuleUpdates() {
+void EngineState::runModuleUpdates() {
     // In installation order; a module added during the pass waits for the next frame.
     const std::size_t n = modules_.size();
     for (std::size_t i = 0; i < n; ++i) modules_[i]->update();
 }
 
-void Engine::endOfFrame() {
+void EngineState::endOfFrame() {
     while (!removalQueue_.empty()) removeNow(std::exchange(removalQueue_, {}));
     if (requestedScene_ >= 0) {
         int index = std::exchange(requestedScene_, -1);
@@ -165,6 +172,90 @@ void Engine::endOfFrame() {
     }
 }
 
-void Engine::setStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+void EngineState::setStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+
+// ---- Engine's public calls ---------------------------------------------------------
+
+Engine::Engine() : state_(std::make_unique<EngineState>(*this)) {}
+Engine::~Engine() { state_->teardown(); }
+
+void Engine::registerScene(int buildIndex, std::string name, SceneBuilder build) {
+    state_->registerScene(buildIndex, std::move(name), std::move(build));
+}
+void Engine::loadScene(int buildIndex) { state_->loadScene(buildIndex); }
+void Engine::loadScene(std::string_view name) { state_->loadScene(name); }
+int Engine::activeSceneIndex() const { return state_->activeScene_; }
+const std::string& Engine::activeSceneName() const { return state_->activeSceneName(); }
+int Engine::sceneIndexOf(std::string_view name) const { return state_->sceneIndexOf(name); }
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+    return state_->createObject(std::move(name), parent);
+}
+SceneObject& Engine::createAsideObject(std::string name) { return state_->createAsideObject(std::move(name)); }
+SceneObject* Engine::copy(const Template& recipe, const Vec3& position, const Quat& rotation) {
+    return state_->copy(recipe, position, rotation);
+}
+void Engine::remove(SceneObject& object) { state_->remove(object); }
+void Engine::remove(SceneObject& object, float delay) { state_->remove(object, delay); }
+std::uint64_t Engine::removalRequestCount() const { return state_->removalRequests_; }
+void Engine::keepAcrossLoads(SceneObject& object) { state_->keepAcrossLoads(object); }
+SceneObject* Engine::findById(ObjectId id) const { return state_->findById(id); }
+void Engine::batch(const std::function<void()>& build) { state_->batch(build); }
+
+std::vector<SceneObject*> Engine::findWithTag(std::string_view tag) const { return state_->findWithTag(tag); }
+SceneObject* Engine::findWithTagFirst(std::string_view tag) const { return state_->findWithTagFirst(tag); }
+SceneObject* Engine::findByName(std::string_view name) const { return state_->findByName(name); }
+const std::vector<std::unique_ptr<SceneObject>>& Engine::objects() const { return state_->objects_; }
+Component* Engine::firstOf(const std::type_info& type, bool (*matches)(Component*)) const {
+    return state_->firstOf(type, matches);
+}
+void Engine::allOf(const std::type_info& type, bool (*matches)(Component*), std::vector<Component*>& out) const {
+    state_->allOf(type, matches, out);
+}
+
+void Engine::frame(float realDeltaSeconds) { state_->frame(realDeltaSeconds); }
+bool Engine::inFrame() const { return state_->inFrame_; }
+float Engine::frameTime() const { return state_->frameTime_; }
+float Engine::gameClock() const { return static_cast<float>(state_->gameClockPrecise_); }
+float Engine::timeScale() const { return state_->timeScale_; }
+void Engine::setTimeScale(float scale) { state_->timeScale_ = scale < 0 ? 0 : scale; }
+void Engine::setSuspended(Suspension reason, bool on) {
+    unsigned& s = state_->suspended_;
+    s = on ? (s | static_cast<unsigned>(reason)) : (s & ~static_cast<unsigned>(reason));
+}
+bool Engine::suspended() const { return state_->suspended(); }
+bool Engine::suspended(Suspension reason) const { return (state_->suspended_ & static_cast<unsigned>(reason)) != 0; }
+float Engine::unscaledFrameTime() const { return state_->unscaledFrameTime_; }
+void Engine::requestQuit() { state_->quitRequested_ = true; }
+bool Engine::quitRequested() const { return state_->quitRequested_; }
+std::uint64_t Engine::frameCount() const { return state_->frameCount_; }
+std::uint64_t Engine::physicsStepCount() const { return state_->physicsSteps_; }
+
+void Engine::schedule(Behaviour& owner, std::string_view method, float delay, float interval) {
+    state_->schedule(owner, method, delay, interval);
+}
+void Engine::startRoutine(Behaviour& owner, Routine routine) { state_->startRoutine(owner, std::move(routine)); }
+std::size_t Engine::pendingScheduledCount() const { return state_->pendingScheduledCount(); }
+
+Log& Engine::log() { return state_->log_; }
+const Log& Engine::log() const { return state_->log_; }
+Random& Engine::random() { return state_->random_; }
+Input& Engine::input() { return state_->input_; }
+const Input& Engine::input() const { return state_->input_; }
+KeyValueStore& Engine::store() { return *state_->store_; }
+const KeyValueStore& Engine::store() const { return *state_->store_; }
+void Engine::setStore(std::unique_ptr<KeyValueStore> store) { state_->setStore(std::move(store)); }
+Vec2 Engine::screenSize() const { return state_->screen_; }
+void Engine::setScreenSize(Vec2 size) { state_->screen_ = size; }
+
+Module& Engine::adoptModule(std::unique_ptr<Module> module) {
+    Module& ref = *module;
+    module->engine_ = this;
+    state_->modules_.push_back(std::move(module));
+    ref.installed();
+    return ref;
+}
+const std::vector<std::unique_ptr<Module>>& Engine::modules() const { return state_->modules_; }
+void Engine::render() { state_->render(); }
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 // itself, and the lookups by id, tag and name.
 #include "core/lookup_index.hpp"
 
+#include "core/engine_state.hpp"
+
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
 
@@ -10,13 +12,15 @@
 
 namespace engine {
 
+using detail::EngineState;
+
 const std::string& Template::name() const {
     static const std::string empty;
     return recipe_ ? recipe_->name : empty;
 }
 
-SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
-    auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, nextId_++, nextCreation_++, std::move(name)));
+SceneObject& EngineState::createObject(std::string name, SceneObject* parent) {
+    auto owned = std::unique_ptr<SceneObject>(new SceneObject(engine, nextId_++, nextCreation_++, std::move(name)));
     SceneObject& o = *owned;
     objects_.push_back(std::move(owned));
     byId_[o.id_] = &o;
@@ -33,9 +37,9 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     return o;
 }
 
-SceneObject& Engine::createAsideObject(std::string name) {
+SceneObject& EngineState::createAsideObject(std::string name) {
     auto owned =
-        std::unique_ptr<SceneObject>(new SceneObject(*this, nextAsideId_++, nextAsideCreation_++, std::move(name)));
+        std::unique_ptr<SceneObject>(new SceneObject(engine, nextAsideId_++, nextAsideCreation_++, std::move(name)));
     SceneObject& o = *owned;
     o.aside_ = true;
     objects_.push_back(std::move(owned));
@@ -44,7 +48,7 @@ SceneObject& Engine::createAsideObject(std::string name) {
     return o;
 }
 
-void Engine::registerComponent(SceneObject& object, Component& component) {
+void EngineState::registerComponent(SceneObject& object, Component& component) {
     component.creationIndex_ = object.aside_ ? nextAsideCreation_++ : nextCreation_++;
     index_->added(component);
     if (auto* b = componentCast<Behaviour>(&component)) {
@@ -55,7 +59,7 @@ void Engine::registerComponent(SceneObject& object, Component& component) {
     if (!object.pendingActivation_) refreshLive(object, false);
 }
 
-void Engine::batch(const std::function<void()>& build) {
+void EngineState::batch(const std::function<void()>& build) {
     ++batchDepth_;
     try {
         build();
@@ -66,7 +70,7 @@ void Engine::batch(const std::function<void()>& build) {
     if (--batchDepth_ == 0) activateBatchObjects(std::exchange(batchCreated_, {}));
 }
 
-void Engine::activateBatchObjects(std::vector<SceneObject*> created) {
+void EngineState::activateBatchObjects(std::vector<SceneObject*> created) {
     for (auto* o : created) o->pendingActivation_ = false;
     // Creation steps in creation order, each object's own components only: the
     // descendants are in the list too.
@@ -74,7 +78,7 @@ void Engine::activateBatchObjects(std::vector<SceneObject*> created) {
         if (byId_.count(o->id_)) refreshLive(*o, false);
 }
 
-SceneObject* Engine::copy(const Template& recipe, const Vec3& position, const Quat& rotation) {
+SceneObject* EngineState::copy(const Template& recipe, const Vec3& position, const Quat& rotation) {
     if (!recipe) {
         log_.error("Engine: cannot copy an empty template");
         return nullptr;
@@ -82,14 +86,14 @@ SceneObject* Engine::copy(const Template& recipe, const Vec3& position, const Qu
     SceneObject* root = nullptr;
     // Placed before its creation steps run, which may read the transform.
     batch([&] {
-        root = &recipe.recipe_->recipe(*this);
+        root = &recipe.recipe_->recipe(engine);
         root->setPosition(position);
         root->setRotation(rotation);
     });
     return root;
 }
 
-void Engine::refreshLive(SceneObject& object, bool tree) {
+void EngineState::refreshLive(SceneObject& object, bool tree) {
     if (object.pendingActivation_) return;
     bool active = object.activeInHierarchy() && !object.removalRequested_;
     // Copy: creation steps may add components to this very object.
@@ -103,7 +107,7 @@ void Engine::refreshLive(SceneObject& object, bool tree) {
     }
 }
 
-void Engine::setLive(Component& c, bool live) {
+void EngineState::setLive(Component& c, bool live) {
     if (c.live_ == live) return;
     c.live_ = live;
     c.onLiveChanged(live);
@@ -123,7 +127,7 @@ void Engine::setLive(Component& c, bool live) {
     }
 }
 
-void Engine::remove(SceneObject& object) {
+void EngineState::remove(SceneObject& object) {
     if (object.removalRequested_) return;
     std::vector<SceneObject*> tree;
     collectTree(object, tree);
@@ -132,7 +136,7 @@ void Engine::remove(SceneObject& object) {
     ++removalRequests_;
 }
 
-void Engine::remove(SceneObject& object, float delay) {
+void EngineState::remove(SceneObject& object, float delay) {
     // The earliest request wins, so one pending task per object is enough:
     // behaviours repeat the same request every frame.
     if (object.removalRequested_) return;
@@ -146,19 +150,19 @@ void Engine::remove(SceneObject& object, float delay) {
     push(t);
 }
 
-void Engine::keepAcrossLoads(SceneObject& object) { object.root().keep_ = true; }
+void EngineState::keepAcrossLoads(SceneObject& object) { object.root().keep_ = true; }
 
-SceneObject* Engine::findById(ObjectId id) const {
+SceneObject* EngineState::findById(ObjectId id) const {
     auto it = byId_.find(id);
     return it == byId_.end() ? nullptr : it->second;
 }
 
-void Engine::collectTree(SceneObject& root, std::vector<SceneObject*>& out) {
+void EngineState::collectTree(SceneObject& root, std::vector<SceneObject*>& out) {
     out.push_back(&root);
     for (auto* c : root.children_) collectTree(*c, out);
 }
 
-void Engine::removeNow(const std::vector<ObjectId>& roots) {
+void EngineState::removeNow(const std::vector<ObjectId>& roots) {
     std::vector<SceneObject*> doomed;
     for (ObjectId id : roots)
         if (auto* o = findById(id)) collectTree(*o, doomed);
@@ -255,22 +259,22 @@ void Engine::removeNow(const std::vector<ObjectId>& roots) {
 
 // ---- Lookups ----------------------------------------------------------------------
 
-std::vector<SceneObject*> Engine::findWithTag(std::string_view tag) const { return index_->allTagged(tag); }
+std::vector<SceneObject*> EngineState::findWithTag(std::string_view tag) const { return index_->allTagged(tag); }
 
-SceneObject* Engine::findWithTagFirst(std::string_view tag) const { return index_->firstTagged(tag); }
+SceneObject* EngineState::findWithTagFirst(std::string_view tag) const { return index_->firstTagged(tag); }
 
-SceneObject* Engine::findByName(std::string_view name) const { return index_->firstNamed(name); }
+SceneObject* EngineState::findByName(std::string_view name) const { return index_->firstNamed(name); }
 
-Component* Engine::firstOf(const std::type_info& type, bool (*matches)(Component*)) const {
+Component* EngineState::firstOf(const std::type_info& type, bool (*matches)(Component*)) const {
     return index_->firstOf(type, matches);
 }
 
-void Engine::allOf(const std::type_info& type, bool (*matches)(Component*), std::vector<Component*>& out) const {
+void EngineState::allOf(const std::type_info& type, bool (*matches)(Component*), std::vector<Component*>& out) const {
     index_->allOf(type, matches, out);
 }
 
-void Engine::objectRenamed(SceneObject& object, const std::string& before) { index_->renamed(object, before); }
+void EngineState::objectRenamed(SceneObject& object, const std::string& before) { index_->renamed(object, before); }
 
-void Engine::objectRetagged(SceneObject& object, const std::string& before) { index_->retagged(object, before); }
+void EngineState::objectRetagged(SceneObject& object, const std::string& before) { index_->retagged(object, before); }
 
 }  // namespace engine

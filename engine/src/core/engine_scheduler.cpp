@@ -2,6 +2,8 @@
 // they wait for, and the frame's scheduling step that runs whatever is due.
 #include "core/game_time.hpp"
 
+#include "core/engine_state.hpp"
+
 #include <engine/engine.hpp>
 #include <engine/log.hpp>
 
@@ -10,12 +12,14 @@
 
 namespace engine {
 
-void Engine::push(Task task) {
+using detail::EngineState;
+
+void EngineState::push(Task task) {
     task.seq = nextSeq_++;
     tasks_.push(task);
 }
 
-void Engine::schedule(Behaviour& owner, std::string_view method, float delay, float interval) {
+void EngineState::schedule(Behaviour& owner, std::string_view method, float delay, float interval) {
     const MethodTable::Call* call = owner.methods().find(method);
     if (!call) {
         log_.error("Engine: cannot schedule the method '" + std::string(method) +
@@ -32,19 +36,19 @@ void Engine::schedule(Behaviour& owner, std::string_view method, float delay, fl
     push(t);
 }
 
-std::size_t Engine::pendingScheduledCount() const { return tasks_.size(); }
+std::size_t EngineState::pendingScheduledCount() const { return tasks_.size(); }
 
-void Engine::startRoutine(Behaviour& owner, Routine routine) {
+void EngineState::startRoutine(Behaviour& owner, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return;
     std::uint64_t id = nextRoutine_++;
-    h.promise().engine = this;
+    h.promise().engine = &engine;
     h.promise().id = id;
     routines_[id] = {h, owner.object().id_};
     resumeRoutine(id);
 }
 
-void Engine::resumeAfter(std::uint64_t routine, float seconds) {
+void EngineState::resumeAfter(std::uint64_t routine, float seconds) {
     auto it = routines_.find(routine);
     if (it == routines_.end()) return;
     Task t{};
@@ -55,13 +59,13 @@ void Engine::resumeAfter(std::uint64_t routine, float seconds) {
     push(t);
 }
 
-void Engine::resumeNextFrame(std::uint64_t routine) { nextFrameResumes_.push_back(routine); }
+void EngineState::resumeNextFrame(std::uint64_t routine) { nextFrameResumes_.push_back(routine); }
 
-void Engine::resumeWhen(std::uint64_t routine, std::shared_ptr<const std::atomic<bool>> done) {
+void EngineState::resumeWhen(std::uint64_t routine, std::shared_ptr<const std::atomic<bool>> done) {
     waiters_.push_back({routine, std::move(done)});
 }
 
-void Engine::resumeRoutine(std::uint64_t id) {
+void EngineState::resumeRoutine(std::uint64_t id) {
     auto it = routines_.find(id);
     if (it == routines_.end()) return;
     if (!findById(it->second.owner)) {
@@ -80,7 +84,7 @@ void Engine::resumeRoutine(std::uint64_t id) {
     }
 }
 
-void Engine::runScheduled() {
+void EngineState::runScheduled() {
     // Work scheduled during this step waits for the next frame.
     const std::uint64_t limit = nextSeq_;
     std::vector<Task> later;
@@ -132,10 +136,12 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 namespace detail {
-void resumeAfter(Engine& engine, std::uint64_t routine, float seconds) { engine.resumeAfter(routine, seconds); }
-void resumeNextFrame(Engine& engine, std::uint64_t routine) { engine.resumeNextFrame(routine); }
+void resumeAfter(Engine& engine, std::uint64_t routine, float seconds) {
+    EngineState::of(engine).resumeAfter(routine, seconds);
+}
+void resumeNextFrame(Engine& engine, std::uint64_t routine) { EngineState::of(engine).resumeNextFrame(routine); }
 void resumeWhen(Engine& engine, std::uint64_t routine, std::shared_ptr<const std::atomic<bool>> done) {
-    engine.resumeWhen(routine, std::move(done));
+    EngineState::of(engine).resumeWhen(routine, std::move(done));
 }
 }  // namespace detail
 

@@ -1,3 +1,5 @@
+#include "core/engine_state.hpp"
+
 #include <engine/engine.hpp>
 #include <engine/scene_object.hpp>
 
@@ -15,8 +17,11 @@ Vec3 divElements(const Vec3& a, const Vec3& b) {
 }
 }  // namespace
 
-SceneObject::SceneObject(Engine& engine, ObjectId id, std::uint64_t creationIndex, std::string name)
-    : engine_(&engine), id_(id), creationIndex_(creationIndex), name_(std::move(name)) {
+SceneObject::SceneObject(Engine& engine, ObjectId id, std::uint64_t creationIndex, std::string name) {
+    engine_ = &engine;
+    id_ = id;
+    creationIndex_ = creationIndex;
+    name_ = std::move(name);
     touchTransform();
 }
 
@@ -26,13 +31,13 @@ void SceneObject::setName(std::string name) {
     if (name == name_) return;
     std::string before = std::exchange(name_, std::move(name));
     if (parent_) ++parent_->childrenVersion_;
-    engine_->objectRenamed(*this, before);
+    detail::EngineState::of(*engine_).objectRenamed(*this, before);
 }
 
 void SceneObject::setTag(std::string_view tag) {
     if (tag == tag_) return;
     std::string before = std::exchange(tag_, std::string(tag));
-    engine_->objectRetagged(*this, before);
+    detail::EngineState::of(*engine_).objectRetagged(*this, before);
 }
 
 bool SceneObject::activeInHierarchy() const {
@@ -44,10 +49,10 @@ bool SceneObject::activeInHierarchy() const {
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    engine_->refreshLive(*this, true);
+    detail::EngineState::of(*engine_).refreshLive(*this, true);
 }
 
-void SceneObject::touchTransform() { transformVersion_ = ++engine_->transformClock_; }
+void SceneObject::touchTransform() { transformVersion_ = ++detail::EngineState::of(*engine_).transformClock_; }
 
 std::uint64_t SceneObject::transformVersion() const {
     std::uint64_t v = 0;
@@ -109,7 +114,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         localScale_ = parent_ ? divElements(worldScale, parent_->lossyScale()) : worldScale;
     }
     touchTransform();
-    engine_->refreshLive(*this, true);
+    detail::EngineState::of(*engine_).refreshLive(*this, true);
 }
 
 SceneObject* SceneObject::child(std::string_view name) const {
@@ -135,7 +140,7 @@ void SceneObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
     components_.push_back(std::move(component));
-    engine_->registerComponent(*this, c);
+    detail::EngineState::of(*engine_).registerComponent(*this, c);
 }
 
 // ---- Component ----------------------------------------------------------------
@@ -145,7 +150,7 @@ Engine& Component::engine() const { return object_->engine(); }
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    object_->engine().refreshLive(*object_, false);
+    detail::EngineState::of(object_->engine()).refreshLive(*object_, false);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // A file that could only be opened for reading is written whole, in one
 // transaction, once it can be. Reads are served from the in-memory copy
 // loaded at open. A lock file beside the store makes one game its writer.
+#include "core/store_data.hpp"
 #include "core/store_rows.hpp"
 
 #include <engine/log.hpp>
@@ -58,22 +59,32 @@ OpenFailure classify(int code) {
     }
 }
 
-class SqliteStore final : public KeyValueStore {
+using detail::Committed;
+using Change = detail::StoreChange;
+using Value = KeyValueStore::Value;
+
+class SqliteStore final : public detail::StoreBackend {
 public:
-    SqliteStore(std::string path, Log& log) : path_(std::move(path)), log_(log) {}
+    SqliteStore(detail::StoreData& store, std::string path, Log& log)
+        : store_(store), path_(std::move(path)), log_(log) {}
     ~SqliteStore() override {
-        if (db_ && !detached_ && unsavedChanges() > 0) {
+        close();
+        if (lockFd_ >= 0) ::close(lockFd_);  // the lock goes with it
+    }
+
+    void closing() override {
+        if (db_ && !detached_ && !store_.unsaved.empty()) {
             sqlite3_busy_timeout(db_, kExitWaitMs);
-            commitUnsaved();
-            if (unsavedChanges() > 0)
-                log_.error(std::string(kModule) + std::to_string(unsavedChanges()) + " changes to " + path_ +
+            store_.flush();
+            if (!store_.unsaved.empty())
+                log_.error(std::string(kModule) + std::to_string(store_.unsaved.size()) + " changes to " + path_ +
                            " could not be saved");
         } else if (behind()) {
             catchUp();  // a last try at writing what this run played
         }
-        close();
-        if (lockFd_ >= 0) ::close(lockFd_);  // the lock goes with it
     }
+
+    void setState(StoreState state, std::string error = {}) { store_.setState(state, std::move(error)); }
 
     // Takes the store's writer lock, or learns that another game holds it.
     // A lock file that cannot be made (a read-only folder) locks nothing:
@@ -139,7 +150,7 @@ public:
                 why = db_ ? sqlite3_errmsg(db_) : "cannot open";
             }
             if (rc == SQLITE_OK) return OpenFailure::None;
-            entries_.clear();
+            store_.entries.clear();
             skipped_ = clamped_ = 0;
             if (classify(rc) == OpenFailure::Corrupt) return fail(rc, why);
         }
@@ -157,7 +168,6 @@ public:
                          " beyond the game's range as the nearest it holds");
     }
 
-protected:
     Committed commit(const std::vector<Change>& changes) override {
         // The whole state in memory holds these changes; it goes down whole.
         if (detached_) {
@@ -222,14 +232,14 @@ protected:
         waiting_ = false;
         setState(StoreState::Saved);
         log_.message(std::string(kModule) + "saved again to " + path_);
-        runAfterCommit();
+        store_.runAfterCommit();
     }
 
 private:
     OpenFailure fail(int rc, std::string& why) {
         if (why.empty()) why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         close();
-        entries_.clear();
+        store_.entries.clear();
         skipped_ = clamped_ = 0;
         OpenFailure f = classify(rc);
         return f == OpenFailure::None ? OpenFailure::Unwritable : f;
@@ -270,7 +280,7 @@ private:
             for (auto& [key, value] : loader.finish()) onDisk.emplace(std::move(key), std::move(value));
         }
         sqlite3_finalize(st);
-        for (const Entry& e : entries_) {
+        for (const detail::StoreEntry& e : store_.entries) {
             if (rc != SQLITE_OK) break;
             auto it = onDisk.find(e.key);
             if (it == onDisk.end() || it->second != e.value) rc = write(Change{e.key, e.value}, why);
@@ -391,7 +401,8 @@ private:
         if (rc != SQLITE_DONE) why = sqlite3_errmsg(db_);
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) return rc;
-        for (auto& [key, value] : loader.finish()) entries_.push_back(Entry{std::move(key), std::move(value)});
+        for (auto& [key, value] : loader.finish())
+            store_.entries.push_back(detail::StoreEntry{std::move(key), std::move(value)});
         skipped_ = loader.skipped();
         clamped_ = loader.clamped();
         return SQLITE_OK;
@@ -416,6 +427,7 @@ private:
         db_ = nullptr;
     }
 
+    detail::StoreData& store_;  // the memory this backend loads and saves
     std::string path_;
     Log& log_;
     sqlite3* db_ = nullptr;
@@ -453,7 +465,20 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path, 
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
-    auto store = std::make_unique<SqliteStore>(path, log);
+    // A fresh store over an SQLite backend; `store` is that backend. One made
+    // before it has its last say first, as a store that goes does.
+    std::unique_ptr<detail::StoreData> data;
+    SqliteStore* store = nullptr;
+    auto fresh = [&] {
+        auto next = std::make_unique<detail::StoreData>();
+        auto backend = std::make_unique<SqliteStore>(*next, path, log);
+        if (data) data->backend->closing();
+        store = backend.get();
+        next->backend = std::move(backend);
+        data = std::move(next);
+    };
+    auto wrap = [&] { return detail::StoreData::wrap(std::move(data)); };
+    fresh();
     std::string why;
     if (!store->takeLock()) {
         // Another game writes this store: show its progress, write nothing,
@@ -465,14 +490,14 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path, 
         store->setState(StoreState::Elsewhere);
         log.warning(std::string(kModule) + path +
                     " is open in another game; playing on from what it holds, this game's progress is not saved");
-        return store;
+        return wrap();
     }
 
     OpenFailure failure = store->open(why);
     if (failure == OpenFailure::None) {
         store->setState(StoreState::Saved);
         store->warnAboutRows();
-        return store;
+        return wrap();
     }
 
     if (failure == OpenFailure::Unwritable) {
@@ -484,7 +509,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path, 
             store->setState(StoreState::Failing, why);
             log.error(std::string(kModule) + "cannot create " + path + " (" + why +
                       "); keeping progress in memory and trying again");
-            return store;
+            return wrap();
         }
         std::string readWhy;
         failure = store->openReadOnly(readWhy);
@@ -494,14 +519,14 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path, 
             store->writeWhenPossible();
             store->setState(StoreState::Failing, why);
             store->warnAboutRows();
-            return store;
+            return wrap();
         }
         if (failure != OpenFailure::Corrupt) {
             // What cannot be read is never written over: this run plays from memory.
             log.error(std::string(kModule) + "cannot read " + path + " (" + readWhy + "); progress will not be kept");
             store->neverWrite();
             store->setState(StoreState::Memory, readWhy);
-            return store;
+            return wrap();
         }
         why = readWhy;
     }
@@ -509,16 +534,16 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path, 
     std::string aside = fs::exists(path, ec) ? moveAside(path) : std::string{};
     log.error(std::string(kModule) + "cannot read " + path + " (" + why + ")" +
               (aside.empty() ? std::string() : "; moved it to " + aside) + "; starting with an empty store");
-    store = std::make_unique<SqliteStore>(path, log);
+    fresh();
     store->takeLock();
     if (!aside.empty() && store->open(why) == OpenFailure::None) {
         store->setState(StoreState::Saved);
-        return store;
+        return wrap();
     }
     log.error(std::string(kModule) + "cannot create " + path + " (" + why + "); progress will not be kept");
     store->neverWrite();
     store->setState(StoreState::Memory, why);
-    return store;
+    return wrap();
 }
 
 }  // namespace engine

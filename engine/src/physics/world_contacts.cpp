@@ -5,6 +5,8 @@
 // The step calls deliver() after the tracker's pass (world_step.cpp).
 #include "physics/world_state.hpp"
 
+#include "core/engine_state.hpp"
+
 #include <engine/behaviour.hpp>
 #include <engine/engine.hpp>
 #include <engine/scene_object.hpp>
@@ -54,7 +56,10 @@ void WorldState::deliver() {
 }
 
 // Without an engine (a world stepped on its own) every check is made.
-std::uint64_t WorldState::removalsSoFar() const { return engine_ ? engine_->removalRequestCount() : ++uncounted_; }
+// Read straight from the engine's state: it is asked twice for every notification.
+std::uint64_t WorldState::removalsSoFar() const {
+    return engine_ ? EngineState::of(*engine_).removalRequests_ : ++uncounted_;
+}
 
 void WorldState::findTargets(ColliderState& s) {
     s.targetsChecked = deliveries_;

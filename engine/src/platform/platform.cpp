@@ -1,5 +1,6 @@
 // installModules: every module the game calls on, in the order the frame
 // calls them, with the window on top unless headless.
+#include "audio/audio_system.hpp"
 #include "services/ad_presentation.hpp"
 #include "services/store_notice.hpp"
 #include "ui/animation_module.hpp"

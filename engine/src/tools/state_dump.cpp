@@ -2,6 +2,7 @@
 // modules' counters. Nothing here touches a file or the process.
 #include <engine/state_dump.hpp>
 
+#include "audio/audio_system.hpp"
 #include "tools/class_name.hpp"
 
 #include <engine/animator.hpp>

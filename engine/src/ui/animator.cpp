@@ -45,6 +45,53 @@ void setColor(SceneObject& o, Color c) {
 }
 }  // namespace
 
+struct Animator::Internals {
+    // Where each tween's path led, and the objects along it (this one first)
+    // with their children's versions then: it holds while they are the same.
+    struct Resolved {
+        SceneObject* target = nullptr;
+        std::array<const SceneObject*, 4> along{};
+        std::array<std::uint64_t, 4> versions{};
+        std::size_t steps = 0;
+        bool known = false;
+    };
+    AnimatorDefRef resolvedDef_;
+    const AnimationClip* resolvedFor_ = nullptr;
+    std::vector<Resolved> resolved_;
+
+    std::map<std::string, bool, std::less<>> flags_;
+    std::uint64_t flagsVersion_ = 0;  // counts every change of a flag, and every clear
+    // What the transitions were last looked at with, when none could be
+    // taken: until the state, the flags or the clip's end change, none can.
+    struct Settled {
+        AnimatorDefRef def;  // held, so that no other definition can come to its address; null until looked at
+        const AnimatorState* state = nullptr;
+        std::uint64_t flags = 0;
+        bool finished = false;
+    } settled_;
+    bool wasLive_ = false;
+    std::string state_;
+    const AnimatorState* current_ = nullptr;
+    const AnimatorDef* currentDef_ = nullptr;
+    float time_ = 0.0f;
+    bool finished_ = false;  // a non-looping clip has played through
+};
+
+Animator::Animator() : in_(std::make_unique<Internals>()) {}
+Animator::Animator(AnimatorDefRef definition) : def(std::move(definition)), in_(std::make_unique<Internals>()) {}
+Animator::~Animator() = default;
+
+void Animator::setBool(const std::string& flag, bool value) {
+    auto [it, added] = in_->flags_.try_emplace(flag, value);
+    if (added || it->second != value) {
+        it->second = value;
+        ++in_->flagsVersion_;
+    }
+}
+const std::map<std::string, bool, std::less<>>& Animator::flags() const { return in_->flags_; }
+const std::string& Animator::state() const { return in_->state_; }
+float Animator::stateTime() const { return in_->time_; }
+
 Tween Tween::position(std::string target, Vec3 from, Vec3 to, float start, float duration, Ease e) {
     Tween t;
     t.kind = Kind::Position;
@@ -89,22 +136,22 @@ void Animator::onLiveChanged(bool live) {
     // Starting over happens when it comes back, so that flags set while it was
     // switched off (a death's "reset" on an object just hidden) are dropped too.
     if (!live) {
-        wasLive_ = true;
+        in_->wasLive_ = true;
         return;
     }
-    if (!wasLive_) return;
-    flags_.clear();
-    ++flagsVersion_;
-    state_.clear();
-    current_ = nullptr;
-    currentDef_ = nullptr;
-    time_ = 0;
-    finished_ = false;
+    if (!in_->wasLive_) return;
+    in_->flags_.clear();
+    ++in_->flagsVersion_;
+    in_->state_.clear();
+    in_->current_ = nullptr;
+    in_->currentDef_ = nullptr;
+    in_->time_ = 0;
+    in_->finished_ = false;
 }
 
 bool Animator::getBool(const std::string& flag) const {
-    auto it = flags_.find(flag);
-    return it != flags_.end() && it->second;
+    auto it = in_->flags_.find(flag);
+    return it != in_->flags_.end() && it->second;
 }
 
 const AnimatorState* Animator::find(const std::string& name) const {
@@ -132,11 +179,11 @@ void Animator::play(const std::string& stateName) {
 }
 
 void Animator::enter(const AnimatorState& s) {
-    current_ = &s;
-    currentDef_ = def.get();
-    state_ = s.name;
-    time_ = 0;
-    finished_ = false;
+    in_->current_ = &s;
+    in_->currentDef_ = def.get();
+    in_->state_ = s.name;
+    in_->time_ = 0;
+    in_->finished_ = false;
     // The clip's first pose is shown at once, and events at time 0 fire.
     apply(s.clip, -1.0f, 0.0f);
 }
@@ -150,12 +197,12 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
 SceneObject* Animator::targetOf(const AnimationClip& clip, std::size_t tween) {
     // Looping clips pose their targets every frame: the path of names is
     // walked again only when the children along it change.
-    if (resolvedFor_ != &clip || resolvedDef_ != def) {
-        resolvedDef_ = def;  // held, so that no other clip can come to this address
-        resolvedFor_ = &clip;
-        resolved_.assign(clip.tweens.size(), Resolved{});
+    if (in_->resolvedFor_ != &clip || in_->resolvedDef_ != def) {
+        in_->resolvedDef_ = def;  // held, so that no other clip can come to this address
+        in_->resolvedFor_ = &clip;
+        in_->resolved_.assign(clip.tweens.size(), Internals::Resolved{});
     }
-    Resolved& r = resolved_[tween];
+    Internals::Resolved& r = in_->resolved_[tween];
     if (r.known) {
         bool same = true;
         for (std::size_t i = 0; i < r.steps && same; ++i) same = r.along[i]->childrenVersion() == r.versions[i];
@@ -163,7 +210,7 @@ SceneObject* Animator::targetOf(const AnimationClip& clip, std::size_t tween) {
     }
     const std::string& path = clip.tweens[tween].target;
     SceneObject* o = &object();
-    r = Resolved{};
+    r = Internals::Resolved{};
     std::size_t start = 0;
     while (o && start < path.size()) {
         std::size_t slash = path.find('/', start);
@@ -233,31 +280,31 @@ void Animator::apply(const AnimationClip& clip, float from, float to) {
 
 void Animator::advance(float dt) {
     if (!def) return;
-    if (currentDef_ != def.get()) current_ = nullptr;  // the content swapped the definition
-    if (!current_) {
+    if (in_->currentDef_ != def.get()) in_->current_ = nullptr;  // the content swapped the definition
+    if (!in_->current_) {
         const AnimatorState* first =
             def->initial.empty() ? (def->states.empty() ? nullptr : &def->states.front()) : find(def->initial);
         if (!first) return;
         enter(*first);
     }
     // Nothing a transition reads has changed since none could be taken (`def`
-    // is set here, so a settled_ never filled in, with none, cannot match).
-    auto settledNow = [&] { return Settled{def, current_, flagsVersion_, finished_}; };
-    const bool unchanged = settled_.def == def && settled_.state == current_ && settled_.flags == flagsVersion_ &&
-                           settled_.finished == finished_;
+    // is set here, so a in_->settled_ never filled in, with none, cannot match).
+    auto settledNow = [&] { return Internals::Settled{def, in_->current_, in_->flagsVersion_, in_->finished_}; };
+    const bool unchanged = in_->settled_.def == def && in_->settled_.state == in_->current_ &&
+                           in_->settled_.flags == in_->flagsVersion_ && in_->settled_.finished == in_->finished_;
     // At most a few transitions per advance, so that a cycle of flags cannot hang the frame.
     for (int hops = 0; hops < 8 && !unchanged; ++hops) {
         const AnimatorTransition* taken = nullptr;
         for (auto& t : def->transitions) {
-            if (!t.from.empty() && t.from != state_) continue;
-            if (t.from.empty() && t.to == state_) continue;
-            if (t.afterClipEnd && !finished_) continue;
+            if (!t.from.empty() && t.from != in_->state_) continue;
+            if (t.from.empty() && t.to == in_->state_) continue;
+            if (t.afterClipEnd && !in_->finished_) continue;
             if (!conditionsHold(t)) continue;
             taken = &t;
             break;
         }
         if (!taken) {
-            settled_ = settledNow();
+            in_->settled_ = settledNow();
             break;
         }
         const AnimatorState* next = find(taken->to);
@@ -268,13 +315,13 @@ void Animator::advance(float dt) {
         enter(*next);
     }
     dt *= speed;
-    if (dt <= 0 || !current_) return;
-    const AnimationClip& clip = current_->clip;
+    if (dt <= 0 || !in_->current_) return;
+    const AnimationClip& clip = in_->current_->clip;
     float length = clipLength(clip);
-    if (finished_) return;
-    float from = time_, to = time_ + dt;
+    if (in_->finished_) return;
+    float from = in_->time_, to = in_->time_ + dt;
     if (length <= 0) {
-        finished_ = true;
+        in_->finished_ = true;
         return;
     }
     if (to >= length) {
@@ -286,15 +333,15 @@ void Animator::advance(float dt) {
                 from = -1e-6f;
             }
             apply(clip, from, to);
-            time_ = to;
+            in_->time_ = to;
         } else {
             apply(clip, from, length);
-            time_ = length;
-            finished_ = true;
+            in_->time_ = length;
+            in_->finished_ = true;
         }
     } else {
         apply(clip, from, to);
-        time_ = to;
+        in_->time_ = to;
     }
 }
 

@@ -1,0 +1,47 @@
+// The audio system: the module that plays every live source through OpenAL
+// Soft, or silently without a device, keeping the same state on the same clock.
+// The platform's set-up installs it and the state dump reads its counts; the
+// game plays through sources and the listener (audio.hpp) and never sees it.
+#pragma once
+
+#include <engine/audio.hpp>
+#include <engine/module.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct AudioOptions {
+    // Off: no device is opened (headless); sources still keep their state.
+    bool openDevice = true;
+};
+
+class AudioSystem : public Module {
+public:
+    explicit AudioSystem(AudioOptions options = {});
+    ~AudioSystem() override;
+
+    // A device is open and sound is heard.
+    bool hasDevice() const;
+    // Voices sounding now (plays and one-shots), over every source.
+    int voiceCount() const;
+    // The gain the listener applies now: 0 while no listener is live.
+    float listenerGain() const;
+    // How many times each clip was started (plays and one-shots), by clip
+    // name, since the system began: the state dump's count of sounds played.
+    const std::map<std::string, int, std::less<>>& playCounts() const;
+
+    void installed() override;
+    void update() override;
+
+private:
+    friend class AudioSource;
+    friend class AudioListener;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
