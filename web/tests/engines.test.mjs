@@ -105,7 +105,11 @@ async function freePort() {
 const NOTE_ERRORS = `<script>
 (function() {
   var noted = window.engineErrors = [];
-  window.addEventListener('error', function(e) { if (e instanceof ErrorEvent) noted.push(String(e.message)); });
+  window.addEventListener('error', function(e) {
+    if (!(e instanceof ErrorEvent)) return;  // a file that did not load: the page says so itself
+    var where = e.error && e.error.stack ? String(e.error.stack).split('\\n').slice(0, 8).join(' | ') : '';
+    noted.push(String(e.message) + (where ? ' at ' + where : ''));
+  });
   window.addEventListener('unhandledrejection', function(e) {
     noted.push('unhandled rejection: ' + (e.reason && e.reason.message || e.reason));
   });
@@ -136,8 +140,6 @@ async function firefox(env) {
     headless: false,
     env,
     defaultViewport: { width: 800, height: 600 },
-    // The network is closed here: nothing in the background may try it.
-    extraPrefsFirefox: { 'network.connectivity-service.enabled': false, 'app.update.enabled': false },
   });
   const version = await browser.version();
   const page = await browser.newPage();
@@ -153,9 +155,18 @@ async function firefox(env) {
     run: (fn, ...args) => page.evaluate(fn, ...args),
     click: (x, y) => page.mouse.click(x, y),
     shot: async () => Buffer.from(await (await page.$('#canvas')).screenshot()),
-    errors: async () => reported.slice(),
+    errors: async () => reported.splice(0),
     close: () => browser.close(),
   };
+}
+
+// WebKitGTK's own small browser, which its driver starts: it lies beside the
+// engine's helper programs, in the library package's folder.
+function miniBrowser() {
+  const listed = execFileSync('dpkg', ['-L', 'libwebkit2gtk-4.1-0'], { encoding: 'utf8' }).split('\n');
+  const path = listed.find((p) => p.endsWith('/MiniBrowser'));
+  assert.ok(path, 'no MiniBrowser in libwebkit2gtk-4.1-0');
+  return path;
 }
 
 async function webkit(env) {
@@ -173,10 +184,8 @@ async function webkit(env) {
   let session;
   for (let i = 0; !session; ++i) {
     try {
-      session = await call('POST', '/session', { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': {
-        binary: join(dirname(execFileSync('sh', ['-c', 'dpkg -L libwebkit2gtk-4.1-0 | grep /MiniBrowser$'],
-                                          { encoding: 'utf8' }).trim()), 'MiniBrowser'),
-        args: ['--automation'] } } } });
+      session = await call('POST', '/session', { capabilities: { alwaysMatch: {
+        'webkitgtk:browserOptions': { binary: miniBrowser(), args: ['--automation'] } } } });
     } catch (error) {
       // The driver takes a moment to listen.
       if (i > 50 || driver.exitCode !== null) throw error;
@@ -198,7 +207,14 @@ async function webkit(env) {
     if (result.thrown) throw new Error(result.thrown);
     return result.value;
   };
-  const current = async () => { try { return await evaluate(() => window.engineErrors || []); } catch (e) { return []; } };
+  // What the page in the window noted, taken from it.
+  const current = async () => {
+    try {
+      return await evaluate(() => (window.engineErrors || []).splice(0));
+    } catch (e) {
+      return [];  // between two pages
+    }
+  };
   return {
     version: `WebKitGTK ${session.capabilities.browserVersion}`,
     async open(query) {
@@ -218,9 +234,14 @@ async function webkit(env) {
       const canvas = await call('POST', `${at}/element`, { using: 'css selector', value: '#canvas' });
       return Buffer.from(await call('GET', `${at}/element/${Object.values(canvas)[0]}/screenshot`), 'base64');
     },
-    errors: async () => [...seen, ...await current()],
+    errors: async () => [...seen.splice(0), ...await current()],
     async close() {
       await call('DELETE', at).catch(() => {});
+      try {
+        process.kill(-driver.pid, 'SIGKILL');
+      } catch (e) {
+        // already gone
+      }
     },
   };
 }
@@ -261,7 +282,12 @@ async function waitFor(b, predicate, what, timeout = 30000,
     if (last && predicate(last)) return last;
     await sleep(250);
   }
-  assert.fail(`${what}: not within ${timeout / 1000} s (last: ${JSON.stringify(last && { scene: last.scene, frames: last.frames, store: last.store })})`);
+  // What the page shows and reported, to say why.
+  const page = await b.run(() => ({ visibility: document.visibilityState, status: document.getElementById('status').textContent,
+                                    log: window.bladefling ? window.bladefling.dump().log.slice(-5) : [] })).catch(String);
+  const state = last && { scene: last.scene, frames: last.frames, store: last.store };
+  assert.fail(`${what}: not within ${timeout / 1000} s (last ${JSON.stringify(state)}, page ${JSON.stringify(page)}, ` +
+              `errors ${JSON.stringify(await b.errors())})`);
 }
 
 // Distinct colours of a PNG, counted by the page's own image decoder.
@@ -291,7 +317,8 @@ for (const [name, launch] of [['Firefox', firefox], ['WebKit', webkit]]) {
     });
     after(async () => {
       if (b) await b.close();
-      console.log(`# ${name}: ${b ? b.version : 'did not start'}, ${((Date.now() - began) / 1000).toFixed(0)} s`);
+      // For the record: which engine, and how long it took here.
+      console.log(`${name}: ${b ? b.version : 'did not start'}, ${((Date.now() - began) / 1000).toFixed(0)} s`);
     });
 
     test('the menu renders and its frames advance', async () => {
@@ -305,7 +332,7 @@ for (const [name, launch] of [['Firefox', firefox], ['WebKit', webkit]]) {
       assert.deepEqual(await b.errors(), []);
     });
 
-    test('a click starts the sound, again after the audio was held', async () => {
+    test('a click starts the sound, again after the audio was held', async (t) => {
       await b.open('');
       await waitFor(b, (s) => s.scene === 'Menu' && s.frames > 5, 'menu frames', 60000);
       // The click lands on the border beside the game, where it presses nothing.
@@ -318,6 +345,7 @@ for (const [name, launch] of [['Firefox', firefox], ['WebKit', webkit]]) {
       // An engine that keeps audio from a page until a gesture holds it now;
       // the first click starts it.
       const [first] = await audioStates(b);
+      t.diagnostic(`${name}: the audio is ${first} before any click`);
       assert.ok(first === 'suspended' || first === 'running', `the audio ${first}`);
       const clickStarts = async (when) => {
         await b.click(...border);
@@ -334,12 +362,14 @@ for (const [name, launch] of [['Firefox', firefox], ['WebKit', webkit]]) {
       assert.deepEqual(await b.errors(), []);
     });
 
-    test('a level won is kept through a reload', async () => {
+    test('a level won is kept through a reload', async (t) => {
+      const began = Date.now();
       await b.open('?scene=Game&autoplay&ads=finish');
       const start = (await waitFor(b, (s) => s.scene === 'Game', 'the play scene', 60000)).store;
       const won = await waitFor(b, (s) => (s.store.level ?? 0) > (start.level ?? 0) &&
                                           (s.store.goldsave ?? 0) > (start.goldsave ?? 0),
                                 'a level won by the bot and its gold paid', 150000);
+      t.diagnostic(`${name}: level ${start.level ?? 0} won in ${((Date.now() - began) / 1000).toFixed(0)} s`);
       if (b.leaving) await b.leaving();
       await b.run(() => { window.leftBehind = true; setTimeout(() => location.reload(), 0); });
       const reloaded = await waitFor(b, (s) => s.frames > 2, 'the page again', 60000,
