@@ -267,7 +267,6 @@ after(() => {
   if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
-
 // The page's state once it holds; probe reads it (the game's dump, once it runs).
 async function waitFor(b, predicate, what, timeout = 30000,
                        probe = () => (window.bladefling ? window.bladefling.dump() : null)) {
@@ -321,7 +320,7 @@ for (const [name, launch] of [['Firefox', firefox], ['WebKit', webkit]]) {
       console.log(`${name}: ${b ? b.version : 'did not start'}, ${((Date.now() - began) / 1000).toFixed(0)} s`);
     });
 
-    test('the menu renders and its frames advance', async () => {
+    test('the menu renders (not a blank page) and its frames advance', async () => {
       await b.open('');
       const first = await waitFor(b, (s) => s.scene === 'Menu' && s.frames > 5, 'menu frames', 60000);
       await waitFor(b, (s) => s.frames > first.frames + 10, 'more menu frames');
