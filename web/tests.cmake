@@ -62,7 +62,8 @@ bladefling_web_test(game content box2d::box2d)
 bladefling_web_test(content content box2d::box2d)
 bladefling_web_test(bot bot box2d::box2d)
 
-# The bundle in headless Chromium (web/tests), against a loopback server.
+# The bundle in headless Chromium, and in Firefox and WebKit on an X server
+# of the test's own (web/tests), against a loopback server.
 # Its packages come from web/package-lock.json (scripts/setup: npm ci).
 # One file at a time: they play in real time.
 add_test(NAME web_browser COMMAND node --test --test-concurrency=1 ${CMAKE_SOURCE_DIR}/web/tests/)

@@ -1,0 +1,380 @@
+// The browser build in the engines players use besides Chromium: Firefox
+// (Gecko; Debian's firefox-esr, driven over WebDriver BiDi) and WebKit (the
+// engine of every iPhone browser; Debian's WebKitGTK MiniBrowser, driven by
+// its WebKitWebDriver over plain W3C WebDriver). In each, against a loopback
+// server: the menu renders, the bot wins a level and its gold, a reload reads
+// both back, and a click starts the sound. Whatever the engine lacks (Web
+// Locks, Wake Lock, installing, vibration) the page goes on without: any error
+// the page reports fails the engine's tests.
+//
+// Both browsers run with a window (headless Firefox has no WebGL here) on an
+// X server of their own, and play sound into a sound server of their own
+// whose only output is a null sink (Firefox's audio never starts without an
+// output device). Everything they start is stopped when the file ends.
+//
+//   node --test web/tests/engines.test.mjs   (ctest's web_browser runs it)
+// BLADEFLING_BUNDLE names the bundle folder (default build/web/bundle) and
+// BLADEFLING_SHOTS a folder to keep the screenshots in.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+import { startServer } from '../tools/serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const bundle = resolve(process.env.BLADEFLING_BUNDLE || join(here, '../../build/web/bundle'));
+const shots = process.env.BLADEFLING_SHOTS || '';
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// ---- What the browsers run on ------------------------------------------------
+
+const started = [];  // every process group this file starts, stopped at the end
+function stopAll() {
+  for (const child of started.splice(0)) {
+    try {
+      process.kill(-child.pid, 'SIGKILL');
+    } catch (e) {
+      // already gone
+    }
+  }
+}
+process.on('exit', stopAll);
+
+function run(command, args, options = {}) {
+  // A process group of its own: what it starts in turn goes with it.
+  const child = spawn(command, args, { detached: true, stdio: 'ignore', ...options });
+  started.push(child);
+  return child;
+}
+
+const which = (name) => {
+  try {
+    return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+  } catch (e) {
+    return '';
+  }
+};
+
+// An X server on a display number nobody uses (it picks one and says which).
+async function startX() {
+  const x = run('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const display = await new Promise((done, fail) => {
+    let said = '';
+    x.stdio[3].on('data', (d) => {
+      said += d;
+      if (said.includes('\n')) done(':' + said.trim());
+    });
+    x.once('exit', (code) => fail(new Error(`Xvfb ended (${code})`)));
+  });
+  x.stdio[3].destroy();
+  return display;
+}
+
+// A sound server whose one sink plays into nothing, reached through a socket
+// in a folder of this run (its cookie and state stay there too).
+async function startSound(folder) {
+  const socket = join(folder, 'native');
+  run('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no',
+                     '-L', 'module-null-sink', '-L', `module-native-protocol-unix socket=${socket} auth-anonymous=1`],
+      { env: { ...process.env, HOME: folder, XDG_RUNTIME_DIR: folder, XDG_CONFIG_HOME: folder } });
+  for (let i = 0; i < 100 && !existsSync(socket); ++i) await sleep(50);
+  assert.ok(existsSync(socket), 'the sound server did not start');
+  return `unix:${socket}`;
+}
+
+async function freePort() {
+  const probe = createServer();
+  await new Promise((done) => probe.listen(0, '127.0.0.1', done));
+  const { port } = probe.address();
+  await new Promise((done) => probe.close(done));
+  return port;
+}
+
+// ---- The page, with what it reports ----------------------------------------
+// WebDriver classic hears nothing of a page's errors, so the page is served
+// with a first script that notes them (uncaught errors, rejections nobody
+// handles, console errors) where the test can read them.
+const NOTE_ERRORS = `<script>
+(function() {
+  var noted = window.engineErrors = [];
+  window.addEventListener('error', function(e) {
+    if (!(e instanceof ErrorEvent)) return;  // a file that did not load: the page says so itself
+    var where = e.error && e.error.stack ? String(e.error.stack).split('\\n').slice(0, 8).join(' | ') : '';
+    noted.push(String(e.message) + (where ? ' at ' + where : ''));
+  });
+  window.addEventListener('unhandledrejection', function(e) {
+    noted.push('unhandled rejection: ' + (e.reason && e.reason.message || e.reason));
+  });
+  var error = console.error;
+  console.error = function() { noted.push(Array.prototype.join.call(arguments, ' ')); return error.apply(console, arguments); };
+})();
+</script>`;
+
+function noting(request, response) {
+  const path = new URL(request.url, 'http://x').pathname;
+  if (path !== '/' && path !== '/index.html') return false;
+  const page = readFileSync(join(bundle, 'index.html'), 'utf8').replace('<head>', '<head>\n' + NOTE_ERRORS);
+  response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-cache' });
+  response.end(page);
+  return true;
+}
+
+// ---- The two drivers, behind one face ----------------------------------------
+// open(query), run(fn, ...args) (fn runs in the page; a promise is awaited),
+// click(x, y) (a real click at CSS pixels of the viewport), shot() (a PNG of
+// the canvas), errors() (what the page reported so far), close().
+
+async function firefox(env) {
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    protocol: 'webDriverBiDi',
+    executablePath: which('firefox-esr'),
+    headless: false,
+    env,
+    defaultViewport: { width: 800, height: 600 },
+  });
+  const version = await browser.version();
+  const page = await browser.newPage();
+  const reported = [];
+  page.on('pageerror', (e) => reported.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') reported.push(m.text()); });
+  return {
+    version,
+    async open(query) {
+      await page.goto(`${base}/${query}`);
+    },
+    leaving: null,
+    run: (fn, ...args) => page.evaluate(fn, ...args),
+    click: (x, y) => page.mouse.click(x, y),
+    shot: async () => Buffer.from(await (await page.$('#canvas')).screenshot()),
+    errors: async () => reported.splice(0),
+    close: () => browser.close(),
+  };
+}
+
+// WebKitGTK's own small browser, which its driver starts: it lies beside the
+// engine's helper programs, in the library package's folder.
+function miniBrowser() {
+  const listed = execFileSync('dpkg', ['-L', 'libwebkit2gtk-4.1-0'], { encoding: 'utf8' }).split('\n');
+  const path = listed.find((p) => p.endsWith('/MiniBrowser'));
+  assert.ok(path, 'no MiniBrowser in libwebkit2gtk-4.1-0');
+  return path;
+}
+
+async function webkit(env) {
+  const port = await freePort();
+  const driver = run(which('WebKitWebDriver'), [`--port=${port}`], { env });
+  const url = `http://127.0.0.1:${port}`;
+  async function call(method, path, body) {
+    const response = await fetch(url + path, {
+      method, headers: { 'Content-Type': 'application/json' }, body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const answer = await response.json();
+    if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(answer.value)}`);
+    return answer.value;
+  }
+  let session;
+  for (let i = 0; !session; ++i) {
+    try {
+      session = await call('POST', '/session', { capabilities: { alwaysMatch: {
+        'webkitgtk:browserOptions': { binary: miniBrowser(), args: ['--automation'] } } } });
+    } catch (error) {
+      // The driver takes a moment to listen.
+      if (i > 50 || driver.exitCode !== null) throw error;
+      await sleep(100);
+    }
+  }
+  const at = `/session/${session.sessionId}`;
+  await call('POST', `${at}/timeouts`, { script: 60000 });
+  const seen = [];  // errors of the pages already left
+  const evaluate = async (fn, ...args) => {
+    const result = await call('POST', `${at}/execute/async`, {
+      script: `var done = arguments[arguments.length - 1];
+               var args = Array.prototype.slice.call(arguments, 0, -1);
+               Promise.resolve().then(function() { return (${fn}).apply(null, args); })
+                 .then(function(v) { done({ value: v === undefined ? null : v }); },
+                       function(e) { done({ thrown: String(e && e.stack || e) }); });`,
+      args,
+    });
+    if (result.thrown) throw new Error(result.thrown);
+    return result.value;
+  };
+  // What the page in the window noted, taken from it.
+  const current = async () => {
+    try {
+      return await evaluate(() => (window.engineErrors || []).splice(0));
+    } catch (e) {
+      return [];  // between two pages
+    }
+  };
+  return {
+    version: `WebKitGTK ${session.capabilities.browserVersion}`,
+    async open(query) {
+      seen.push(...await current());
+      await call('POST', `${at}/url`, { url: `${base}/${query}` });
+    },
+    run: evaluate,
+    // Before the page goes, what it reported.
+    async leaving() {
+      seen.push(...await current());
+    },
+    click: (x, y) => call('POST', `${at}/actions`, { actions: [{
+      type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
+      actions: [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
+                { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }] }),
+    async shot() {
+      const canvas = await call('POST', `${at}/element`, { using: 'css selector', value: '#canvas' });
+      return Buffer.from(await call('GET', `${at}/element/${Object.values(canvas)[0]}/screenshot`), 'base64');
+    },
+    errors: async () => [...seen.splice(0), ...await current()],
+    async close() {
+      await call('DELETE', at).catch(() => {});
+      try {
+        process.kill(-driver.pid, 'SIGKILL');
+      } catch (e) {
+        // already gone
+      }
+    },
+  };
+}
+
+// ---- The checks, the same in every engine ----------------------------------
+
+let server, base, folder, env;
+
+before(async () => {
+  for (const tool of ['Xvfb', 'pulseaudio', 'firefox-esr', 'WebKitWebDriver'])
+    assert.ok(which(tool), `${tool} is missing: scripts/setup installs it`);
+  folder = mkdtempSync(join(tmpdir(), 'bladefling-engines-'));
+  server = await startServer(bundle, { port: 0, host: '127.0.0.1', answer: noting });
+  base = `http://127.0.0.1:${server.address().port}`;
+  const [display, sound] = await Promise.all([startX(), startSound(folder)]);
+  env = { ...process.env, DISPLAY: display, PULSE_SERVER: sound };
+  delete env.WAYLAND_DISPLAY;
+});
+
+after(() => {
+  stopAll();
+  if (server) server.close();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+// The page's state once it holds; probe reads it (the game's dump, once it runs).
+async function waitFor(b, predicate, what, timeout = 30000,
+                       probe = () => (window.bladefling ? window.bladefling.dump() : null)) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    try {
+      last = await b.run(probe);
+    } catch (e) {
+      last = null;  // between two pages
+    }
+    if (last && predicate(last)) return last;
+    await sleep(250);
+  }
+  // What the page shows and reported, to say why.
+  const page = await b.run(() => ({ visibility: document.visibilityState, status: document.getElementById('status').textContent,
+                                    log: window.bladefling ? window.bladefling.dump().log.slice(-5) : [] })).catch(String);
+  const state = last && { scene: last.scene, frames: last.frames, store: last.store };
+  assert.fail(`${what}: not within ${timeout / 1000} s (last ${JSON.stringify(state)}, page ${JSON.stringify(page)}, ` +
+              `errors ${JSON.stringify(await b.errors())})`);
+}
+
+// Distinct colours of a PNG, counted by the page's own image decoder.
+const colours = (b, png) => b.run(async (b64) => {
+  const img = new Image();
+  img.src = 'data:image/png;base64,' + b64;
+  await img.decode();
+  const canvas = document.createElement('canvas');
+  canvas.width = img.width;
+  canvas.height = img.height;
+  const g = canvas.getContext('2d');
+  g.drawImage(img, 0, 0);
+  const d = g.getImageData(0, 0, img.width, img.height).data;
+  const seen = new Set();
+  for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+  return seen.size;
+}, png.toString('base64'));
+
+const audioStates = (b) => b.run(() => Object.values(AL.contexts).map((c) => c.audioCtx.state));
+
+for (const [name, launch] of [['Firefox', firefox], ['WebKit', webkit]]) {
+  describe(name, { timeout: 200000 }, () => {
+    let b, began;
+    before(async () => {
+      began = Date.now();
+      b = await launch(env);
+    });
+    after(async () => {
+      if (b) await b.close();
+      // For the record: which engine, and how long it took here.
+      console.log(`${name}: ${b ? b.version : 'did not start'}, ${((Date.now() - began) / 1000).toFixed(0)} s`);
+    });
+
+    test('the menu renders (not a blank page) and its frames advance', async () => {
+      await b.open('');
+      const first = await waitFor(b, (s) => s.scene === 'Menu' && s.frames > 5, 'menu frames', 60000);
+      await waitFor(b, (s) => s.frames > first.frames + 10, 'more menu frames');
+      const png = await b.shot();
+      if (shots) writeFileSync(join(shots, `${name.toLowerCase()}-menu.png`), png);
+      const count = await colours(b, png);
+      assert.ok(count > 300, `only ${count} colours: nothing drawn`);
+      assert.deepEqual(await b.errors(), []);
+    });
+
+    test('a click starts the sound, again after the audio was held', async (t) => {
+      await b.open('');
+      await waitFor(b, (s) => s.scene === 'Menu' && s.frames > 5, 'menu frames', 60000);
+      // The click lands on the border beside the game, where it presses nothing.
+      const rect = await b.run(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return { x: r.x, y: r.y, h: r.height };
+      });
+      assert.ok(rect.x > 20, 'a border beside the game');
+      const border = [rect.x / 2, rect.y + rect.h / 2];
+      // An engine that keeps audio from a page until a gesture holds it now;
+      // the first click starts it.
+      const [first] = await audioStates(b);
+      t.diagnostic(`${name}: the audio is ${first} before any click`);
+      assert.ok(first === 'suspended' || first === 'running', `the audio ${first}`);
+      const clickStarts = async (when) => {
+        await b.click(...border);
+        const end = Date.now() + 10000;
+        let states;
+        while (!(states = await audioStates(b)).every((s) => s === 'running') && Date.now() < end) await sleep(100);
+        assert.deepEqual(states, ['running'], when);
+      };
+      if (first === 'suspended') await clickStarts('the first click');
+      // Held again (a phone's call, another app's sound): the next click resumes it.
+      await b.run(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
+      assert.deepEqual(await audioStates(b), ['suspended']);
+      await clickStarts('a later click');
+      assert.deepEqual(await b.errors(), []);
+    });
+
+    test('a level won is kept through a reload', async (t) => {
+      const began = Date.now();
+      await b.open('?scene=Game&autoplay&ads=finish');
+      const start = (await waitFor(b, (s) => s.scene === 'Game', 'the play scene', 60000)).store;
+      const won = await waitFor(b, (s) => (s.store.level ?? 0) > (start.level ?? 0) &&
+                                          (s.store.goldsave ?? 0) > (start.goldsave ?? 0),
+                                'a level won by the bot and its gold paid', 150000);
+      t.diagnostic(`${name}: level ${start.level ?? 0} won in ${((Date.now() - began) / 1000).toFixed(0)} s`);
+      if (b.leaving) await b.leaving();
+      await b.run(() => { window.leftBehind = true; setTimeout(() => location.reload(), 0); });
+      const reloaded = await waitFor(b, (s) => s.frames > 2, 'the page again', 60000,
+                                     () => (!window.leftBehind && window.bladefling ? window.bladefling.dump() : null));
+      assert.deepEqual([reloaded.store.level, reloaded.store.goldsave], [won.store.level, won.store.goldsave]);
+      assert.deepEqual(await b.errors(), []);
+    });
+  });
+}
