@@ -262,18 +262,22 @@ TutorialPanel buildTutorialPanel(Engine& e) {
     return {&tutorial, &ok};
 }
 
-SceneObject& buildLevelEndPanel(Engine& e) {
+LevelEndPanel buildLevelEndPanel(Engine& e) {
     auto& end = uiScreen(e, "LevelEndPanel", 6);
-    auto& endCard = card(e, "card", end, {460, 360});
+    auto& endCard = card(e, "card", end, {460, 420});
     translated(uiLabel(e, "title", &endCard, "YOU DID IT!", 44, Anchor::Top, {420, 70}, {0, -30}, palette::gold, true),
                "youDidIt");
     translated(uiLabel(e, "text", &endCard, "Every level is cleared.\nMore are on the way!", 28, Anchor::Center,
                        {400, 160}, {0, -20}, palette::white),
                "allCleared")
         .wrap = true;
+    // Nothing is left to play here: without this a phone has no way on.
+    auto& menu = uiButton(e, "menu", &endCard, "MENU", Anchor::Bottom, {240, 70}, {0, 32}, Color::rgb(0x6a7cff),
+                          palette::white, 30);
+    translated(clickable(menu), "menu");
     addEntrance(end, {"cardRim", "card"});
     end.setActive(false);
-    return end;
+    return {&end, &menu};
 }
 
 RevivePanel buildRevivePanel(Engine& e) {

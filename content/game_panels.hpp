@@ -74,8 +74,12 @@ struct TutorialPanel {
 };
 TutorialPanel buildTutorialPanel(engine::Engine& e);
 
-// Every level is cleared.
-engine::SceneObject& buildLevelEndPanel(engine::Engine& e);
+// Every level is cleared: the way back is the menu.
+struct LevelEndPanel {
+    engine::SceneObject* root = nullptr;
+    engine::Button* menu = nullptr;
+};
+LevelEndPanel buildLevelEndPanel(engine::Engine& e);
 
 // Out of life: the countdown, its bar, the revive video and the gold kept otherwise.
 struct RevivePanel {

@@ -124,7 +124,8 @@ void buildGameScene(Engine& e) {
     tutorial.ok->addClickHandler([&lm] { lm.tutorialButton(); });
     lm.tutorialPanel = tutorial.root;
 
-    lm.LevelEndPanel = &buildLevelEndPanel(e);
+    LevelEndPanel end = buildLevelEndPanel(e);
+    lm.LevelEndPanel = end.root;
 
     RevivePanel revive = buildRevivePanel(e);
     life.reviveTimeTXT = revive.reviveTime;
@@ -143,6 +144,7 @@ void buildGameScene(Engine& e) {
     pause.resume->addClickHandler([&controls] { controls.Close(); });
     pause.replay->addClickHandler([&controls] { controls.replay(); });
     pause.menu->addClickHandler([&controls] { controls.LoadSceneMenu("Menu"); });
+    end.menu->addClickHandler([&controls] { controls.LoadSceneMenu("Menu"); });
     auto& inPlay = managers.add<settings2>();
     pause.sound.on->addClickHandler([&inPlay] { inPlay.valumeTrue(); });
     pause.sound.off->addClickHandler([&inPlay] { inPlay.volumeFalse(); });

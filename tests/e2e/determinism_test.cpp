@@ -82,9 +82,12 @@ const std::string kMenuTourHash = "65a783c44d8089db";
 // The bot's game moved when the bot came to plan its shots on a model of the
 // field and to watch the reward video after a win, and when panels came to
 // hold back presses in their first half second (the bot waits them out) and
-// the play scene gained its feedback pieces. The menu tour moved when Reset
+// the play scene gained its feedback pieces, and when the play scene gained
+// pieces that only explain it (the last panel's way back, the power-up cards,
+// the hero's ring, the gold captions: the game's own fields end the same).
+// The menu tour moved when Reset
 // progress came to ask first.
-const std::string kGameBotHash = "632ad125502d1a1a";
+const std::string kGameBotHash = "56448251f0feac45";
 
 TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {
     auto r = run("--frames 1120" + kMenuPrefs, kMenuTour);

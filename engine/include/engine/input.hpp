@@ -27,6 +27,8 @@ public:
     void close() { queue_.push_back({EventKind::Close}); }
 
     Vec2 pointerPosition() const { return pointer_; }
+    // The pointer is down (pressed and not yet released).
+    bool pointerHeld() const { return held_; }
     // The back key went down in this frame.
     bool backPressed() const { return backPressed_; }
 
