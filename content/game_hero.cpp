@@ -6,6 +6,7 @@
 #include "widgets.hpp"
 
 #include "common/tags.hpp"
+#include "fx/ActionSounds.hpp"
 #include "fx/AimGuide.hpp"
 #include "fx/Spin.hpp"
 #include "player/mouseFallow.hpp"
@@ -76,6 +77,7 @@ Hero buildHero(Engine& e, const Field& f) {
     pc.topBlockShader = f.topWall;
     pc.leftBlockShader = f.leftWall;
     pc.rightBlockShader = f.rightWall;
+    hero.add<HeroSounds>();
 
     auto& light = worldObject(e, "BackCallLight", meshes::disc(), flatMaterial(Color{0.4f, 0.9f, 1, 0.3f}, true),
                               {layout::heroRest.x, layout::heroRest.y, 0.4f}, {1.6f, 1.6f, 1});

@@ -21,6 +21,7 @@
 #include "menus/AudioManager.hpp"
 #include "menus/Quit.hpp"
 #include "menus/settings1.hpp"
+#include "player/playerContoller.hpp"
 #include "powerups/gameControl.hpp"
 
 #include <engine/camera.hpp>
@@ -187,6 +188,44 @@ TEST_F(Scenes, AStruckEnemyFlashesAndComesBackExactlyAsItWas) {
     rt->run(0.3f);
     EXPECT_EQ(body->drawnMaterial()->color, colour);
     EXPECT_FLOAT_EQ(body->drawnMaterial()->getFloat(looks::glow), glow);
+}
+
+// A shot straight up through an enemy into the top wall: the launch, the
+// blade's hit, the kill and the bounce are heard, through the audio manager,
+// and not at all with the sound switched off.
+TEST_F(Scenes, TheCoreActionIsHeardUnlessTheSoundIsOff) {
+    for (int soundValue : {0, 1}) {
+        SCOPED_TRACE(soundValue == 0 ? "sound on" : "sound off");
+        rt = std::make_unique<HeadlessRuntime>();
+        e().store().setInt("soundValue", soundValue);
+        e().store().setInt("levelfirst", 1);
+        e().store().setInt("level", 12);
+        content::registerScenes(e());
+        e().loadScene("Game");
+        rt->run(0.2f);
+        e().findFirst<levelManager>()->play = false;
+        auto* audio = e().findFirst<AudioManager>();
+        auto heard = [&](const char* name) {
+            for (auto& s : audio->sound)
+                if (s.clipName == name && s.source) return s.source->plays() + s.source->oneShots();
+            return -1;
+        };
+        SceneObject* o = e().copy(e().findFirst<enemySpawner>()->enemy, {0, -1, 0});
+        o->get<Enamy>()->down = false;
+        o->get<Enamy>()->health = 1;
+        rt->step();
+        auto* hero = e().findFirst<playerContoller>();
+        ASSERT_TRUE(hero->permission);
+        hero->shootDirection = {0, -1, 0};
+        hero->ShootPower = 30;
+        hero->onPointerRelease();
+        rt->run(1.5f);
+        const int expected = soundValue == 0 ? 1 : 0;
+        EXPECT_EQ(heard(content::kLaunchSound), expected);
+        EXPECT_EQ(heard(content::kHitSound), expected);
+        EXPECT_EQ(heard(content::kSmallKillSound), expected);
+        EXPECT_EQ(heard(content::kWallBounceSound) > 0, soundValue == 0);
+    }
 }
 
 TEST_F(Scenes, SeveralKillsAtOnceJoltThePictureButNotWhereThePointerLands) {

@@ -78,16 +78,17 @@ protected:
 // These hashes move only on purpose: when a change of the game's rules,
 // content, bot or engine changes what these runs do, update them in the same
 // change and say why there.
-const std::string kMenuTourHash = "65a783c44d8089db";
+const std::string kMenuTourHash = "1e47d5fb9e70664a";
 // The bot's game moved when the bot came to plan its shots on a model of the
 // field and to watch the reward video after a win, and when panels came to
 // hold back presses in their first half second (the bot waits them out) and
 // the play scene gained its feedback pieces, and when the play scene gained
 // pieces that only explain it (the last panel's way back, the power-up cards,
-// the hero's ring, the gold captions: the game's own fields end the same).
-// The menu tour moved when Reset
+// the hero's ring, the gold captions, the sounds of the core action: the
+// game's own fields end the same). The menu tour moved when its audio manager
+// gained the core action's sounds (one source each), and when Reset
 // progress came to ask first.
-const std::string kGameBotHash = "56448251f0feac45";
+const std::string kGameBotHash = "c458bf10e15cb882";
 
 TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {
     auto r = run("--frames 1120" + kMenuPrefs, kMenuTour);
