@@ -108,15 +108,21 @@ Hud buildHud(Engine& e) {
     // The power-up buttons show while a power-up is granted, with its seconds;
     // a ring flashes round a button when its power-up arrives.
     // They stand in a column on the left, clear of the hero and the pull below it.
+    // Each carries the power-up's one name, the shop's and its card's.
     auto power = [&](const char* name, const char* label, const char* key, float y, Color c, TextLabel*& time,
                      SceneObject*& effect) {
         const float x = -206;
         auto& b = uiButton(e, name, &hud, "", Anchor::Bottom, {100, 78}, {x, y}, c, palette::ink, 22);
         clickable(b);
         b.object().get<Image>()->cornerRadius = 22;
-        translated(uiLabel(e, "caption", &b.object(), label, 22, Anchor::Top, {92, 36}, {0, -6}, palette::ink, true),
+        translated(uiLabel(e, "caption", &b.object(), label, 20, Anchor::Top, {92, 36}, {0, -6}, palette::ink, true),
                    key);
-        time = &uiLabel(e, "time", &b.object(), "0.0", 26, Anchor::Bottom, {100, 36}, {0, 6}, palette::ink, true);
+        // The game writes the seconds; the unit stands after them.
+        time = &uiLabel(e, "time", &b.object(), "0.0", 26, Anchor::Bottom, {58, 36}, {-10, 6}, palette::ink, true);
+        time->alignment = TextAlign::Right;
+        translated(uiLabel(e, "unit", &b.object(), "s", 20, Anchor::Bottom, {30, 36}, {36, 5}, palette::ink, true),
+                   "secondsShort")
+            .alignment = TextAlign::Left;
         auto& ring = uiImage(e, "effect", &hud, Anchor::Bottom, {112, 88}, {x, y}, Color{c.r, c.g, c.b, 0.45f}, 30);
         ring.raycastTarget = false;
         ring.object().add<Animator>(pulseAnimation("", 0.9f, 1.15f, 0.4f));
@@ -125,10 +131,35 @@ Hud buildHud(Engine& e) {
         b.object().setActive(false);
         return &b;
     };
-    h.laserButton = power("laserButton", "LASER", "laserShort", 400, palette::red, h.laserTime, h.laserEffect);
+    h.laserButton = power("laserButton", "Laser", "laser", 400, palette::red, h.laserTime, h.laserEffect);
     h.lightningButton =
-        power("lightningButton", "ZAP", "zapShort", 310, palette::cyan, h.lightningTime, h.lightningEffect);
-    h.timeButton = power("timeButton", "SLOW", "slowShort", 220, Color::rgb(0xc08cff), h.timeSlowTime, h.timeEffect);
+        power("lightningButton", "Lightning", "lightning", 310, palette::cyan, h.lightningTime, h.lightningEffect);
+    h.timeButton =
+        power("timeButton", "Slow time", "slowTime", 220, Color::rgb(0xc08cff), h.timeSlowTime, h.timeEffect);
+
+    // What each power-up does, beside its button the first time it comes.
+    // Only words: it takes no press, so the aim and the buttons work through it.
+    auto explain = [&](const char* name, const char* title, const char* titleKey, const char* text, const char* textKey,
+                       float y, Color c) {
+        auto& plate = uiImage(e, name, &hud, Anchor::Bottom, {300, 118}, {66, y}, palette::panel, 18);
+        plate.raycastTarget = false;
+        translated(uiLabel(e, "title", &plate.object(), title, 24, Anchor::Top, {276, 32}, {0, -8}, c, true), titleKey)
+            .alignment = TextAlign::Left;
+        auto& body = uiLabel(e, "text", &plate.object(), text, 18, Anchor::Bottom, {276, 72}, {0, 8}, palette::white);
+        body.wrap = true;
+        body.alignment = TextAlign::Left;
+        translated(body, textKey);
+        plate.object().setActive(false);
+        return &plate.object();
+    };
+    h.cards[0] = explain("laserCard", "Laser", "laser",
+                         "A beam above the red line holds every enemy it touches and burns it down.", "laserCard", 380,
+                         palette::red);
+    h.cards[1] = explain("lightningCard", "Lightning", "lightning",
+                         "Bolts down the middle of the field wear down every enemy inside them.", "lightningCard", 290,
+                         palette::cyan);
+    h.cards[2] = explain("slowTimeCard", "Slow time", "slowTime", "While it runs, every enemy comes down very slowly.",
+                         "slowTimeCard", 200, Color::rgb(0xc08cff));
     return h;
 }
 

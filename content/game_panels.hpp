@@ -33,6 +33,8 @@ struct Hud {
     engine::SceneObject* laserEffect = nullptr;
     engine::SceneObject* lightningEffect = nullptr;
     engine::SceneObject* timeEffect = nullptr;
+    // What each power-up does, hidden: laser, lightning, slow time.
+    std::array<engine::SceneObject*, 3> cards{};
 };
 Hud buildHud(engine::Engine& e);
 

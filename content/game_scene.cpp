@@ -10,6 +10,7 @@
 
 #include "fx/PileCount.hpp"
 #include "fx/PlayFeedback.hpp"
+#include "fx/PowerUpCards.hpp"
 
 #include "ads/adManagerV2.hpp"
 #include "ads/adsRewarded.hpp"
@@ -78,6 +79,7 @@ void buildGameScene(Engine& e) {
     hud.laserButton->addClickHandler([&gc] { gc.laserButton(); });
     hud.lightningButton->addClickHandler([&gc] { gc.lightningButton(); });
     hud.timeButton->addClickHandler([&gc] { gc.timeButton(); });
+    managers.add<PowerUpCards>().cards = hud.cards;
 
     auto& lm = managers.add<levelManager>();
     lm.breakOne = field.breakOne;

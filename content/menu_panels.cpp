@@ -128,12 +128,13 @@ ShopPanel buildShopPanel(Engine& e) {
         Color color;
         const char* unit;
         const char* unitKey;
+        float unitGap;  // a sign sits on its number ("100%"), a unit a space after it ("2.5 s")
     };
     const Upgrade rows[] = {
-        {"Blade damage", "bladeDamage", palette::white, "% extra damage", "unitDamage"},
-        {"Slow time", "slowTime", Color::rgb(0xc08cff), "seconds each time", "unitSeconds"},
-        {"Laser", "laser", palette::red, "seconds each time", "unitSeconds"},
-        {"Lightning", "lightning", palette::cyan, "seconds each time", "unitSeconds"},
+        {"Blade damage", "bladeDamage", palette::white, "% extra damage", "unitDamage", 1},
+        {"Slow time", "slowTime", Color::rgb(0xc08cff), "s each time", "unitSeconds", 6},
+        {"Laser", "laser", palette::red, "s each time", "unitSeconds", 6},
+        {"Lightning", "lightning", palette::cyan, "s each time", "unitSeconds", 6},
     };
     for (int i = 0; i < 4; ++i) {
         const Upgrade& u = rows[i];
@@ -151,7 +152,8 @@ ShopPanel buildShopPanel(Engine& e) {
         out.value =
             &uiLabel(e, "value", &row.object(), "0", 20, Anchor::Left, {56, 26}, {14, -14}, palette::white, true);
         out.value->alignment = TextAlign::Right;
-        auto& unit = uiLabel(e, "unit", &row.object(), u.unit, 18, Anchor::Left, {200, 26}, {76, -14}, palette::muted);
+        auto& unit = uiLabel(e, "unit", &row.object(), u.unit, 18, Anchor::Left, {200, 26}, {70 + u.unitGap, -14},
+                             palette::muted);
         unit.alignment = TextAlign::Left;
         translated(unit, u.unitKey);
         auto& buy = clickable(

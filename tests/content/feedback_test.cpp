@@ -9,6 +9,7 @@
 #include "fx/CameraJolt.hpp"
 #include "fx/CoinSpray.hpp"
 #include "fx/PileCount.hpp"
+#include "fx/PowerUpCards.hpp"
 #include "fx/ShopFeedback.hpp"
 
 #include "common/field.hpp"
@@ -226,6 +227,39 @@ TEST_F(Scenes, TheCoreActionIsHeardUnlessTheSoundIsOff) {
         EXPECT_EQ(heard(content::kSmallKillSound), expected);
         EXPECT_EQ(heard(content::kWallBounceSound) > 0, soundValue == 0);
     }
+}
+
+// The first grant of a power-up explains it beside its button, without
+// stopping play, and never again once the store remembers it, not even after
+// the scene starts over; each power-up has its own first time.
+TEST_F(Scenes, APowerUpsFirstGrantExplainsItOnceForGood) {
+    start("Game");
+    auto* gc = e().findFirst<gameControl>();
+    auto* cards = e().findFirst<content::PowerUpCards>();
+    ASSERT_TRUE(gc && cards);
+    EXPECT_EQ(cards->showing(), nullptr);
+    gc->laserValu();
+    rt->step();
+    ASSERT_NE(cards->showing(), nullptr);
+    EXPECT_EQ(cards->showing()->name(), "laserCard");
+    EXPECT_TRUE(cards->showing()->activeInHierarchy());
+    EXPECT_EQ(e().timeScale(), 1.0f);
+    EXPECT_EQ(e().store().getInt("seenLaser"), 1);
+    rt->run(content::PowerUpCards::kShownSeconds + 0.1f);
+    EXPECT_EQ(cards->showing(), nullptr);
+    EXPECT_FALSE(cards->cards[content::PowerUpCards::Laser]->activeSelf());
+
+    e().loadScene("Game");
+    rt->step();
+    gc = e().findFirst<gameControl>();
+    cards = e().findFirst<content::PowerUpCards>();
+    gc->laserValu();
+    rt->step();
+    EXPECT_EQ(cards->showing(), nullptr);
+    gc->lightningValu();
+    rt->step();
+    ASSERT_NE(cards->showing(), nullptr);
+    EXPECT_EQ(cards->showing()->name(), "lightningCard");
 }
 
 TEST_F(Scenes, SeveralKillsAtOnceJoltThePictureButNotWhereThePointerLands) {

@@ -88,7 +88,7 @@ const std::string kMenuTourHash = "1e47d5fb9e70664a";
 // game's own fields end the same). The menu tour moved when its audio manager
 // gained the core action's sounds (one source each), and when Reset
 // progress came to ask first.
-const std::string kGameBotHash = "c458bf10e15cb882";
+const std::string kGameBotHash = "fb99748e96f9828c";
 
 TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {
     auto r = run("--frames 1120" + kMenuPrefs, kMenuTour);
