@@ -8,6 +8,7 @@
 
 #include "fx/CameraJolt.hpp"
 #include "fx/CoinSpray.hpp"
+#include "fx/HeroRing.hpp"
 #include "fx/PileCount.hpp"
 #include "fx/PowerUpCards.hpp"
 #include "fx/ShopFeedback.hpp"
@@ -260,6 +261,48 @@ TEST_F(Scenes, APowerUpsFirstGrantExplainsItOnceForGood) {
     rt->step();
     ASSERT_NE(cards->showing(), nullptr);
     EXPECT_EQ(cards->showing()->name(), "lightningCard");
+}
+
+// After a shot the ring round the hero fills until it can be taken hold of
+// again, then shows when its blade is back at strength, then goes.
+TEST_F(Scenes, TheHerosRingFillsUntilItCanBeHeldAndShowsTheBladesStrength) {
+    using Stage = content::HeroRing::Stage;
+    start("Game");
+    e().findFirst<levelManager>()->play = false;
+    auto* hero = e().findFirst<playerContoller>();
+    auto* ring = e().findFirst<content::HeroRing>();
+    ASSERT_TRUE(hero && ring && ring->ring);
+    // Read from the hero, as the game defines them.
+    EXPECT_FLOAT_EQ(ring->grabSeconds(), hero->backTime + playerContoller::kReturnSeconds);
+    EXPECT_FLOAT_EQ(ring->strongSeconds(), playerContoller::kTurnSeconds);
+    EXPECT_EQ(ring->stage(), Stage::Idle);
+    EXPECT_FALSE(ring->ring->visible);
+    hero->shootDirection = {0, 1, 0};
+    hero->ShootPower = 5;
+    hero->onPointerRelease();
+    rt->step();
+    struct Case {
+        float at;  // seconds after the release
+        float fill;
+        Stage stage;
+        bool canHold;
+    } cases[] = {{1.05f, 0.25f, Stage::Filling, false},
+                 {2.1f, 0.5f, Stage::Filling, false},
+                 {4.0f, 4.0f / 4.2f, Stage::Filling, false},
+                 {4.35f, 1, Stage::Ready, true},
+                 {6.4f, 1, Stage::Ready, true},
+                 {6.7f, 1, Stage::Strong, true},
+                 {7.5f, 0, Stage::Idle, true}};
+    float now = 1.0f / 60.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        rt->run(c.at - now);
+        now = c.at;
+        EXPECT_NEAR(ring->fill(), c.fill, 0.02f);
+        EXPECT_EQ(ring->stage(), c.stage);
+        EXPECT_EQ(ring->ring->visible, c.stage != Stage::Idle);
+        EXPECT_EQ(hero->permission, c.canHold);
+    }
 }
 
 TEST_F(Scenes, SeveralKillsAtOnceJoltThePictureButNotWhereThePointerLands) {
