@@ -75,6 +75,10 @@ Hud buildHud(Engine& e) {
         uiLabel(e, "gold", &total.object(), "0", 26, Anchor::Right, {82, 52}, {-12, 0}, palette::gold, true);
     totalText.alignment = TextAlign::Right;
     total.object().add<GoldCounter>().label = &totalText;
+    // Two gold counters side by side: each says which it is.
+    auto& totalCaption = uiLabel(e, "totalGoldCaption", &hud, "Total gold", 16, Anchor::TopLeft, {130, 20}, {12, -66},
+                                 palette::muted, true);
+    translated(totalCaption, "goldTotal");
 
     auto& bar =
         uiImage(e, "EnemyBar", &hud, Anchor::TopRight, {130, 52}, {-12, -13}, Color{0.1f, 0.12f, 0.28f, 0.9f}, 26);
@@ -94,6 +98,9 @@ Hud buildHud(Engine& e) {
     auto& goldLabel =
         uiLabel(e, "goldLevelTXT", &gold.object(), "0", 28, Anchor::Right, {96, 48}, {-14, 0}, palette::gold, true);
     goldLabel.alignment = TextAlign::Right;
+    translated(uiLabel(e, "levelGoldCaption", &hud, "Gold this level", 16, Anchor::Top, {200, 20}, {-10, -90},
+                       palette::muted, true),
+               "goldLevel");
 
     auto& frame =
         uiImage(e, "lifeFrame", &hud, Anchor::Bottom, {420, 30}, {12, 70}, Color{0.05f, 0.06f, 0.15f, 0.9f}, 15);
@@ -213,7 +220,7 @@ WinPanel buildWinPanel(Engine& e) {
     video.sprite = videoSprite();
     video.raycastTarget = false;
     p.rewardMark = &video;
-    p.rewardText = &translated(uiLabel(e, "collectText", &reward.object(), "CLAIM x2", 34, Anchor::Right, {200, 90},
+    p.rewardText = &translated(uiLabel(e, "collectText", &reward.object(), "Claim x2", 34, Anchor::Right, {200, 90},
                                        {-20, 0}, palette::ink, true),
                                "claim2x");
     p.text2x = &translated(uiLabel(e, "text2x", &winCard, "Watch a video to double it", 22, Anchor::Center, {400, 30},
@@ -233,12 +240,12 @@ WinPanel buildWinPanel(Engine& e) {
     // Two-times mode until a bonus star is beaten.
     p.effect5x->setActive(false);
     p.text5x->setActive(false);
-    auto& five = uiButton(e, "adButtonFiveXX", &glow5x.object(), "CLAIM x5", Anchor::Center, {310, 90}, {0, 0},
+    auto& five = uiButton(e, "adButtonFiveXX", &glow5x.object(), "Claim x5", Anchor::Center, {310, 90}, {0, 0},
                           Color::rgb(0xff8af0), palette::ink, 34);
     translated(clickable(five), "claim5x");
     p.fiveTimes = &five;
 
-    auto& collect = uiButton(e, "collect", &winCard, "COLLECT", Anchor::Bottom, {240, 70}, {0, 40},
+    auto& collect = uiButton(e, "collect", &winCard, "Collect", Anchor::Bottom, {240, 70}, {0, 40},
                              Color::rgb(0x6a7cff), palette::white, 30);
     translated(clickable(collect), "collect");
     p.collect = &collect;
@@ -286,7 +293,7 @@ TutorialPanel buildTutorialPanel(Engine& e) {
                         24, Anchor::Center, {400, 150}, {0, -118}, palette::white);
     how.wrap = true;
     translated(how, "tutorialText");
-    auto& ok = uiButton(e, "button", &tutCard, "LET'S GO!", Anchor::Bottom, {260, 76}, {0, 30}, palette::green);
+    auto& ok = uiButton(e, "button", &tutCard, "Let's go!", Anchor::Bottom, {260, 76}, {0, 30}, palette::green);
     translated(clickable(ok), "letsGo");
     addEntrance(tutorial, {"cardRim", "card"});
     tutorial.setActive(false);
@@ -303,7 +310,7 @@ LevelEndPanel buildLevelEndPanel(Engine& e) {
                "allCleared")
         .wrap = true;
     // Nothing is left to play here: without this a phone has no way on.
-    auto& menu = uiButton(e, "menu", &endCard, "MENU", Anchor::Bottom, {240, 70}, {0, 32}, Color::rgb(0x6a7cff),
+    auto& menu = uiButton(e, "menu", &endCard, "Menu", Anchor::Bottom, {240, 70}, {0, 32}, Color::rgb(0x6a7cff),
                           palette::white, 30);
     translated(clickable(menu), "menu");
     addEntrance(end, {"cardRim", "card"});
@@ -326,7 +333,7 @@ RevivePanel buildRevivePanel(Engine& e) {
     auto& revBar = uiImage(e, "riveveBar", &barFrame.object(), Anchor::Center, {312, 14}, {}, palette::gold, 7);
     revBar.raycastTarget = false;
     p.bar = &revBar;
-    auto& reviveButton = uiButton(e, "riveveButton", &revCard, "REVIVE", Anchor::Bottom, {300, 84}, {0, 84},
+    auto& reviveButton = uiButton(e, "riveveButton", &revCard, "Revive", Anchor::Bottom, {300, 84}, {0, 84},
                                   palette::green, palette::ink, 34);
     translated(clickable(reviveButton), "revive");
     uiImage(e, "video", &reviveButton.object(), Anchor::Left, {52, 42}, {22, 0}, palette::white).sprite = videoSprite();
@@ -363,8 +370,8 @@ LosePanel buildLosePanel(Engine& e) {
     auto& kept =
         uiLabel(e, "newLevelGold", &loseCard, "0", 48, Anchor::Center, {160, 80}, {85, 40}, palette::gold, true);
     kept.alignment = TextAlign::Left;
-    auto& replay = uiButton(e, "replay", &loseCard, "TRY AGAIN", Anchor::Bottom, {280, 80}, {0, 44}, palette::gold,
-                            palette::ink, 32);
+    auto& replay =
+        uiButton(e, "replay", &loseCard, "Replay", Anchor::Bottom, {280, 80}, {0, 44}, palette::gold, palette::ink, 32);
     translated(clickable(replay), "replay");
     p.replay = &replay;
     addEntrance(lose, {"cardRim", "card"});
@@ -379,13 +386,13 @@ PausePanel buildPausePanel(Engine& e) {
     auto& pauseCard = card(e, "card", pause, {440, 560});
     translated(uiLabel(e, "title", &pauseCard, "PAUSED", 44, Anchor::Top, {400, 70}, {0, -26}, palette::gold, true),
                "paused");
-    p.resume = &translated(clickable(uiButton(e, "resume", &pauseCard, "RESUME", Anchor::Top, {280, 70}, {0, -110},
+    p.resume = &translated(clickable(uiButton(e, "resume", &pauseCard, "Resume", Anchor::Top, {280, 70}, {0, -110},
                                               palette::green, palette::ink, 30)),
                            "resume");
-    p.replay = &translated(clickable(uiButton(e, "replay", &pauseCard, "REPLAY", Anchor::Top, {280, 64}, {0, -196},
+    p.replay = &translated(clickable(uiButton(e, "replay", &pauseCard, "Replay", Anchor::Top, {280, 64}, {0, -196},
                                               palette::gold, palette::ink, 28)),
                            "replay");
-    p.menu = &translated(clickable(uiButton(e, "menu", &pauseCard, "MENU", Anchor::Top, {280, 64}, {0, -276},
+    p.menu = &translated(clickable(uiButton(e, "menu", &pauseCard, "Menu", Anchor::Top, {280, 64}, {0, -276},
                                             Color::rgb(0x6a7cff), palette::white, 28)),
                          "menu");
     const SwitchRowSize size{

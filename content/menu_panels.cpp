@@ -77,7 +77,7 @@ MainScreen buildMainScreen(Engine& e) {
                                             palette::panelEdge, palette::white, 28)),
                          "info");
 
-    s.play = &translated(clickable(uiButton(e, "play", &menu, "PLAY", Anchor::Bottom, {300, 92}, {0, 110},
+    s.play = &translated(clickable(uiButton(e, "play", &menu, "Play", Anchor::Bottom, {300, 92}, {0, 110},
                                             palette::gold, palette::ink, 44)),
                          "playButton");
     menu.add<Animator>(pulseAnimation("play", 0.96f, 1.04f, 1.2f));

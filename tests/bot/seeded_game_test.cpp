@@ -37,7 +37,7 @@ std::uint64_t playedHash(std::uint64_t seed, int frames) {
 TEST(SeededGame, TheBotsGameEndsInTheSameStateOnEveryPlatform) {
     // Long enough for shots, kills, power-ups and a few levels won.
     const std::uint64_t hash = playedHash(7, 12000);
-    EXPECT_EQ(hash, 0xd0e266a97e62c4e2ull) << std::hex << "the state hash is 0x" << hash;
+    EXPECT_EQ(hash, 0xca8926175228f0b9ull) << std::hex << "the state hash is 0x" << hash;
 }
 
 }  // namespace

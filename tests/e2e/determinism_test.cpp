@@ -88,7 +88,7 @@ const std::string kMenuTourHash = "1e47d5fb9e70664a";
 // game's own fields end the same). The menu tour moved when its audio manager
 // gained the core action's sounds (one source each), and when Reset
 // progress came to ask first.
-const std::string kGameBotHash = "b1e28edb95bbe82b";
+const std::string kGameBotHash = "f0fd5314cc532143";
 
 TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {
     auto r = run("--frames 1120" + kMenuPrefs, kMenuTour);
