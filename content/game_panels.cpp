@@ -76,7 +76,7 @@ Hud buildHud(Engine& e) {
     totalText.alignment = TextAlign::Right;
     total.object().add<GoldCounter>().label = &totalText;
     // Two gold counters side by side: each says which it is.
-    auto& totalCaption = uiLabel(e, "totalGoldCaption", &hud, "Total gold", 16, Anchor::TopLeft, {130, 20}, {12, -66},
+    auto& totalCaption = uiLabel(e, "totalGoldCaption", &hud, "Total gold", 13, Anchor::TopLeft, {130, 15}, {12, -63},
                                  palette::muted, true);
     translated(totalCaption, "goldTotal");
 
@@ -122,12 +122,14 @@ Hud buildHud(Engine& e) {
         auto& b = uiButton(e, name, &hud, "", Anchor::Bottom, {100, 78}, {x, y}, c, palette::ink, 22);
         clickable(b);
         b.object().get<Image>()->cornerRadius = 22;
+        // One line: a long name shrinks rather than running into the seconds.
         translated(uiLabel(e, "caption", &b.object(), label, 20, Anchor::Top, {92, 36}, {0, -6}, palette::ink, true),
-                   key);
+                   key)
+            .wrap = false;
         // The game writes the seconds; the unit stands after them.
-        time = &uiLabel(e, "time", &b.object(), "0.0", 26, Anchor::Bottom, {58, 36}, {-10, 6}, palette::ink, true);
+        time = &uiLabel(e, "time", &b.object(), "0.0", 26, Anchor::Bottom, {58, 36}, {-13, 6}, palette::ink, true);
         time->alignment = TextAlign::Right;
-        translated(uiLabel(e, "unit", &b.object(), "s", 20, Anchor::Bottom, {30, 36}, {36, 5}, palette::ink, true),
+        translated(uiLabel(e, "unit", &b.object(), "s", 20, Anchor::Bottom, {30, 36}, {38, 5}, palette::ink, true),
                    "secondsShort")
             .alignment = TextAlign::Left;
         auto& ring = uiImage(e, "effect", &hud, Anchor::Bottom, {112, 88}, {x, y}, Color{c.r, c.g, c.b, 0.45f}, 30);
@@ -144,8 +146,10 @@ Hud buildHud(Engine& e) {
     h.timeButton =
         power("timeButton", "Slow time", "slowTime", 220, Color::rgb(0xc08cff), h.timeSlowTime, h.timeEffect);
 
-    // What each power-up does, beside its button the first time it comes.
-    // Only words: it takes no press, so the aim and the buttons work through it.
+    // What each power-up does, beside the buttons the first time it comes,
+    // high enough to leave the hero and its pull in sight. Only words: it
+    // takes no press, so the aim and the buttons work through it.
+    constexpr float kCardY = 420;
     auto explain = [&](const char* name, const char* title, const char* titleKey, const char* text, const char* textKey,
                        float y, Color c) {
         auto& plate = uiImage(e, name, &hud, Anchor::Bottom, {300, 118}, {66, y}, palette::panel, 18);
@@ -160,13 +164,13 @@ Hud buildHud(Engine& e) {
         return &plate.object();
     };
     h.cards[0] = explain("laserCard", "Laser", "laser",
-                         "A beam above the red line holds every enemy it touches and burns it down.", "laserCard", 380,
-                         palette::red);
+                         "A beam above the red line holds every enemy it touches and burns it down.", "laserCard",
+                         kCardY, palette::red);
     h.cards[1] = explain("lightningCard", "Lightning", "lightning",
-                         "Bolts down the middle of the field wear down every enemy inside them.", "lightningCard", 290,
-                         palette::cyan);
+                         "Bolts down the middle of the field wear down every enemy inside them.", "lightningCard",
+                         kCardY, palette::cyan);
     h.cards[2] = explain("slowTimeCard", "Slow time", "slowTime", "While it runs, every enemy comes down very slowly.",
-                         "slowTimeCard", 200, Color::rgb(0xc08cff));
+                         "slowTimeCard", kCardY, Color::rgb(0xc08cff));
     return h;
 }
 
