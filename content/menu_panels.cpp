@@ -348,7 +348,8 @@ QuessaPanel buildQuessaPanel(Engine& e) {
 
 ExitPanel buildExitPanel(Engine& e) {
     ExitPanel p;
-    auto& exitm = uiScreen(e, "exitm", 8);
+    // The back key asks this over whatever panel is open: above them all.
+    auto& exitm = uiScreen(e, "exitm", 9);
     p.root = &exitm;
     auto& exitCard = uiImage(e, "plate", &exitm, Anchor::Center, {420, 260}, {}, palette::panel, 28);
     translated(uiLabel(e, "text", &exitCard.object(), "Exit the game?", 32, Anchor::Top, {380, 70}, {0, -30},

@@ -305,6 +305,29 @@ TEST_F(Scenes, TheHerosRingFillsUntilItCanBeHeldAndShowsTheBladesStrength) {
     }
 }
 
+// Whatever menu panel is open, the back key's question comes over it and its
+// answer can be pressed.
+TEST_F(Scenes, TheBackKeysQuestionLiesOverEveryMenuPanel) {
+    start("Menu");
+    for (const char* panel : {"ZendalogoPanel", "resetPanel"}) {
+        SCOPED_TRACE(panel);
+        SceneObject* root = e().findByName(panel);
+        if (!root)
+            for (auto& o : e().objects())
+                if (o->name() == panel && !o->parent()) root = o.get();
+        ASSERT_NE(root, nullptr);
+        root->setActive(true);
+        rt->back();
+        rt->step();
+        SceneObject& no = at("exitm", "no");
+        ASSERT_TRUE(no.activeInHierarchy());
+        tap(no);  // reaches it only if nothing lies over it
+        EXPECT_FALSE(no.activeInHierarchy());
+        root->setActive(false);
+        rt->run(0.3f);
+    }
+}
+
 TEST_F(Scenes, SeveralKillsAtOnceJoltThePictureButNotWhereThePointerLands) {
     start("Game");
     auto* gc = e().findFirst<gameControl>();
