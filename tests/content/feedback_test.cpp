@@ -3,6 +3,7 @@
 // counted piles, hit flashes, jolts of the picture that leave the aim alone,
 // captions in the player's language, and a layout that keeps the HUD on the
 // field at any window shape. None of it may change the game's state.
+#include "boot_hooks.hpp"
 #include "scenes.hpp"
 #include "sounds.hpp"
 
@@ -28,10 +29,13 @@
 
 #include <engine/camera.hpp>
 #include <engine/headless.hpp>
+#include <engine/launch.hpp>
 #include <engine/random.hpp>
 #include <engine/renderer.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
+
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -231,29 +235,39 @@ TEST_F(Scenes, TheCoreActionIsHeardUnlessTheSoundIsOff) {
 }
 
 // The first grant of a power-up explains it beside its button, without
-// stopping play, and never again once the store remembers it, not even after
-// the scene starts over; each power-up has its own first time.
-TEST_F(Scenes, APowerUpsFirstGrantExplainsItOnceForGood) {
-    start("Game");
-    auto* gc = e().findFirst<gameControl>();
-    auto* cards = e().findFirst<content::PowerUpCards>();
-    ASSERT_TRUE(gc && cards);
-    EXPECT_EQ(cards->showing(), nullptr);
-    gc->laserValu();
-    rt->step();
-    ASSERT_NE(cards->showing(), nullptr);
-    EXPECT_EQ(cards->showing()->name(), "laserCard");
-    EXPECT_TRUE(cards->showing()->activeInHierarchy());
-    EXPECT_EQ(e().timeScale(), 1.0f);
-    EXPECT_EQ(e().store().getInt("seenLaser"), 1);
-    rt->run(content::PowerUpCards::kShownSeconds + 0.1f);
-    EXPECT_EQ(cards->showing(), nullptr);
-    EXPECT_FALSE(cards->cards[content::PowerUpCards::Laser]->activeSelf());
-
-    e().loadScene("Game");
-    rt->step();
-    gc = e().findFirst<gameControl>();
-    cards = e().findFirst<content::PowerUpCards>();
+// stopping play, and never again once the store remembers it, not even in the
+// next game on the same store; each power-up has its own first time.
+TEST(PowerUpCards, APowerUpsFirstGrantExplainsItOnceForGood) {
+    testsupport::TempDir dir("bladefling-cards");
+    auto play = [&] {
+        Launch launch;
+        launch.scene = "Game";
+        launch.store = (dir.path() / "store.db").string();
+        launch.prefInts = {{"level", 12}, {"levelfirst", 1}};
+        auto rt = std::make_unique<HeadlessRuntime>(launch, content::bootHooks());
+        rt->step();
+        return rt;
+    };
+    {
+        auto rt = play();
+        auto* gc = (*rt)->findFirst<gameControl>();
+        auto* cards = (*rt)->findFirst<content::PowerUpCards>();
+        ASSERT_TRUE(gc && cards);
+        EXPECT_EQ(cards->showing(), nullptr);
+        gc->laserValu();
+        rt->step();
+        ASSERT_NE(cards->showing(), nullptr);
+        EXPECT_EQ(cards->showing()->name(), "laserCard");
+        EXPECT_TRUE(cards->showing()->activeInHierarchy());
+        EXPECT_EQ((*rt)->timeScale(), 1.0f);
+        EXPECT_EQ((*rt)->store().getInt("seenLaser"), 1);
+        rt->run(content::PowerUpCards::kShownSeconds + 0.1f);
+        EXPECT_EQ(cards->showing(), nullptr);
+        EXPECT_FALSE(cards->cards[content::PowerUpCards::Laser]->activeSelf());
+    }
+    auto rt = play();
+    auto* gc = (*rt)->findFirst<gameControl>();
+    auto* cards = (*rt)->findFirst<content::PowerUpCards>();
     gc->laserValu();
     rt->step();
     EXPECT_EQ(cards->showing(), nullptr);
