@@ -61,10 +61,12 @@ public:
     Vec2 offset{};           // from the anchor point, reference pixels
     Vec2 size{100, 100};     // reference pixels, added to the stretch
     int layer = 0;           // root rects only: higher layers are drawn above
-    // Seconds of real time after this rect is shown during which a press
-    // that began before the showing is not taken by the controls inside it;
-    // 0 for none. Being made (a scene starting) is not being shown: the guard
-    // holds when it is shown in a later frame than the one it was made in.
+    // Above 0, the controls inside never take a press that began before this
+    // rect was last shown; for this many seconds of real time after the
+    // showing they look unpressable while such a press is held, and the rect
+    // counts as settling (panelSettling). Being made (a scene starting) is not
+    // being shown: the guard holds when it is shown in a later frame than the
+    // one it was made in.
     float pressGuard = 0.0f;
 
     void anchor(Anchor a, Vec2 size, Vec2 offset = {});
