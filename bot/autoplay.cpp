@@ -113,8 +113,8 @@ private:
         if (!target || !target->activeInHierarchy()) return false;
         auto* b = target->get<Button>();
         auto* rect = target->get<UiRect>();
-        // A panel just shown ignores presses for a moment: wait for it, as a person does.
-        if (!b || !rect || !b->interactable || pressGuarded(*target)) return false;
+        // A panel just shown is still arriving: wait for it to settle, as a person does.
+        if (!b || !rect || !b->interactable || panelSettling(*target)) return false;
         Vec2 at = rect->screenRect().centre();
         engine_->input().press(at);
         engine_->input().release(at);

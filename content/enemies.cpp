@@ -12,6 +12,7 @@
 #include "enemies/enamyBomb.hpp"
 #include "enemies/ficeXgold.hpp"
 #include "enemies/lifeAreaControl.hpp"
+#include "fx/ActionSounds.hpp"
 #include "fx/HitFlash.hpp"
 #include "fx/Spin.hpp"
 #include "player/destroyInTime.hpp"
@@ -105,6 +106,7 @@ SceneObject& buildEnemy(Engine& e, const std::string& name, int health, int shie
     auto& flash = root.add<HitFlash>();
     flash.points = [&enemy] { return enemy.health + (enemy.shiledEnamy ? enemy.ShildHealth : 0); };
     flash.bodies = {body.get<MeshRenderer>()};
+    root.add<EnemySounds>().dead = [&enemy] { return enemy.health <= 0; };
     return root;
 }
 

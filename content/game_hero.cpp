@@ -6,7 +6,9 @@
 #include "widgets.hpp"
 
 #include "common/tags.hpp"
+#include "fx/ActionSounds.hpp"
 #include "fx/AimGuide.hpp"
+#include "fx/HeroRing.hpp"
 #include "fx/Spin.hpp"
 #include "player/mouseFallow.hpp"
 #include "player/playerContoller.hpp"
@@ -76,6 +78,13 @@ Hero buildHero(Engine& e, const Field& f) {
     pc.topBlockShader = f.topWall;
     pc.leftBlockShader = f.leftWall;
     pc.rightBlockShader = f.rightWall;
+    hero.add<HeroSounds>();
+    // The shot cycle's clock, round the hero.
+    auto& ringObject = e.createObject("heroRing", &hero);
+    ringObject.setLocalPosition({0, 0, 0.45f});
+    auto& ring = ringObject.add<MeshRenderer>(nullptr, flatMaterial(Color{1, 1, 1, 0.55f}, true));
+    ring.visible = false;
+    ringObject.add<HeroRing>().ring = &ring;
 
     auto& light = worldObject(e, "BackCallLight", meshes::disc(), flatMaterial(Color{0.4f, 0.9f, 1, 0.3f}, true),
                               {layout::heroRest.x, layout::heroRest.y, 0.4f}, {1.6f, 1.6f, 1});

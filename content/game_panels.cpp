@@ -75,6 +75,10 @@ Hud buildHud(Engine& e) {
         uiLabel(e, "gold", &total.object(), "0", 26, Anchor::Right, {82, 52}, {-12, 0}, palette::gold, true);
     totalText.alignment = TextAlign::Right;
     total.object().add<GoldCounter>().label = &totalText;
+    // Two gold counters side by side: each says which it is.
+    auto& totalCaption = uiLabel(e, "totalGoldCaption", &hud, "Total gold", 13, Anchor::TopLeft, {130, 15}, {12, -63},
+                                 palette::muted, true);
+    translated(totalCaption, "goldTotal");
 
     auto& bar =
         uiImage(e, "EnemyBar", &hud, Anchor::TopRight, {130, 52}, {-12, -13}, Color{0.1f, 0.12f, 0.28f, 0.9f}, 26);
@@ -94,6 +98,9 @@ Hud buildHud(Engine& e) {
     auto& goldLabel =
         uiLabel(e, "goldLevelTXT", &gold.object(), "0", 28, Anchor::Right, {96, 48}, {-14, 0}, palette::gold, true);
     goldLabel.alignment = TextAlign::Right;
+    translated(uiLabel(e, "levelGoldCaption", &hud, "Gold this level", 16, Anchor::Top, {200, 20}, {-10, -90},
+                       palette::muted, true),
+               "goldLevel");
 
     auto& frame =
         uiImage(e, "lifeFrame", &hud, Anchor::Bottom, {420, 30}, {12, 70}, Color{0.05f, 0.06f, 0.15f, 0.9f}, 15);
@@ -108,15 +115,23 @@ Hud buildHud(Engine& e) {
     // The power-up buttons show while a power-up is granted, with its seconds;
     // a ring flashes round a button when its power-up arrives.
     // They stand in a column on the left, clear of the hero and the pull below it.
+    // Each carries the power-up's one name, the shop's and its card's.
     auto power = [&](const char* name, const char* label, const char* key, float y, Color c, TextLabel*& time,
                      SceneObject*& effect) {
         const float x = -206;
         auto& b = uiButton(e, name, &hud, "", Anchor::Bottom, {100, 78}, {x, y}, c, palette::ink, 22);
         clickable(b);
         b.object().get<Image>()->cornerRadius = 22;
-        translated(uiLabel(e, "caption", &b.object(), label, 22, Anchor::Top, {92, 36}, {0, -6}, palette::ink, true),
-                   key);
-        time = &uiLabel(e, "time", &b.object(), "0.0", 26, Anchor::Bottom, {100, 36}, {0, 6}, palette::ink, true);
+        // One line: a long name shrinks rather than running into the seconds.
+        translated(uiLabel(e, "caption", &b.object(), label, 20, Anchor::Top, {92, 36}, {0, -6}, palette::ink, true),
+                   key)
+            .wrap = false;
+        // The game writes the seconds; the unit stands after them.
+        time = &uiLabel(e, "time", &b.object(), "0.0", 26, Anchor::Bottom, {58, 36}, {-13, 6}, palette::ink, true);
+        time->alignment = TextAlign::Right;
+        translated(uiLabel(e, "unit", &b.object(), "s", 20, Anchor::Bottom, {30, 36}, {38, 5}, palette::ink, true),
+                   "secondsShort")
+            .alignment = TextAlign::Left;
         auto& ring = uiImage(e, "effect", &hud, Anchor::Bottom, {112, 88}, {x, y}, Color{c.r, c.g, c.b, 0.45f}, 30);
         ring.raycastTarget = false;
         ring.object().add<Animator>(pulseAnimation("", 0.9f, 1.15f, 0.4f));
@@ -125,10 +140,37 @@ Hud buildHud(Engine& e) {
         b.object().setActive(false);
         return &b;
     };
-    h.laserButton = power("laserButton", "LASER", "laserShort", 400, palette::red, h.laserTime, h.laserEffect);
+    h.laserButton = power("laserButton", "Laser", "laser", 400, palette::red, h.laserTime, h.laserEffect);
     h.lightningButton =
-        power("lightningButton", "ZAP", "zapShort", 310, palette::cyan, h.lightningTime, h.lightningEffect);
-    h.timeButton = power("timeButton", "SLOW", "slowShort", 220, Color::rgb(0xc08cff), h.timeSlowTime, h.timeEffect);
+        power("lightningButton", "Lightning", "lightning", 310, palette::cyan, h.lightningTime, h.lightningEffect);
+    h.timeButton =
+        power("timeButton", "Slow time", "slowTime", 220, Color::rgb(0xc08cff), h.timeSlowTime, h.timeEffect);
+
+    // What each power-up does, beside the buttons the first time it comes,
+    // high enough to leave the hero and its pull in sight. Only words: it
+    // takes no press, so the aim and the buttons work through it.
+    constexpr float kCardY = 420;
+    auto explain = [&](const char* name, const char* title, const char* titleKey, const char* text, const char* textKey,
+                       float y, Color c) {
+        auto& plate = uiImage(e, name, &hud, Anchor::Bottom, {300, 118}, {66, y}, palette::panel, 18);
+        plate.raycastTarget = false;
+        translated(uiLabel(e, "title", &plate.object(), title, 24, Anchor::Top, {276, 32}, {0, -8}, c, true), titleKey)
+            .alignment = TextAlign::Left;
+        auto& body = uiLabel(e, "text", &plate.object(), text, 18, Anchor::Bottom, {276, 72}, {0, 8}, palette::white);
+        body.wrap = true;
+        body.alignment = TextAlign::Left;
+        translated(body, textKey);
+        plate.object().setActive(false);
+        return &plate.object();
+    };
+    h.cards[0] = explain("laserCard", "Laser", "laser",
+                         "A beam above the red line holds every enemy it touches and burns it down.", "laserCard",
+                         kCardY, palette::red);
+    h.cards[1] = explain("lightningCard", "Lightning", "lightning",
+                         "Bolts down the middle of the field wear down every enemy inside them.", "lightningCard",
+                         kCardY, palette::cyan);
+    h.cards[2] = explain("slowTimeCard", "Slow time", "slowTime", "While it runs, every enemy comes down very slowly.",
+                         "slowTimeCard", kCardY, Color::rgb(0xc08cff));
     return h;
 }
 
@@ -182,7 +224,7 @@ WinPanel buildWinPanel(Engine& e) {
     video.sprite = videoSprite();
     video.raycastTarget = false;
     p.rewardMark = &video;
-    p.rewardText = &translated(uiLabel(e, "collectText", &reward.object(), "CLAIM x2", 34, Anchor::Right, {200, 90},
+    p.rewardText = &translated(uiLabel(e, "collectText", &reward.object(), "Claim x2", 34, Anchor::Right, {200, 90},
                                        {-20, 0}, palette::ink, true),
                                "claim2x");
     p.text2x = &translated(uiLabel(e, "text2x", &winCard, "Watch a video to double it", 22, Anchor::Center, {400, 30},
@@ -202,12 +244,12 @@ WinPanel buildWinPanel(Engine& e) {
     // Two-times mode until a bonus star is beaten.
     p.effect5x->setActive(false);
     p.text5x->setActive(false);
-    auto& five = uiButton(e, "adButtonFiveXX", &glow5x.object(), "CLAIM x5", Anchor::Center, {310, 90}, {0, 0},
+    auto& five = uiButton(e, "adButtonFiveXX", &glow5x.object(), "Claim x5", Anchor::Center, {310, 90}, {0, 0},
                           Color::rgb(0xff8af0), palette::ink, 34);
     translated(clickable(five), "claim5x");
     p.fiveTimes = &five;
 
-    auto& collect = uiButton(e, "collect", &winCard, "COLLECT", Anchor::Bottom, {240, 70}, {0, 40},
+    auto& collect = uiButton(e, "collect", &winCard, "Collect", Anchor::Bottom, {240, 70}, {0, 40},
                              Color::rgb(0x6a7cff), palette::white, 30);
     translated(clickable(collect), "collect");
     p.collect = &collect;
@@ -255,25 +297,29 @@ TutorialPanel buildTutorialPanel(Engine& e) {
                         24, Anchor::Center, {400, 150}, {0, -118}, palette::white);
     how.wrap = true;
     translated(how, "tutorialText");
-    auto& ok = uiButton(e, "button", &tutCard, "LET'S GO!", Anchor::Bottom, {260, 76}, {0, 30}, palette::green);
+    auto& ok = uiButton(e, "button", &tutCard, "Let's go!", Anchor::Bottom, {260, 76}, {0, 30}, palette::green);
     translated(clickable(ok), "letsGo");
     addEntrance(tutorial, {"cardRim", "card"});
     tutorial.setActive(false);
     return {&tutorial, &ok};
 }
 
-SceneObject& buildLevelEndPanel(Engine& e) {
+LevelEndPanel buildLevelEndPanel(Engine& e) {
     auto& end = uiScreen(e, "LevelEndPanel", 6);
-    auto& endCard = card(e, "card", end, {460, 360});
+    auto& endCard = card(e, "card", end, {460, 420});
     translated(uiLabel(e, "title", &endCard, "YOU DID IT!", 44, Anchor::Top, {420, 70}, {0, -30}, palette::gold, true),
                "youDidIt");
     translated(uiLabel(e, "text", &endCard, "Every level is cleared.\nMore are on the way!", 28, Anchor::Center,
                        {400, 160}, {0, -20}, palette::white),
                "allCleared")
         .wrap = true;
+    // Nothing is left to play here: without this a phone has no way on.
+    auto& menu = uiButton(e, "menu", &endCard, "Menu", Anchor::Bottom, {240, 70}, {0, 32}, Color::rgb(0x6a7cff),
+                          palette::white, 30);
+    translated(clickable(menu), "menu");
     addEntrance(end, {"cardRim", "card"});
     end.setActive(false);
-    return end;
+    return {&end, &menu};
 }
 
 RevivePanel buildRevivePanel(Engine& e) {
@@ -291,7 +337,7 @@ RevivePanel buildRevivePanel(Engine& e) {
     auto& revBar = uiImage(e, "riveveBar", &barFrame.object(), Anchor::Center, {312, 14}, {}, palette::gold, 7);
     revBar.raycastTarget = false;
     p.bar = &revBar;
-    auto& reviveButton = uiButton(e, "riveveButton", &revCard, "REVIVE", Anchor::Bottom, {300, 84}, {0, 84},
+    auto& reviveButton = uiButton(e, "riveveButton", &revCard, "Revive", Anchor::Bottom, {300, 84}, {0, 84},
                                   palette::green, palette::ink, 34);
     translated(clickable(reviveButton), "revive");
     uiImage(e, "video", &reviveButton.object(), Anchor::Left, {52, 42}, {22, 0}, palette::white).sprite = videoSprite();
@@ -328,8 +374,8 @@ LosePanel buildLosePanel(Engine& e) {
     auto& kept =
         uiLabel(e, "newLevelGold", &loseCard, "0", 48, Anchor::Center, {160, 80}, {85, 40}, palette::gold, true);
     kept.alignment = TextAlign::Left;
-    auto& replay = uiButton(e, "replay", &loseCard, "TRY AGAIN", Anchor::Bottom, {280, 80}, {0, 44}, palette::gold,
-                            palette::ink, 32);
+    auto& replay =
+        uiButton(e, "replay", &loseCard, "Replay", Anchor::Bottom, {280, 80}, {0, 44}, palette::gold, palette::ink, 32);
     translated(clickable(replay), "replay");
     p.replay = &replay;
     addEntrance(lose, {"cardRim", "card"});
@@ -344,13 +390,13 @@ PausePanel buildPausePanel(Engine& e) {
     auto& pauseCard = card(e, "card", pause, {440, 560});
     translated(uiLabel(e, "title", &pauseCard, "PAUSED", 44, Anchor::Top, {400, 70}, {0, -26}, palette::gold, true),
                "paused");
-    p.resume = &translated(clickable(uiButton(e, "resume", &pauseCard, "RESUME", Anchor::Top, {280, 70}, {0, -110},
+    p.resume = &translated(clickable(uiButton(e, "resume", &pauseCard, "Resume", Anchor::Top, {280, 70}, {0, -110},
                                               palette::green, palette::ink, 30)),
                            "resume");
-    p.replay = &translated(clickable(uiButton(e, "replay", &pauseCard, "REPLAY", Anchor::Top, {280, 64}, {0, -196},
+    p.replay = &translated(clickable(uiButton(e, "replay", &pauseCard, "Replay", Anchor::Top, {280, 64}, {0, -196},
                                               palette::gold, palette::ink, 28)),
                            "replay");
-    p.menu = &translated(clickable(uiButton(e, "menu", &pauseCard, "MENU", Anchor::Top, {280, 64}, {0, -276},
+    p.menu = &translated(clickable(uiButton(e, "menu", &pauseCard, "Menu", Anchor::Top, {280, 64}, {0, -276},
                                             Color::rgb(0x6a7cff), palette::white, 28)),
                          "menu");
     const SwitchRowSize size{

@@ -33,6 +33,8 @@ struct Hud {
     engine::SceneObject* laserEffect = nullptr;
     engine::SceneObject* lightningEffect = nullptr;
     engine::SceneObject* timeEffect = nullptr;
+    // What each power-up does, hidden: laser, lightning, slow time.
+    std::array<engine::SceneObject*, 3> cards{};
 };
 Hud buildHud(engine::Engine& e);
 
@@ -74,8 +76,12 @@ struct TutorialPanel {
 };
 TutorialPanel buildTutorialPanel(engine::Engine& e);
 
-// Every level is cleared.
-engine::SceneObject& buildLevelEndPanel(engine::Engine& e);
+// Every level is cleared: the way back is the menu.
+struct LevelEndPanel {
+    engine::SceneObject* root = nullptr;
+    engine::Button* menu = nullptr;
+};
+LevelEndPanel buildLevelEndPanel(engine::Engine& e);
 
 // Out of life: the countdown, its bar, the revive video and the gold kept otherwise.
 struct RevivePanel {

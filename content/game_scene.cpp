@@ -10,6 +10,7 @@
 
 #include "fx/PileCount.hpp"
 #include "fx/PlayFeedback.hpp"
+#include "fx/PowerUpCards.hpp"
 
 #include "ads/adManagerV2.hpp"
 #include "ads/adsRewarded.hpp"
@@ -78,6 +79,7 @@ void buildGameScene(Engine& e) {
     hud.laserButton->addClickHandler([&gc] { gc.laserButton(); });
     hud.lightningButton->addClickHandler([&gc] { gc.lightningButton(); });
     hud.timeButton->addClickHandler([&gc] { gc.timeButton(); });
+    managers.add<PowerUpCards>().cards = hud.cards;
 
     auto& lm = managers.add<levelManager>();
     lm.breakOne = field.breakOne;
@@ -124,7 +126,8 @@ void buildGameScene(Engine& e) {
     tutorial.ok->addClickHandler([&lm] { lm.tutorialButton(); });
     lm.tutorialPanel = tutorial.root;
 
-    lm.LevelEndPanel = &buildLevelEndPanel(e);
+    LevelEndPanel end = buildLevelEndPanel(e);
+    lm.LevelEndPanel = end.root;
 
     RevivePanel revive = buildRevivePanel(e);
     life.reviveTimeTXT = revive.reviveTime;
@@ -143,6 +146,7 @@ void buildGameScene(Engine& e) {
     pause.resume->addClickHandler([&controls] { controls.Close(); });
     pause.replay->addClickHandler([&controls] { controls.replay(); });
     pause.menu->addClickHandler([&controls] { controls.LoadSceneMenu("Menu"); });
+    end.menu->addClickHandler([&controls] { controls.LoadSceneMenu("Menu"); });
     auto& inPlay = managers.add<settings2>();
     pause.sound.on->addClickHandler([&inPlay] { inPlay.valumeTrue(); });
     pause.sound.off->addClickHandler([&inPlay] { inPlay.volumeFalse(); });

@@ -49,9 +49,10 @@ engine::TextLabel& worldLabel(engine::Engine& e, engine::SceneObject& parent, co
 engine::SceneObject& uiObject(engine::Engine& e, const std::string& name, engine::SceneObject* parent,
                               engine::Anchor anchor, engine::Vec2 size, engine::Vec2 offset = {});
 // A full-screen root (a panel or an overlay) on `layer`, with a dimming backdrop.
-// Its buttons take no press for half a second after it is shown
-// (kPanelPressGuard), so that a tap meant for what was there before does not
-// land on one of them.
+// Its buttons never take a press that began before it was shown, so that a
+// finger put down on what was there before does not land on one of them;
+// for kPanelPressGuard seconds the panel is still arriving (bots wait it out),
+// but a press that begins once it shows is taken.
 inline constexpr float kPanelPressGuard = 0.5f;
 engine::SceneObject& uiScreen(engine::Engine& e, const std::string& name, int layer,
                               engine::Color backdrop = palette::dim);

@@ -78,7 +78,7 @@ MainScreen buildMainScreen(Engine& e) {
                                             palette::panelEdge, palette::white, 28)),
                          "info");
 
-    s.play = &translated(clickable(uiButton(e, "play", &menu, "PLAY", Anchor::Bottom, {300, 92}, {0, 110},
+    s.play = &translated(clickable(uiButton(e, "play", &menu, "Play", Anchor::Bottom, {300, 92}, {0, 110},
                                             palette::gold, palette::ink, 44)),
                          "playButton");
     menu.add<Animator>(pulseAnimation("play", 0.96f, 1.04f, 1.2f));
@@ -129,12 +129,13 @@ ShopPanel buildShopPanel(Engine& e) {
         Color color;
         const char* unit;
         const char* unitKey;
+        float unitGap;  // a sign sits on its number ("100%"), a unit a space after it ("2.5 s")
     };
     const Upgrade rows[] = {
-        {"Blade damage", "bladeDamage", palette::white, "% extra damage", "unitDamage"},
-        {"Slow time", "slowTime", Color::rgb(0xc08cff), "seconds each time", "unitSeconds"},
-        {"Laser", "laser", palette::red, "seconds each time", "unitSeconds"},
-        {"Lightning", "lightning", palette::cyan, "seconds each time", "unitSeconds"},
+        {"Blade damage", "bladeDamage", palette::white, "% extra damage", "unitDamage", 1},
+        {"Slow time", "slowTime", Color::rgb(0xc08cff), "s each time", "unitSeconds", 6},
+        {"Laser", "laser", palette::red, "s each time", "unitSeconds", 6},
+        {"Lightning", "lightning", palette::cyan, "s each time", "unitSeconds", 6},
     };
     for (int i = 0; i < 4; ++i) {
         const Upgrade& u = rows[i];
@@ -152,7 +153,8 @@ ShopPanel buildShopPanel(Engine& e) {
         out.value =
             &uiLabel(e, "value", &row.object(), "0", 20, Anchor::Left, {56, 26}, {14, -14}, palette::white, true);
         out.value->alignment = TextAlign::Right;
-        auto& unit = uiLabel(e, "unit", &row.object(), u.unit, 18, Anchor::Left, {200, 26}, {76, -14}, palette::muted);
+        auto& unit = uiLabel(e, "unit", &row.object(), u.unit, 18, Anchor::Left, {200, 26}, {70 + u.unitGap, -14},
+                             palette::muted);
         unit.alignment = TextAlign::Left;
         translated(unit, u.unitKey);
         auto& buy = clickable(
@@ -406,7 +408,8 @@ QuessaPanel buildQuessaPanel(Engine& e) {
 
 ExitPanel buildExitPanel(Engine& e) {
     ExitPanel p;
-    auto& exitm = uiScreen(e, "exitm", 8);
+    // The back key asks this over whatever panel is open: above them all.
+    auto& exitm = uiScreen(e, "exitm", 9);
     p.root = &exitm;
     auto& exitCard = uiImage(e, "plate", &exitm, Anchor::Center, {420, 260}, {}, palette::panel, 28);
     translated(uiLabel(e, "text", &exitCard.object(), "Exit the game?", 32, Anchor::Top, {380, 70}, {0, -30},

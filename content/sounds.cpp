@@ -282,6 +282,69 @@ Synth refuse() {
     return s;
 }
 
+// The launch: a rising whoosh.
+Synth launch() {
+    return Synth()
+        .tone({.wave = Wave::Sine,
+               .frequency = 220,
+               .endFrequency = 880,
+               .duration = 0.18f,
+               .volume = 0.3f,
+               .envelope = {.attack = 0.01f, .decay = 0.08f, .sustain = 0.5f, .release = 0.06f}})
+        .tone({.wave = Wave::Noise,
+               .frequency = 800,
+               .endFrequency = 4000,
+               .duration = 0.2f,
+               .volume = 0.3f,
+               .envelope = {.attack = 0.02f, .decay = 0.08f, .sustain = 0.4f, .release = 0.08f},
+               .lowpassHz = 2500});
+}
+
+// A blade hit: a short metallic ring over a scrape.
+Synth hit() {
+    return Synth()
+        .tone({.wave = Wave::Triangle,
+               .frequency = 1480,
+               .endFrequency = 1100,
+               .duration = 0.1f,
+               .volume = 0.35f,
+               .envelope = {.attack = 0.001f, .decay = 0.04f, .sustain = 0.3f, .release = 0.05f}})
+        .tone({.wave = Wave::Noise,
+               .frequency = 0,
+               .duration = 0.05f,
+               .volume = 0.25f,
+               .envelope = {.attack = 0.001f, .decay = 0.02f, .sustain = 0.2f, .release = 0.02f},
+               .lowpassHz = 5000});
+}
+
+// A bounce off a wall: a soft low thud.
+Synth wallBounce() {
+    return Synth().tone({.wave = Wave::Sine,
+                         .frequency = 180,
+                         .endFrequency = 90,
+                         .duration = 0.1f,
+                         .volume = 0.5f,
+                         .envelope = {.attack = 0.002f, .decay = 0.05f, .sustain = 0.3f, .release = 0.04f}});
+}
+
+// An ordinary enemy beaten: a bright pop, shorter than the death crunch.
+Synth smallKill() {
+    return Synth()
+        .tone({.wave = Wave::Square,
+               .frequency = 900,
+               .endFrequency = 300,
+               .duration = 0.08f,
+               .volume = 0.25f,
+               .envelope = {.attack = 0.001f, .decay = 0.03f, .sustain = 0.4f, .release = 0.03f},
+               .duty = 0.4f})
+        .tone({.wave = Wave::Sine,
+               .frequency = 1320,
+               .duration = 0.1f,
+               .volume = 0.3f,
+               .envelope = {.attack = 0.001f, .decay = 0.04f, .sustain = 0.3f, .release = 0.05f}},
+              0.02f);
+}
+
 // The background loop: four bars at 120 beats a minute over A minor, F, C and
 // G (8 s), with a kick, off-beat ticks, a pulsing bass, a soft pad and a
 // triangle arpeggio. No tone rings past the end, so the loop joins cleanly.
@@ -371,6 +434,11 @@ const Entry kEntries[] = {
     {sounds::reviveEffectSound, reviveEffectSound, 0.8f},
     {sounds::button, button, 0.8f},
     {kRefuseSound, refuse, 0.7f},
+    // Heard many times a level: below the music's level in the mix.
+    {kLaunchSound, launch, 0.35f},
+    {kHitSound, hit, 0.3f},
+    {kWallBounceSound, wallBounce, 0.25f},
+    {kSmallKillSound, smallKill, 0.35f},
 };
 
 }  // namespace

@@ -16,8 +16,14 @@ class AudioManager;
 
 namespace content {
 
-// The scenes' own sound beside the game's: a press the shop cannot take.
+// The scenes' own sounds beside the game's: a press the shop cannot take,
+// and the core action (the launch, a blade hit, a bounce off a wall, an
+// ordinary enemy's kill), quieter than the game's effects since they come often.
 inline constexpr const char* kRefuseSound = "refuse";
+inline constexpr const char* kLaunchSound = "launch";
+inline constexpr const char* kHitSound = "hit";
+inline constexpr const char* kWallBounceSound = "wallBounce";
+inline constexpr const char* kSmallKillSound = "smallKill";
 
 // Master, with "SFX" and "Music" groups; "SFXVolume" and "MusicVolume" are in
 // decibels (0 is full, -80 silent), as the settings sliders give them.

@@ -58,10 +58,10 @@ SwitchRow switchRow(Engine& e, SceneObject& parent, const std::string& name, con
                        {0, 0}, palette::white, true),
                key)
         .alignment = TextAlign::Left;
-    auto& on = uiButton(e, "on", &row, "ON", Anchor::Right, size.button, {0, 0}, palette::green, palette::ink,
+    auto& on = uiButton(e, "on", &row, "On", Anchor::Right, size.button, {0, 0}, palette::green, palette::ink,
                         size.buttonFont);
     translated(clickable(on), "on");
-    auto& off = uiButton(e, "off", &row, "OFF", Anchor::Right, size.button, {0, 0}, Color::rgb(0x59607f),
+    auto& off = uiButton(e, "off", &row, "Off", Anchor::Right, size.button, {0, 0}, Color::rgb(0x59607f),
                          palette::white, size.buttonFont);
     translated(clickable(off), "off");
     off.object().setActive(false);

@@ -144,7 +144,7 @@ void playerContoller::goBack() {
     if (!back) return;
     permission = false;
     object().setPosition(engine::lerp(object().position(), starValue, goBackSpeed * frameTime()));
-    schedule("backClose", 1.2f);
+    schedule("backClose", kReturnSeconds);
     setAnim("close", true);
     setAnim("run", false);
     setAnim("open", false);

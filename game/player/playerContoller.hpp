@@ -15,11 +15,12 @@
 class playerContoller : public engine::Behaviour {
 public:
     // The shot cycle's fixed rules (what the fields below leave open).
-    static constexpr float kLaunchStrength = 15;  // shootValue between the lock-on and the next shot
-    static constexpr float kFullPull = 2.0f;      // a longer pull gives maxDistance's power
-    static constexpr float kLockDelay = 0.5f;     // from a release to the lock-on
-    static constexpr float kTurnSeconds = 6.5f;   // from a release to the next shot's permission, at the latest
-    static constexpr float kHoldSpeed = 3.0f;     // the share of the way to the rest point a second, while held back
+    static constexpr float kLaunchStrength = 15;   // shootValue between the lock-on and the next shot
+    static constexpr float kFullPull = 2.0f;       // a longer pull gives maxDistance's power
+    static constexpr float kLockDelay = 0.5f;      // from a release to the lock-on
+    static constexpr float kTurnSeconds = 6.5f;    // from a release to the next shot's permission, at the latest
+    static constexpr float kReturnSeconds = 1.2f;  // from the start of the return to the hero's being held again
+    static constexpr float kHoldSpeed = 3.0f;      // the share of the way to the rest point a second, while held back
 
     engine::SceneObject* mousePointA = nullptr;
     engine::SceneObject* mousePointB = nullptr;

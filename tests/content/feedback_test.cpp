@@ -3,12 +3,15 @@
 // counted piles, hit flashes, jolts of the picture that leave the aim alone,
 // captions in the player's language, and a layout that keeps the HUD on the
 // field at any window shape. None of it may change the game's state.
+#include "boot_hooks.hpp"
 #include "scenes.hpp"
 #include "sounds.hpp"
 
 #include "fx/CameraJolt.hpp"
 #include "fx/CoinSpray.hpp"
+#include "fx/HeroRing.hpp"
 #include "fx/PileCount.hpp"
+#include "fx/PowerUpCards.hpp"
 #include "fx/ShopFeedback.hpp"
 
 #include "common/field.hpp"
@@ -22,14 +25,18 @@
 #include "menus/AudioManager.hpp"
 #include "menus/Quit.hpp"
 #include "menus/settings1.hpp"
+#include "player/playerContoller.hpp"
 #include "powerups/gameControl.hpp"
 
 #include <engine/camera.hpp>
 #include <engine/headless.hpp>
+#include <engine/launch.hpp>
 #include <engine/random.hpp>
 #include <engine/renderer.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
+
+#include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +206,152 @@ TEST_F(Scenes, AStruckEnemyFlashesAndComesBackExactlyAsItWas) {
     rt->run(0.3f);
     EXPECT_EQ(body->drawnMaterial()->color, colour);
     EXPECT_FLOAT_EQ(body->drawnMaterial()->getFloat(looks::glow), glow);
+}
+
+// A shot straight up through an enemy into the top wall: the launch, the
+// blade's hit, the kill and the bounce are heard, through the audio manager,
+// and not at all with the sound switched off.
+TEST_F(Scenes, TheCoreActionIsHeardUnlessTheSoundIsOff) {
+    for (int soundValue : {0, 1}) {
+        SCOPED_TRACE(soundValue == 0 ? "sound on" : "sound off");
+        rt = std::make_unique<HeadlessRuntime>();
+        e().store().setInt("soundValue", soundValue);
+        e().store().setInt("levelfirst", 1);
+        e().store().setInt("level", 12);
+        content::registerScenes(e());
+        e().loadScene("Game");
+        rt->run(0.2f);
+        e().findFirst<levelManager>()->play = false;
+        auto* audio = e().findFirst<AudioManager>();
+        auto heard = [&](const char* name) {
+            for (auto& s : audio->sound)
+                if (s.clipName == name && s.source) return s.source->plays() + s.source->oneShots();
+            return -1;
+        };
+        SceneObject* o = e().copy(e().findFirst<enemySpawner>()->enemy, {0, -1, 0});
+        o->get<Enamy>()->down = false;
+        o->get<Enamy>()->health = 1;
+        rt->step();
+        auto* hero = e().findFirst<playerContoller>();
+        ASSERT_TRUE(hero->permission);
+        hero->shootDirection = {0, -1, 0};
+        hero->ShootPower = 30;
+        hero->onPointerRelease();
+        rt->run(1.5f);
+        const int expected = soundValue == 0 ? 1 : 0;
+        EXPECT_EQ(heard(content::kLaunchSound), expected);
+        EXPECT_EQ(heard(content::kHitSound), expected);
+        EXPECT_EQ(heard(content::kSmallKillSound), expected);
+        EXPECT_EQ(heard(content::kWallBounceSound) > 0, soundValue == 0);
+    }
+}
+
+// The first grant of a power-up explains it beside its button, without
+// stopping play, and never again once the store remembers it, not even in the
+// next game on the same store; each power-up has its own first time.
+TEST(PowerUpCards, APowerUpsFirstGrantExplainsItOnceForGood) {
+    testsupport::TempDir dir("bladefling-cards");
+    auto play = [&] {
+        Launch launch;
+        launch.scene = "Game";
+        launch.store = (dir.path() / "store.db").string();
+        launch.prefInts = {{"level", 12}, {"levelfirst", 1}};
+        auto rt = std::make_unique<HeadlessRuntime>(launch, content::bootHooks());
+        rt->step();
+        return rt;
+    };
+    {
+        auto rt = play();
+        auto* gc = (*rt)->findFirst<gameControl>();
+        auto* cards = (*rt)->findFirst<content::PowerUpCards>();
+        ASSERT_TRUE(gc && cards);
+        EXPECT_EQ(cards->showing(), nullptr);
+        gc->laserValu();
+        rt->step();
+        ASSERT_NE(cards->showing(), nullptr);
+        EXPECT_EQ(cards->showing()->name(), "laserCard");
+        EXPECT_TRUE(cards->showing()->activeInHierarchy());
+        EXPECT_EQ((*rt)->timeScale(), 1.0f);
+        EXPECT_EQ((*rt)->store().getInt("seenLaser"), 1);
+        rt->run(content::PowerUpCards::kShownSeconds + 0.1f);
+        EXPECT_EQ(cards->showing(), nullptr);
+        EXPECT_FALSE(cards->cards[content::PowerUpCards::Laser]->activeSelf());
+    }
+    auto rt = play();
+    auto* gc = (*rt)->findFirst<gameControl>();
+    auto* cards = (*rt)->findFirst<content::PowerUpCards>();
+    gc->laserValu();
+    rt->step();
+    EXPECT_EQ(cards->showing(), nullptr);
+    gc->lightningValu();
+    rt->step();
+    ASSERT_NE(cards->showing(), nullptr);
+    EXPECT_EQ(cards->showing()->name(), "lightningCard");
+}
+
+// After a shot the ring round the hero fills until it can be taken hold of
+// again, then shows when its blade is back at strength, then goes.
+TEST_F(Scenes, TheHerosRingFillsUntilItCanBeHeldAndShowsTheBladesStrength) {
+    using Stage = content::HeroRing::Stage;
+    start("Game");
+    e().findFirst<levelManager>()->play = false;
+    auto* hero = e().findFirst<playerContoller>();
+    auto* ring = e().findFirst<content::HeroRing>();
+    ASSERT_TRUE(hero && ring && ring->ring);
+    // Read from the hero, as the game defines them.
+    EXPECT_FLOAT_EQ(ring->grabSeconds(), hero->backTime + playerContoller::kReturnSeconds);
+    EXPECT_FLOAT_EQ(ring->strongSeconds(), playerContoller::kTurnSeconds);
+    EXPECT_EQ(ring->stage(), Stage::Idle);
+    EXPECT_FALSE(ring->ring->visible);
+    hero->shootDirection = {0, 1, 0};
+    hero->ShootPower = 5;
+    hero->onPointerRelease();
+    rt->step();
+    struct Case {
+        float at;  // seconds after the release
+        float fill;
+        Stage stage;
+        bool canHold;
+    } cases[] = {{1.05f, 0.25f, Stage::Filling, false},
+                 {2.1f, 0.5f, Stage::Filling, false},
+                 {4.0f, 4.0f / 4.2f, Stage::Filling, false},
+                 {4.35f, 1, Stage::Ready, true},
+                 {6.4f, 1, Stage::Ready, true},
+                 {6.7f, 1, Stage::Strong, true},
+                 {7.5f, 0, Stage::Idle, true}};
+    float now = 1.0f / 60.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        rt->run(c.at - now);
+        now = c.at;
+        EXPECT_NEAR(ring->fill(), c.fill, 0.02f);
+        EXPECT_EQ(ring->stage(), c.stage);
+        EXPECT_EQ(ring->ring->visible, c.stage != Stage::Idle);
+        EXPECT_EQ(hero->permission, c.canHold);
+    }
+}
+
+// Whatever menu panel is open, the back key's question comes over it and its
+// answer can be pressed.
+TEST_F(Scenes, TheBackKeysQuestionLiesOverEveryMenuPanel) {
+    start("Menu");
+    for (const char* panel : {"ZendalogoPanel", "resetPanel"}) {
+        SCOPED_TRACE(panel);
+        SceneObject* root = e().findByName(panel);
+        if (!root)
+            for (auto& o : e().objects())
+                if (o->name() == panel && !o->parent()) root = o.get();
+        ASSERT_NE(root, nullptr);
+        root->setActive(true);
+        rt->back();
+        rt->step();
+        SceneObject& no = at("exitm", "no");
+        ASSERT_TRUE(no.activeInHierarchy());
+        tap(no);  // reaches it only if nothing lies over it
+        EXPECT_FALSE(no.activeInHierarchy());
+        root->setActive(false);
+        rt->run(0.3f);
+    }
 }
 
 TEST_F(Scenes, SeveralKillsAtOnceJoltThePictureButNotWhereThePointerLands) {

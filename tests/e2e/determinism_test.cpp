@@ -78,14 +78,18 @@ protected:
 // These hashes move only on purpose: when a change of the game's rules,
 // content, bot or engine changes what these runs do, update them in the same
 // change and say why there.
-const std::string kMenuTourHash = "d73659596980fd61";
+const std::string kMenuTourHash = "9be71cc4f728100e";
 // The bot's game moved when the bot came to plan its shots on a model of the
 // field and to watch the reward video after a win, and when panels came to
 // hold back presses in their first half second (the bot waits them out) and
-// the play scene gained its feedback pieces. The menu tour moved when Reset
+// the play scene gained its feedback pieces, and when the play scene gained
+// pieces that only explain it (the last panel's way back, the power-up cards,
+// the hero's ring, the gold captions, the sounds of the core action: the
+// game's own fields end the same). The menu tour moved when its audio manager
+// gained the core action's sounds (one source each), and when Reset
 // progress came to ask first. Both moved when the settings gained the export
 // and import of the progress (new objects in the menu, where the bot shops).
-const std::string kGameBotHash = "d4beb6256ec590d3";
+const std::string kGameBotHash = "d5e20c2f3280c406";
 
 TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {
     auto r = run("--frames 1120" + kMenuPrefs, kMenuTour);

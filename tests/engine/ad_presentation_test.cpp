@@ -4,6 +4,7 @@
 
 #include <engine/headless.hpp>
 #include <engine/local_ads.hpp>
+#include <engine/localisation.hpp>
 #include <engine/log.hpp>
 #include <engine/random.hpp>
 #include <engine/text.hpp>
@@ -215,6 +216,25 @@ INSTANTIATE_TEST_SUITE_P(AdPresentation, AdSkip,
                                            SkipCase{AdMode::Finish, false, AdResult::Finished},
                                            SkipCase{AdMode::Skip, false, AdResult::Skipped}),
                          [](const auto& test) { return std::string(adModeName(test.param.mode)); });
+
+// The overlay and the banner speak the player's language, and follow a
+// change of it while they show.
+TEST_F(AdPresentationTest, OverlayAndBannerTextsAreInThePlayersLanguage) {
+    make(AdMode::Ready);
+    auto* texts = (*rt)->module<Localisation>();
+    ASSERT_NE(texts, nullptr);
+    ASSERT_TRUE(texts->load("Turkish"));
+    ads->showBanner("Banner");
+    showVideo();
+    auto said = [](SceneObject* root, const char* name) { return root->findInTree(name)->get<TextLabel>()->text; };
+    EXPECT_EQ(said(shown->overlay(), "AdOverlay.Title"), "\u00D6d\u00FCll\u00FC video");
+    EXPECT_EQ(said(shown->overlay(), "AdOverlay.SkipText"), "Ge\u00E7 \u203A");
+    EXPECT_EQ(said(shown->banner(), "AdBanner.Text"), "Reklam\u0131n\u0131z burada");
+    ASSERT_TRUE(texts->load("English"));
+    rt->step(1, kFrame);
+    EXPECT_EQ(said(shown->overlay(), "AdOverlay.Title"), "Rewarded video");
+    EXPECT_EQ(said(shown->banner(), "AdBanner.Text"), "Your ad here");
+}
 
 TEST_F(AdPresentationTest, BannerSitsAtItsPositionTakesOnlyItsOwnPressesAndHides) {
     make(AdMode::Ready);

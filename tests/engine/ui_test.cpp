@@ -81,35 +81,70 @@ TEST_F(Ui, AClickOnADisabledButtonReachesOnlyItsRefusedHandlers) {
     EXPECT_EQ(calls.size(), 2u);
 }
 
-// A panel shown over the game takes no press on its buttons for half a second
-// (real time, so a pause at time scale 0 does not hold it shut); a press then
-// lands on the panel and goes no further.
-TEST_F(Ui, AGuardedPanelIgnoresPressesJustAfterItIsShown) {
+// A panel shown over the game takes every press that begins once it is on
+// the screen, however soon (real time, so a pause at time scale 0 changes
+// nothing), and never one that began before it was shown.
+class GuardedPanel : public Ui {
+protected:
+    void SetUp() override {
+        Ui::SetUp();
+        under = &box("Under", Anchor::Center, {200, 80}).add<Button>();
+        under->addClickHandler([&] { calls.push_back("under"); });
+        panel = &box("Panel", Anchor::Center, {400, 400});
+        panel->get<UiRect>()->layer = 1;
+        panel->get<UiRect>()->pressGuard = 0.5f;
+        replay = &box("Replay", Anchor::Center, {200, 80}, {}, panel).add<Button>();
+        replay->addClickHandler([&] { calls.push_back("replay"); });
+        panel->setActive(false);
+        rt.step();
+    }
+    Button* under = nullptr;
+    Button* replay = nullptr;
+    SceneObject* panel = nullptr;
+};
+
+TEST_F(GuardedPanel, APressBegunAfterThePanelIsShownIsTakenAtOnce) {
     struct Case {
         float after;  // seconds since the panel was shown
         float timeScale;
-        bool clicked;
-    } cases[] = {{0.1f, 1, false}, {0.45f, 1, false}, {0.55f, 1, true}, {0.1f, 0, false}, {0.6f, 0, true}};
-    auto& under = box("Under", Anchor::Center, {200, 80}).add<Button>();
-    under.addClickHandler([&] { calls.push_back("under"); });
-    auto& panel = box("Panel", Anchor::Center, {400, 400});
-    panel.get<UiRect>()->layer = 1;
-    panel.get<UiRect>()->pressGuard = 0.5f;
-    auto& b = box("Replay", Anchor::Center, {200, 80}, {}, &panel).add<Button>();
-    b.addClickHandler([&] { calls.push_back("replay"); });
+    } cases[] = {{0, 1}, {0.1f, 1}, {0.45f, 1}, {0.55f, 1}, {0.1f, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.after) + (c.timeScale == 0 ? " paused" : ""));
         calls.clear();
-        panel.setActive(false);
+        panel->setActive(false);
         rt.step();
         rt->setTimeScale(c.timeScale);
-        panel.setActive(true);
+        panel->setActive(true);
         rt.run(c.after);
-        EXPECT_EQ(pressGuarded(b.object()), !c.clicked);
-        EXPECT_FALSE(pressGuarded(under.object()));
+        EXPECT_FALSE(pressGuarded(replay->object()));
+        EXPECT_EQ(panelSettling(replay->object()), c.after < 0.5f);
         tap({270, 480});
-        EXPECT_EQ(calls, c.clicked ? std::vector<std::string>{"replay"} : std::vector<std::string>{});
+        EXPECT_EQ(calls, std::vector<std::string>{"replay"});
         rt->setTimeScale(1);
+    }
+}
+
+// Held down before the panel came: on what it covers, or on one of its own
+// buttons when it is shown again; the release clicks nothing, and meanwhile
+// the button the finger is on looks unpressable.
+TEST_F(GuardedPanel, APressBegunBeforeThePanelIsShownIsNotTaken) {
+    for (bool onItsOwnButton : {false, true}) {
+        SCOPED_TRACE(onItsOwnButton ? "its own button" : "what it covers");
+        calls.clear();
+        panel->setActive(onItsOwnButton);
+        rt.run(0.6f);
+        rt.press({270, 480});
+        rt.step();
+        panel->setActive(false);
+        panel->setActive(true);
+        rt.run(0.1f);
+        EXPECT_TRUE(pressGuarded(replay->object()));
+        const Color drawn = rt->module<UiModule>()->drawList().back().color;
+        EXPECT_EQ(drawn, replay->disabledColor);
+        rt.release({270, 480});
+        rt.step();
+        EXPECT_TRUE(calls.empty());
+        EXPECT_FALSE(pressGuarded(replay->object()));
     }
 }
 

@@ -121,6 +121,20 @@ TEST_F(GameScene, SpecialRowsAndLevelsOutsideTheTable) {
     EXPECT_FALSE(lm->tutorialPanel->activeSelf());
 }
 
+// The last level's panel is no dead end: its button leads back to the menu.
+TEST_F(GameScene, EveryLevelClearedPanelLeadsToTheMenu) {
+    start(171);
+    ASSERT_TRUE(lm->LevelEndPanel->activeSelf());
+    auto* menu = lm->LevelEndPanel->findInTree("menu");
+    ASSERT_NE(menu, nullptr);
+    run(0.6f);
+    engine::Vec2 at = menu->get<engine::UiRect>()->screenRect().centre();
+    runtime().press(at);
+    runtime().release(at);
+    step(2);
+    EXPECT_EQ(e().activeSceneName(), "Menu");
+}
+
 // The star roll is the first draw of a scene: find seeds that draw 35 and 36.
 TEST_F(GameScene, StarRollGivesTheStarUpToThirtyFiveOnly) {
     for (auto [draw, star] : {std::pair{35, 1}, std::pair{36, 0}, std::pair{0, 1}, std::pair{99, 0}}) {

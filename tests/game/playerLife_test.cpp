@@ -97,17 +97,10 @@ TEST_F(GameScene, NoReviveOpensTheLosePanelAfterTheCountdownAndPaysHalf) {
     EXPECT_EQ(soundCount("lose"), 1);
     EXPECT_TRUE(life->goldAnim->object().activeSelf());
     EXPECT_TRUE(life->goldAnim->getBool("play"));
-    // Replay reloads the scene at the same level. A press landing just as the
-    // panel opens (one meant for the revive offer) is not taken; once the
-    // panel has been up for half a second, it is.
+    // Replay reloads the scene at the same level; a press that begins once
+    // the panel is up is taken at once.
     auto* replay = life->losePanel->findInTree("replay");
     engine::Vec2 at = replay->get<engine::UiRect>()->screenRect().centre();
-    runtime().press(at);
-    runtime().release(at);
-    step(2);
-    EXPECT_TRUE(life->losePanel->activeSelf());
-    EXPECT_EQ(e().findFirst<playerLife>(), life);
-    run(0.5f);
     runtime().press(at);
     runtime().release(at);
     step(2);

@@ -42,6 +42,8 @@ public:
     std::vector<std::string> takeDroppedFiles() { return std::exchange(dropped_, {}); }
 
     Vec2 pointerPosition() const { return pointer_; }
+    // The pointer is down (pressed and not yet released).
+    bool pointerHeld() const { return held_; }
     // The back key went down in this frame.
     bool backPressed() const { return backPressed_; }
 

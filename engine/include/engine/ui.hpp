@@ -15,9 +15,11 @@
 // Controls read their fields when drawn or pressed, so recipes may set them
 // after add(). Handlers run on the main thread during the frame's input step.
 //
-// A rect with a press guard ignores presses on the controls inside it for a
-// moment after it is shown: a tap aimed at the panel it replaced must not land
-// on one of its buttons.
+// A rect with a press guard does not take a press that began before it was
+// shown: a finger held down on what was there before must not land on one of
+// its buttons when it lifts. A press that begins once it is on the screen is
+// taken at once. While such an earlier press is still held (for the guard's
+// time) its controls are drawn dimmed, so that the player sees why.
 #pragma once
 
 #include <engine/component.hpp>
@@ -60,10 +62,12 @@ public:
     Vec2 offset{};           // from the anchor point, reference pixels
     Vec2 size{100, 100};     // reference pixels, added to the stretch
     int layer = 0;           // root rects only: higher layers are drawn above
-    // Seconds of real time after this rect is shown during which presses on
-    // the controls inside it are taken and ignored; 0 for none. Being made
-    // (a scene starting) is not being shown: the guard holds when it is shown
-    // in a later frame than the one it was made in.
+    // Above 0, the controls inside never take a press that began before this
+    // rect was last shown; for this many seconds of real time after the
+    // showing they look unpressable while such a press is held, and the rect
+    // counts as settling (panelSettling). Being made (a scene starting) is not
+    // being shown: the guard holds when it is shown in a later frame than the
+    // one it was made in.
     float pressGuard = 0.0f;
 
     void anchor(Anchor a, Vec2 size, Vec2 offset = {});
@@ -81,13 +85,19 @@ protected:
 
 private:
     friend class UiModule;
-    double shownAt_ = -1e30;  // the interface's real-time clock when last shown
+    double shownAt_ = -1e30;          // the interface's real-time clock when last shown
+    std::uint64_t shownInOrder_ = 0;  // where the last showing falls among presses and showings
     std::uint64_t madeInFrame_ = 0;
 };
 
-// Whether a press on `control` is ignored now because the guard of its rect or
-// of a parent still holds (bots wait for the screen to settle, as people do).
+// Whether the pointer is held by a press that began before the guarded rect
+// of `control` (or of a parent) was shown, within the guard's time: its
+// release will not be taken by `control`, which is drawn dimmed meanwhile.
 bool pressGuarded(const SceneObject& control);
+// Whether the guarded rect of `control` or of a parent was shown less than its
+// guard's time ago: the panel is still arriving. Bots and scripts wait for it
+// to settle, as people do, though a press would be taken.
+bool panelSettling(const SceneObject& control);
 
 // A sprite: part of a texture.
 struct Sprite {

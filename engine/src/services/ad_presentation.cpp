@@ -3,6 +3,7 @@
 #include <engine/det_math.hpp>
 #include <engine/engine.hpp>
 #include <engine/local_ads.hpp>
+#include <engine/localisation.hpp>
 #include <engine/material.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -115,6 +117,13 @@ Anchor anchorFor(BannerPosition p) {
     return Anchor::Bottom;
 }
 
+// Remembers a label for its translation; its text now is the English.
+TextLabel& say(auto& words, TextLabel& label, const char* key) {
+    label.fit = true;  // a longer word in another language shrinks rather than spills
+    words.labels.push_back({&label, key, label.text});
+    return label;
+}
+
 void show(SceneObject& o, bool on) {
     if (o.activeSelf() != on) o.setActive(on);
 }
@@ -132,6 +141,19 @@ void AdPresentation::update() {
     syncBanner();
 }
 
+void AdPresentation::translate(Words& words) {
+    auto* texts = engine_->module<Localisation>();
+    const std::string language = texts ? texts->language() : std::string();
+    if (words.written && words.language == language) return;
+    for (auto& w : words.labels) {
+        std::optional<std::string> text;
+        if (texts && texts->has(w.key)) text = texts->text(w.key);
+        w.label->text = text ? *text : w.english;
+    }
+    words.language = language;
+    words.written = true;
+}
+
 void AdPresentation::syncOverlay() {
     SceneObject* root = overlay();
     if (!root) overlay_ = {};
@@ -141,6 +163,7 @@ void AdPresentation::syncOverlay() {
     }
     if (!root) root = &buildOverlay();
     show(*root, true);
+    translate(overlay_.words);
 
     // Everything follows the provider's own countdown: no clock of our own.
     const float length = ads_->videoLength();
@@ -201,9 +224,9 @@ SceneObject& AdPresentation::buildOverlay() {
 
     SceneObject& badge = piece(frame, "AdOverlay.Badge", Anchor::TopLeft, {50, 30}, {26, -41});
     paint(badge, kAccent, 7);
-    write(badge, "Ad", 19, Color::rgb(0x1b1d26), true);
+    say(overlay_.words, write(badge, "Ad", 19, Color::rgb(0x1b1d26), true), "adBadge");
     SceneObject& title = piece(frame, "AdOverlay.Title", Anchor::TopLeft, {320, 40}, {90, -36});
-    write(title, "Rewarded video", 25, Color{1, 1, 1, 0.92f}, true, TextAlign::Left);
+    say(overlay_.words, write(title, "Rewarded video", 25, Color{1, 1, 1, 0.92f}, true, TextAlign::Left), "adTitle");
 
     SceneObject& counter = piece(frame, "AdOverlay.Countdown", Anchor::TopRight, {60, 60}, {-26, -26});
     paint(counter, Color{1, 1, 1, 0.14f}, 30);
@@ -232,7 +255,8 @@ SceneObject& AdPresentation::buildOverlay() {
     SceneObject& play = piece(disc, "AdOverlay.LogoMark", Anchor::Center, {96, 96}, {5, 0});
     write(play, "\u25B6", 46, Color{1, 1, 1, 1});
     SceneObject& caption = piece(video, "AdOverlay.Caption", Anchor::Bottom, {440, 60}, {0, 22});
-    write(caption, "Sample video", 34, Color{1, 1, 1, 1}, true).shadow = Color{0, 0, 0, 0.45f};
+    say(overlay_.words, write(caption, "Sample video", 34, Color{1, 1, 1, 1}, true), "adCaption").shadow =
+        Color{0, 0, 0, 0.45f};
 
     // How far along it is.
     SceneObject& track =
@@ -244,14 +268,15 @@ SceneObject& AdPresentation::buildOverlay() {
 
     const float row = kVideoRise - kVideoSize.y * 0.5f - 86;
     SceneObject& hint = piece(frame, "AdOverlay.Hint", Anchor::Center, {310, 60}, {-85, row});
-    write(hint, "Watch to the end for a reward", 18, Color{1, 1, 1, 0.6f}, false, TextAlign::Left);
+    say(overlay_.words, write(hint, "Watch to the end for a reward", 18, Color{1, 1, 1, 0.6f}, false, TextAlign::Left),
+        "adHint");
 
     SceneObject& skip = piece(frame, "AdOverlay.Skip", Anchor::Center, {140, 58}, {170, row});
     paint(skip, Color{1, 1, 1, 0.16f}, 29);
     LocalAdProvider* ads = ads_;  // a module: it outlives every object
     skip.add<Button>().addClickHandler([ads] { ads->skip(); });
     SceneObject& word = piece(skip, "AdOverlay.SkipText", Anchor::Center, {140, 58});
-    write(word, "Skip \u203A", 25, Color{1, 1, 1, 1}, true);
+    say(overlay_.words, write(word, "Skip \u203A", 25, Color{1, 1, 1, 1}, true), "adSkip");
     overlay_.skip = skip.id();
     return root;
 }
@@ -266,6 +291,7 @@ void AdPresentation::syncBanner() {
     if (!root) root = &buildBanner();
     banner_.rect->anchor(anchorFor(ads_->bannerPosition()), kBannerSize);
     show(*root, true);
+    translate(banner_.words);
 }
 
 SceneObject& AdPresentation::buildBanner() {
@@ -277,7 +303,7 @@ SceneObject& AdPresentation::buildBanner() {
     // It takes the presses that land on it, and nothing happens.
     paint(root, Color::rgb(0xc9cdd6), 6);
     e.keepAcrossLoads(root);
-    banner_ = {root.id(), &rect};
+    banner_ = {root.id(), &rect, {}};
 
     SceneObject& face = piece(root, "AdBanner.Face", Anchor::Center, {});
     face.get<UiRect>()->stretch(1);
@@ -287,14 +313,17 @@ SceneObject& AdPresentation::buildBanner() {
     SceneObject& dot = piece(logo, "AdBanner.LogoDot", Anchor::Center, {16, 16});
     paint(dot, Color::rgb(0xffffff), 8);
     SceneObject& line = piece(face, "AdBanner.Text", Anchor::Left, {220, 22}, {52, 8});
-    write(line, "Your ad here", 17, Color::rgb(0x1d2330), true, TextAlign::Left).wrap = false;
+    say(banner_.words, write(line, "Your ad here", 17, Color::rgb(0x1d2330), true, TextAlign::Left), "bannerText")
+        .wrap = false;
     SceneObject& small = piece(face, "AdBanner.Subtext", Anchor::Left, {220, 16}, {52, -11});
-    write(small, "Sample banner \u00B7 test ad", 11, Color::rgb(0x6b7280), false, TextAlign::Left).wrap = false;
+    say(banner_.words, write(small, "Sample banner \u00B7 test ad", 11, Color::rgb(0x6b7280), false, TextAlign::Left),
+        "bannerSubtext")
+        .wrap = false;
     SceneObject& more = piece(face, "AdBanner.More", Anchor::Right, {24, 40}, {-8, -1});
     write(more, "\u203A", 30, Color::rgb(0x9aa1ad), true);
-    SceneObject& badge = piece(face, "AdBanner.Badge", Anchor::TopRight, {22, 13}, {-3, -3});
+    SceneObject& badge = piece(face, "AdBanner.Badge", Anchor::TopRight, {34, 13}, {-3, -3});
     paint(badge, kAccent, 3);
-    write(badge, "Ad", 9, Color::rgb(0x1b1d26), true);
+    say(banner_.words, write(badge, "Ad", 9, Color::rgb(0x1b1d26), true), "bannerBadge");
     return root;
 }
 

@@ -6,12 +6,16 @@
 // down, the objects follow its presentation state. They are engine objects,
 // made the first time they are needed and kept across scene loads; they write
 // no log lines and draw no random numbers, so the game cannot tell they exist.
+// Their words come from the localisation where the language file has them
+// ("adBadge", "adTitle", "adCaption", "adHint", "adSkip", "bannerText",
+// "bannerSubtext", "bannerBadge"), and follow a change of language.
 #pragma once
 
 #include <engine/module.hpp>
 #include <engine/scene_object.hpp>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -41,6 +45,20 @@ public:
     SceneObject* skipButton() const;
 
 private:
+    // Labels that speak the player's language: the localisation's text for
+    // each key, the built-in English where the language has none.
+    struct Words {
+        struct Label {
+            TextLabel* label;
+            const char* key;
+            std::string english;
+        };
+        std::vector<Label> labels;
+        std::string language;  // the one the labels were last written in
+        bool written = false;
+    };
+    void translate(Words& words);
+
     struct Bubble {
         UiRect* rect;
         Image* image;
@@ -57,10 +75,12 @@ private:
         UiRect* logo = nullptr;
         Image* logoDisc = nullptr;
         std::vector<Bubble> bubbles;
+        Words words;
     };
     struct Banner {
         ObjectId root = 0;
         UiRect* rect = nullptr;
+        Words words;
     };
 
     void syncOverlay();

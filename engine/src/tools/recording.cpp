@@ -50,11 +50,11 @@ bool ScriptPlayer::beforeFrame(Engine& engine, const std::function<void(const Sc
     // Events of frames already past (a script started late) go now.
     while (next_ < input_.size() && input_[next_].frame <= frame) {
         const ScriptEvent& e = input_[next_];
-        // A click on a panel that has only just been shown would be ignored,
-        // as a person's tap is: the click, and the events after it, wait for
-        // the guard to end, so that a script does what it says.
+        // A click on a panel that is still arriving waits, and the events
+        // after it, for the panel to settle, as a person's tap does, so that
+        // a script plays out as it did when it was recorded.
         if (e.verb == ScriptEvent::Verb::Click)
-            if (SceneObject* o = findByPath(engine, e.text); o && pressGuarded(*o)) {
+            if (SceneObject* o = findByPath(engine, e.text); o && panelSettling(*o)) {
                 if (waitingLine_ != e.line)
                     engine.log().message("Script: line " + std::to_string(e.line) + ": click " + e.text +
                                          " waits for its panel's press guard");

@@ -83,7 +83,10 @@ void UiRect::onLiveChanged(bool live) {
     // built and opened at once), not a panel shown over another: only a
     // showing in a later frame holds presses back.
     if (!live || pressGuard <= 0 || engine().frameCount() == madeInFrame_) return;
-    if (auto* ui = engine().module<UiModule>()) shownAt_ = ui->clock();
+    if (auto* ui = engine().module<UiModule>()) {
+        shownAt_ = ui->clock();
+        shownInOrder_ = ui->nextInOrder();
+    }
 }
 
 SpriteRef makeSprite(TextureRef texture) { return std::make_shared<Sprite>(Sprite{std::move(texture)}); }

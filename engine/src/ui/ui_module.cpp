@@ -105,6 +105,7 @@ SceneObject* UiModule::hitTest(Vec2 p) const {
 }
 
 bool UiModule::pointerPressed(Vec2 p) {
+    pressOrder_ = nextInOrder();
     pressed_ = 0;
     pressedItem_ = -1;
     if (openDropdown_ && openList().items.empty()) {
@@ -130,8 +131,8 @@ bool UiModule::pointerPressed(Vec2 p) {
     SceneObject* hit = hitTest(p);
     if (!hit) return false;
     SceneObject* control = controlOf(hit);
-    if (!control) return true;           // an image: the interface takes it, nothing happens
-    if (guarded(*control)) return true;  // its panel has only just been shown
+    if (!control) return true;  // an image: the interface takes it, nothing happens
+    // A press that begins now is taken, however lately its panel was shown.
     pressed_ = control->id();
     if (auto* b = liveOn<Button>(*control); b && b->interactable) b->held_ = true;
     if (auto* s = liveOn<Slider>(*control); s && s->interactable)
@@ -157,6 +158,7 @@ void UiModule::pointerMoved(Vec2 p) {
 void UiModule::pointerReleased(Vec2 p) {
     SceneObject* o = engine_->findById(std::exchange(pressed_, 0));
     int item = std::exchange(pressedItem_, -1);
+    const std::uint64_t began = pressOrder_;
     if (!o) return;
     if (auto* b = o->get<Button>()) b->held_ = false;
     if (!o->activeInHierarchy()) return;
@@ -171,8 +173,11 @@ void UiModule::pointerReleased(Vec2 p) {
         }
         return;
     }
-    // A release off the control cancels the press, as on a phone.
+    // A release off the control cancels the press, as on a phone; so does one
+    // on a panel that came over it while it was held, and one on a control
+    // whose panel was shown since the press began.
     if (!r || !r->screenRect().contains(p)) return;
+    if (controlOf(hitTest(p)) != o || refuses(*o, began)) return;
     if (auto* b = liveOn<Button>(*o)) b->click();
     if (auto* t = liveOn<Toggle>(*o); t && t->interactable) t->setIsOn(!t->isOn());
     if (auto* d = liveOn<Dropdown>(*o); d && d->interactable && !d->options.empty()) {
@@ -183,18 +188,33 @@ void UiModule::pointerReleased(Vec2 p) {
 
 void UiModule::update() { clock_ += engine_->unscaledFrameTime(); }
 
-bool UiModule::guarded(const SceneObject& control) const {
+bool UiModule::settling(const SceneObject& control) const {
     for (const SceneObject* o = &control; o; o = o->parent())
-        // A hair of tolerance: a press exactly the guard's time later (so many
-        // whole frames) is taken whatever the rounding of the frame times.
+        // A hair of tolerance: exactly the guard's time later (so many whole
+        // frames) it has settled whatever the rounding of the frame times.
         if (auto* r = o->get<UiRect>(); r && r->pressGuard > 0 && clock_ - r->shownAt_ < r->pressGuard - 1e-4)
             return true;
     return false;
 }
 
+bool UiModule::refuses(const SceneObject& control, std::uint64_t pressOrder) const {
+    for (const SceneObject* o = &control; o; o = o->parent())
+        if (auto* r = o->get<UiRect>(); r && r->pressGuard > 0 && r->shownInOrder_ > pressOrder) return true;
+    return false;
+}
+
+bool UiModule::guarded(const SceneObject& control) const {
+    return engine_->input().pointerHeld() && settling(control) && refuses(control, pressOrder_);
+}
+
 bool pressGuarded(const SceneObject& control) {
     auto* ui = control.engine().module<UiModule>();
     return ui && ui->guarded(control);
+}
+
+bool panelSettling(const SceneObject& control) {
+    auto* ui = control.engine().module<UiModule>();
+    return ui && ui->settling(control);
 }
 
 void UiModule::objectRemoved(SceneObject& o) {
@@ -216,7 +236,8 @@ std::vector<UiDrawItem> UiModule::drawList() const {
         }
         auto* button = liveOn<Button>(*o);
         if (auto* img = liveOn<Image>(*o)) {
-            Color c = button ? mul(img->color, button->tint()) : img->color;
+            // A button that would not take the press now held looks it.
+            Color c = button ? mul(img->color, guarded(*o) ? button->disabledColor : button->tint()) : img->color;
             out.push_back(quad(rect, c, img->cornerRadius * k, img->sprite.get(), clamp01(img->fillAmount)));
         }
         if (auto* t = liveOn<Toggle>(*o); t && t->isOn()) {

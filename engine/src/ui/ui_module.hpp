@@ -43,8 +43,14 @@ public:
     // Real time (seconds, unscaled and unsuspended) summed over the frames run:
     // the clock of the press guards.
     double clock() const { return clock_; }
-    // Whether a guard over `control` (on its rect or a parent's) still holds.
+    // Whether a guard over `control` (on its rect or a parent's) holds against
+    // the press now held: it began before that rect was shown.
     bool guarded(const SceneObject& control) const;
+    // Whether a guarded rect over `control` was shown less than its guard's time ago.
+    bool settling(const SceneObject& control) const;
+    // Presses and showings in the order they happened, so that one can tell
+    // which came first within a frame too.
+    std::uint64_t nextInOrder() { return ++order_; }
 
     // Objects carrying a live UiRect, in drawing order (bottom first).
     std::vector<SceneObject*> drawOrder() const;
@@ -65,6 +71,10 @@ private:
     int pressedItem_ = -1;  // an open dropdown's option under the press
     ObjectId openDropdown_ = 0;
     double clock_ = 0;
+    std::uint64_t order_ = 0;
+    std::uint64_t pressOrder_ = 0;  // when the last press began
+    // Whether a press that began at `pressOrder` is refused by a guard over `control`.
+    bool refuses(const SceneObject& control, std::uint64_t pressOrder) const;
 };
 
 }  // namespace engine
