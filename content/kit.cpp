@@ -1,5 +1,7 @@
 #include "kit.hpp"
 
+#include "contrast.hpp"
+
 #include "common/looks.hpp"
 
 #include <algorithm>
@@ -110,6 +112,9 @@ Button& uiButton(Engine& e, const std::string& name, SceneObject* parent, const 
                  Vec2 size, Vec2 offset, Color color, Color textColor, float fontSize) {
     auto& img = uiImage(e, name, parent, anchor, size, offset, color, size.y * 0.5f);
     auto& button = img.object().add<Button>();
+    // A button that takes no press (a price the gold does not cover) is
+    // greyed, but its caption still reads on it.
+    button.disabledColor = contrast::disabledTint(color, textColor, contrast::kText + 0.1);
     if (!caption.empty()) {
         auto& label = uiLabel(e, "label", &img.object(), caption, fontSize, Anchor::Center, size, {}, textColor, true);
         // Clear of the rounded ends: a long caption shrinks before it meets them.

@@ -93,7 +93,7 @@ MainScreen buildMainScreen(Engine& e) {
     // A mark on the upgrades button when an upgrade is affordable.
     auto& badge = uiImage(e, "upFlag", &s.upgrades->object(), Anchor::TopRight, {30, 30}, {8, 8}, palette::red, 15);
     badge.raycastTarget = false;
-    uiLabel(e, "mark", &badge.object(), "!", 22, Anchor::Center, {30, 30}, {}, palette::white, true);
+    uiLabel(e, "mark", &badge.object(), "!", 22, Anchor::Center, {30, 30}, {}, palette::ink, true);
     auto flagDef = std::make_shared<AnimatorDef>();
     flagDef->states = {
         {"off",
@@ -132,7 +132,7 @@ ShopPanel buildShopPanel(Engine& e) {
     const Upgrade rows[] = {
         {"Blade damage", "bladeDamage", palette::white, "% extra damage", "unitDamage"},
         {"Slow time", "slowTime", Color::rgb(0xc08cff), "seconds each time", "unitSeconds"},
-        {"Laser", "laser", palette::red, "seconds each time", "unitSeconds"},
+        {"Laser", "laser", palette::redText, "seconds each time", "unitSeconds"},
         {"Lightning", "lightning", palette::cyan, "seconds each time", "unitSeconds"},
     };
     for (int i = 0; i < 4; ++i) {
@@ -193,8 +193,8 @@ ShopPanel buildShopPanel(Engine& e) {
             auto& buy = clickable(
                 uiButton(e, "buy", &cell, "", Anchor::Top, {62, 62}, {0, -50}, palette::gold, palette::ink, 16));
             buy.object().get<Image>()->cornerRadius = 16;
-            // Opaque when it cannot be bought yet: the select control lies under it.
-            buy.disabledColor = Color{0.55f, 0.56f, 0.64f, 1};
+            // Its grey when it cannot be bought yet is opaque (the kit's): the
+            // select control lies under it.
             uiLabel(e, "price", &buy.object(), std::to_string(s.price), 17, Anchor::Bottom, {54, 26}, {0, 6},
                     palette::ink, true);
             uiImage(e, "coin", &buy.object(), Anchor::Top, {22, 22}, {0, -6}, palette::white).sprite = coinSprite();
@@ -213,8 +213,8 @@ ShopPanel buildShopPanel(Engine& e) {
         uiLabel(e, "text", &toast.object(), "Not enough gold", 24, Anchor::Center, {320, 50}, {}, palette::white, true),
         "notEnoughGold");
     p.notEnoughGold = &toast.object();
-    p.close = &translated(clickable(uiButton(e, "close", &card, "OK", Anchor::Bottom, {200, 64}, {0, 24},
-                                             Color::rgb(0x6a7cff), palette::white, 28)),
+    p.close = &translated(clickable(uiButton(e, "close", &card, "OK", Anchor::Bottom, {200, 64}, {0, 24}, palette::blue,
+                                             palette::white, 28)),
                           "ok");
     return p;
 }
@@ -253,7 +253,7 @@ ChestPanel buildChestPanel(Engine& e) {
     p.gold = &uiLabel(e, "gold", &chestGold.object(), "0", 28, Anchor::Right, {110, 48}, {-14, 0}, palette::gold, true);
     p.gold->alignment = TextAlign::Right;
     p.claim = &translated(clickable(uiButton(e, "claim", &cp, "Collect", Anchor::Bottom, {190, 70}, {-105, 40},
-                                             Color::rgb(0x6a7cff), palette::white, 28)),
+                                             palette::blue, palette::white, 28)),
                           "collect");
     auto& twice = translated(clickable(uiButton(e, "riveveButton", &cp, "x2", Anchor::Bottom, {190, 70}, {105, 40},
                                                 palette::gold, palette::ink, 30)),
@@ -319,8 +319,8 @@ SettingsPanel buildSettingsPanel(Engine& e) {
     p.resetProgress = &translated(clickable(uiButton(e, "resetProgress", &sp, "Reset progress", Anchor::Top, {240, 46},
                                                      {0, -562}, Color::rgb(0x59607f), palette::white, 20)),
                                   "resetProgress");
-    p.close = &translated(clickable(uiButton(e, "close", &sp, "OK", Anchor::Bottom, {200, 60}, {0, 20},
-                                             Color::rgb(0x6a7cff), palette::white, 28)),
+    p.close = &translated(clickable(uiButton(e, "close", &sp, "OK", Anchor::Bottom, {200, 60}, {0, 20}, palette::blue,
+                                             palette::white, 28)),
                           "ok");
     return p;
 }
@@ -339,7 +339,7 @@ QuessaPanel buildQuessaPanel(Engine& e) {
                                            palette::gold, palette::ink, 26)),
                         "getIt");
     p.close = &translated(clickable(uiButton(e, "close", quessa.plate, "Close", Anchor::Bottom, {170, 60}, {95, 28},
-                                             Color::rgb(0x6a7cff), palette::white, 26)),
+                                             palette::blue, palette::white, 26)),
                           "close");
     return p;
 }
@@ -353,7 +353,7 @@ ExitPanel buildExitPanel(Engine& e) {
                        palette::white, true),
                "exit");
     p.yes = &translated(clickable(uiButton(e, "yes", &exitCard.object(), "Yes", Anchor::Bottom, {160, 64}, {-90, 34},
-                                           palette::red, palette::white, 28)),
+                                           palette::red, palette::ink, 28)),
                         "yes");
     p.no = &translated(clickable(uiButton(e, "no", &exitCard.object(), "No", Anchor::Bottom, {160, 64}, {90, 34},
                                           palette::green, palette::ink, 28)),
@@ -376,7 +376,7 @@ ResetPanel buildResetPanel(Engine& e) {
                "resetWarning")
         .wrap = true;
     p.yes = &translated(clickable(uiButton(e, "yes", &plate.object(), "Yes", Anchor::Bottom, {160, 64}, {-90, 30},
-                                           palette::red, palette::white, 28)),
+                                           palette::red, palette::ink, 28)),
                         "yes");
     p.no = &translated(clickable(uiButton(e, "no", &plate.object(), "No", Anchor::Bottom, {160, 64}, {90, 30},
                                           palette::green, palette::ink, 28)),
@@ -406,7 +406,7 @@ StudioPanel buildStudioPanel(Engine& e) {
     p.twitter = link("twitter", "Twitter", -216);
     p.googlePlay = link("googlePlay", "Google Play", -282);
     p.close = &translated(clickable(uiButton(e, "close", &logo.object(), "Close", Anchor::Bottom, {180, 56}, {0, 26},
-                                             Color::rgb(0x6a7cff), palette::white, 24)),
+                                             palette::blue, palette::white, 24)),
                           "close");
     auto closeDef = std::make_shared<AnimatorDef>();
     closeDef->states = {
