@@ -35,6 +35,16 @@ Color readable(Color ink, Color under, double least) {
     return moved;
 }
 
+Color backing(Color fill, Color ink, double least) {
+    const Color white{1, 1, 1, 1}, black{0, 0, 0, 1};
+    const bool lightInk = luminance(ink) > luminance(fill);
+    const Color extreme = lightInk ? white : black, away = lightInk ? black : white;
+    Color moved = fill;
+    for (int step = 0; step <= 20 && ratio(extreme, moved) < least; ++step)
+        moved = engine::lerp(fill, Color{away.r, away.g, away.b, fill.a}, static_cast<float>(step + 1) / 20);
+    return moved;
+}
+
 Color disabledTint(Color fill, Color ink, double least) {
     for (float t = 0.6f; t < 1.0f; t += 0.05f) {
         const Color dimmed{fill.r * t, fill.g * t, fill.b * t, 1};

@@ -18,6 +18,10 @@ engine::Color over(engine::Color top, engine::Color under);
 // `ink` moved toward white or black (whichever reads better on `under`) by as
 // little as reaches `least`, keeping its alpha.
 engine::Color readable(engine::Color ink, engine::Color under, double least);
+// `fill` (a button, a plate) moved away from its caption's `ink`, toward black
+// under a light caption and toward white under a dark one, by as little as
+// lets the caption reach `least` once the caption is moved too.
+engine::Color backing(engine::Color fill, engine::Color ink, double least);
 // The grey (opaque) a button of `fill` under a caption of `ink` is tinted with
 // when it takes no press: as dark as the caption still reads at `least`.
 engine::Color disabledTint(engine::Color fill, engine::Color ink, double least);

@@ -1,6 +1,7 @@
 #include "kit.hpp"
 
 #include "contrast.hpp"
+#include "display.hpp"
 
 #include "common/looks.hpp"
 
@@ -32,12 +33,14 @@ TextLabel& worldLabel(Engine& e, SceneObject& parent, const std::string& name, c
                       Vec3 localPosition, Color color) {
     auto& o = e.createObject(name, &parent);
     o.setLocalPosition(localPosition);
-    auto& label = o.add<TextLabel>(text, fontSize);
+    const display::Settings shown = display::read(e);
+    auto& label = o.add<TextLabel>(text, fontSize * shown.textScale());
     label.color = color;
     label.bold = true;
     // A dark rim keeps the points readable over anything, even another
-    // enemy's points where they pile up on the line.
-    label.outline = Color{0.03f, 0.04f, 0.1f, 0.95f};
+    // enemy's points where they pile up on the line; black and solid with
+    // high contrast.
+    label.outline = shown.highContrast ? Color{0, 0, 0, 1} : Color{0.03f, 0.04f, 0.1f, 0.95f};
     return label;
 }
 

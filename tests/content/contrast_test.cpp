@@ -109,6 +109,7 @@ TEST_P(EveryLabel, StandsOutFromWhatIsUnderIt) {
     EXPECT_GT(checked, 30);  // the walk found the panels
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, EveryLabel, ::testing::Values(Theme{"Menu", 0}, Theme{"Game", 0}));
+INSTANTIATE_TEST_SUITE_P(Themes, EveryLabel,
+                         ::testing::Values(Theme{"Menu", 0}, Theme{"Game", 0}, Theme{"Menu", 1}, Theme{"Game", 1}));
 
 }  // namespace
