@@ -137,7 +137,8 @@ void apply(Engine& e, bool built) {
         SceneObject* o = e.findById(l.id);
         auto* label = o ? o->get<TextLabel>() : nullptr;
         if (!label) continue;
-        label->fontSize = l.size * s.textScale();
+        // Text already large (a countdown, a headline) stays as it is.
+        label->fontSize = l.size < kLargeText ? l.size * s.textScale() : l.size;
         label->color = l.color;
         if (!s.highContrast) continue;
         for (bool pressable : {true, false})

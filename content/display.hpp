@@ -32,6 +32,9 @@ struct Settings {
 Settings read(const engine::KeyValueStore& store);
 Settings read(const engine::Engine& e);
 
+// Interface text this large (reference pixels) is not enlarged further.
+inline constexpr float kLargeText = 60.0f;
+
 // Spinning with reduced motion turns this much slower.
 inline constexpr float kSlowSpin = 0.2f;
 

@@ -313,15 +313,56 @@ SettingsPanel buildSettingsPanel(Engine& e) {
     auto& languages = dropdown.add<LangDropDown>();
     languages.myLangs = {"English", "Turkish"};
 
-    p.moreGames = &translated(clickable(uiButton(e, "moreGames", &sp, "More games", Anchor::Top, {240, 54}, {0, -500},
-                                                 palette::cyan, palette::ink, 22)),
+    p.moreGames = &translated(clickable(uiButton(e, "moreGames", &sp, "More games", Anchor::Top, {200, 54},
+                                                 {-105, -500}, palette::cyan, palette::ink, 22)),
                               "moreGames");
+    p.display = &translated(clickable(uiButton(e, "display", &sp, "Display", Anchor::Top, {200, 54}, {105, -500},
+                                               palette::cyan, palette::ink, 22)),
+                            "display");
     p.resetProgress = &translated(clickable(uiButton(e, "resetProgress", &sp, "Reset progress", Anchor::Top, {240, 46},
                                                      {0, -562}, Color::rgb(0x59607f), palette::white, 20)),
                                   "resetProgress");
     p.close = &translated(clickable(uiButton(e, "close", &sp, "OK", Anchor::Bottom, {200, 60}, {0, 20}, palette::blue,
                                              palette::white, 28)),
                           "ok");
+    return p;
+}
+
+DisplayPanel buildDisplayPanel(Engine& e) {
+    DisplayPanel p;
+    auto& panel = uiScreen(e, "displayPanel", 8);
+    p.root = &panel;
+    auto& plate = uiImage(e, "plate", &panel, Anchor::Center, {440, 440}, {}, palette::panel, 28);
+    SceneObject& pl = plate.object();
+    translated(uiLabel(e, "title", &pl, "Display", 36, Anchor::Top, {400, 56}, {0, -20}, palette::gold, true),
+               "display");
+    // Text size: three buttons, an "A" at each size; the chosen one is gold
+    // and ringed.
+    auto& sizeRow = uiObject(e, "textSizeRow", &pl, Anchor::Top, {400, 64}, {0, -96});
+    translated(uiLabel(e, "caption", &sizeRow, "Text size", 24, Anchor::Left, {170, 64}, {0, 0}, palette::white, true),
+               "textSize")
+        .alignment = TextAlign::Left;
+    for (int i = 0; i < 3; ++i) {
+        const Vec2 at{-148.0f + 74.0f * static_cast<float>(i), 0};
+        // Under the button, so that it rims it without covering the caption.
+        auto& ring = uiImage(e, "chosen" + std::to_string(i), &sizeRow, Anchor::Right, {72, 64}, {at.x + 4, at.y},
+                             palette::gold, 32);
+        ring.raycastTarget = false;
+        p.sizeMarks[static_cast<std::size_t>(i)] = &ring.object();
+        p.sizes[static_cast<std::size_t>(i)] =
+            &translated(clickable(uiButton(e, "size" + std::to_string(i), &sizeRow, "A", Anchor::Right, {64, 56}, at,
+                                           palette::white, palette::ink, 20.0f + 6.0f * static_cast<float>(i))),
+                        "textSample");
+    }
+    const SwitchRowSize size{
+        .row = {400, 60}, .captionWidth = 250, .captionFont = 24, .button = {120, 52}, .buttonFont = 22};
+    p.highContrast = switchRow(e, pl, "highContrastRow", "High contrast", "highContrast", -176, size);
+    p.reducedMotion = switchRow(e, pl, "reducedMotionRow", "Reduced motion", "reducedMotion", -250, size);
+    p.close = &translated(clickable(uiButton(e, "close", &pl, "Close", Anchor::Bottom, {200, 60}, {0, 26},
+                                             palette::blue, palette::white, 26)),
+                          "close");
+    addEntrance(panel, {"plate"});
+    panel.setActive(false);
     return p;
 }
 

@@ -37,7 +37,7 @@ std::uint64_t playedHash(std::uint64_t seed, int frames) {
 TEST(SeededGame, TheBotsGameEndsInTheSameStateOnEveryPlatform) {
     // Long enough for shots, kills, power-ups and a few levels won.
     const std::uint64_t hash = playedHash(7, 12000);
-    EXPECT_EQ(hash, 0xde6bf8275f582884ull) << std::hex << "the state hash is 0x" << hash;
+    EXPECT_EQ(hash, 0x628ce5d88ce76294ull) << std::hex << "the state hash is 0x" << hash;
 }
 
 }  // namespace

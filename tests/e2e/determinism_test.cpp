@@ -78,13 +78,15 @@ protected:
 // These hashes move only on purpose: when a change of the game's rules,
 // content, bot or engine changes what these runs do, update them in the same
 // change and say why there.
-const std::string kMenuTourHash = "65a783c44d8089db";
+const std::string kMenuTourHash = "0aeeeb98b7476698";
 // The bot's game moved when the bot came to plan its shots on a model of the
 // field and to watch the reward video after a win, and when panels came to
 // hold back presses in their first half second (the bot waits them out) and
 // the play scene gained its feedback pieces. The menu tour moved when Reset
-// progress came to ask first.
-const std::string kGameBotHash = "632ad125502d1a1a";
+// progress came to ask first. Both moved when the settings gained the Display
+// button and panel: objects built before the play scene, so every later
+// object's id moved; no field of the game's changed.
+const std::string kGameBotHash = "53cb1e7639eae9ad";
 
 TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {
     auto r = run("--frames 1120" + kMenuPrefs, kMenuTour);
