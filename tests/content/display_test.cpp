@@ -165,4 +165,28 @@ TEST_F(Display, TheTextSizeScalesTheEnemiesPoints) {
     EXPECT_FLOAT_EQ(sizes[1], sizes[0] * 1.4f);
 }
 
+// With high contrast every ordinary kind carries its own number of marks, so
+// that none is told from another by its colour alone; without, none does.
+TEST_F(Display, HighContrastMarksEachOrdinaryKindApart) {
+    for (int high : {0, 1}) {
+        SCOPED_TRACE(high);
+        stored = {{"highContrast", high}};
+        start("Game");
+        auto* spawner = e().findFirst<enemySpawner>();
+        std::vector<std::size_t> marks;
+        for (const Template* kind :
+             {&spawner->enemy, &spawner->redEnemy, &spawner->purpbleEnemy, &spawner->blueEnemy}) {
+            SceneObject& enemy = *e().copy(*kind, {0, 3.2f, 0});
+            SceneObject* m = enemy.child("kindMarks");
+            marks.push_back(m ? m->children().size() : 0);
+        }
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            if (!high) {
+                EXPECT_EQ(marks[i], 0u);
+            }
+            for (std::size_t j = i + 1; high && j < marks.size(); ++j) EXPECT_NE(marks[i], marks[j]);
+        }
+    }
+}
+
 }  // namespace
