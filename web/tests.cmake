@@ -57,6 +57,9 @@ endfunction()
 bladefling_web_test(engine engine nlohmann_json::nlohmann_json box2d::box2d)
 bladefling_web_test(game content)
 bladefling_web_test(content content)
+# The world labels' layout is tested as the renderer runs it, and its header
+# names GL types.
+target_include_directories(web_content_tests SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/sysinc)
 bladefling_web_test(bot bot)
 
 # The bundle in headless Chromium (web/tests), against a loopback server.

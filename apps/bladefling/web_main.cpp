@@ -11,6 +11,7 @@
 // (web/page/index.html).
 #include "autoplay.hpp"
 #include "boot_hooks.hpp"
+#include "display.hpp"
 
 #include <engine/engine.hpp>
 #include <engine/launch.hpp>
@@ -18,6 +19,7 @@
 #include <engine/log.hpp>
 #include <engine/scene_object.hpp>
 #include <engine/state_dump.hpp>
+#include <engine/store.hpp>
 
 #include <emscripten.h>
 
@@ -57,6 +59,14 @@ EM_JS(char*, pageOrigin, (), {
 // JavaScript, not C++: kept out of the formatter.
 // clang-format off
 EM_JS(void, markReplayEnd, (), { performance.mark("replay-end"); });
+// clang-format on
+
+// Whether the browser asks pages for less motion (the player's system setting).
+// JavaScript, not C++: kept out of the formatter.
+// clang-format off
+EM_JS(int, prefersReducedMotion, (), {
+    return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
 // clang-format on
 
 // web/page/library.js
@@ -105,6 +115,10 @@ void start() {
     hooks.install = [install = hooks.install](engine::Engine& e, const engine::LaunchSettings& where) {
         bladefling_unlock_audio_on_gesture();
         install(e, where);
+        // A player whose system asks for less motion starts with reduced
+        // motion on, until they choose otherwise on the Display panel.
+        if (!e.store().has(content::display::kReducedMotion) && prefersReducedMotion())
+            e.store().setInt(content::display::kReducedMotion, 1);
     };
     // A phone buzzes, and its picture stays still; where nothing can buzz (a
     // desktop browser, a phone's browser without the call) the camera shakes,
