@@ -1,5 +1,6 @@
 #include "enemies.hpp"
 
+#include "display.hpp"
 #include "effects.hpp"
 #include "kit.hpp"
 #include "shapes.hpp"
@@ -45,6 +46,18 @@ Look lookOf(const std::string& name) {
     if (name == "levelTwoShildedEnamy")
         return {Color::rgb(0xe0a21b), palette::cyan, meshes::cube(), {0.8f, 0.8f, 0.55f}};
     return {Color::rgb(0x55d66b), palette::green, meshes::cube(), {0.72f, 0.72f, 0.45f}};
+}
+
+// With high contrast the kinds are told apart by more than their colour: a
+// row of white dots along the body's top edge, one for each point the kind
+// starts with.
+void addKindMarks(Engine& e, SceneObject& root, int dots) {
+    auto& marks = e.createObject("kindMarks", &root);
+    const MaterialRef white = flatMaterial(palette::white);
+    for (int i = 0; i < dots; ++i) {
+        const float x = (static_cast<float>(i) - static_cast<float>(dots - 1) * 0.5f) * 0.16f;
+        worldObject(e, "dot", meshes::sphere(), white, {x, 0.28f, -0.32f}, {0.1f, 0.1f, 0.1f}, &marks);
+    }
 }
 
 // The ordinary enemy model: a body on a physics body with a trigger volume,
@@ -114,7 +127,10 @@ SceneObject& buildEnemy(Engine& e, const std::string& name, int health, int shie
 
 Template ordinary(const Kind& kind) {
     return Template(kind.name, [kind](Engine& e) -> SceneObject& {
-        return buildEnemy(e, kind.name, kind.health, kind.shield, kind.goldActive, lookOf(kind.name), 1.0f);
+        SceneObject& root =
+            buildEnemy(e, kind.name, kind.health, kind.shield, kind.goldActive, lookOf(kind.name), 1.0f);
+        if (display::read(e).highContrast) addKindMarks(e, root, kind.health);
+        return root;
     });
 }
 

@@ -123,7 +123,7 @@ Hud buildHud(Engine& e) {
         clickable(b);
         b.object().get<Image>()->cornerRadius = 22;
         // One line: a long name shrinks rather than running into the seconds.
-        translated(uiLabel(e, "caption", &b.object(), label, 20, Anchor::Top, {92, 36}, {0, -6}, palette::ink, true),
+        translated(uiLabel(e, "caption", &b.object(), label, 18, Anchor::Top, {96, 36}, {0, -6}, palette::ink, true),
                    key)
             .wrap = false;
         // The game writes the seconds; the unit stands after them.
@@ -165,7 +165,7 @@ Hud buildHud(Engine& e) {
     };
     h.cards[0] = explain("laserCard", "Laser", "laser",
                          "A beam above the red line holds every enemy it touches and burns it down.", "laserCard",
-                         kCardY, palette::red);
+                         kCardY, palette::redText);
     h.cards[1] = explain("lightningCard", "Lightning", "lightning",
                          "Bolts down the middle of the field wear down every enemy inside them.", "lightningCard",
                          kCardY, palette::cyan);
@@ -249,8 +249,8 @@ WinPanel buildWinPanel(Engine& e) {
     translated(clickable(five), "claim5x");
     p.fiveTimes = &five;
 
-    auto& collect = uiButton(e, "collect", &winCard, "Collect", Anchor::Bottom, {240, 70}, {0, 40},
-                             Color::rgb(0x6a7cff), palette::white, 30);
+    auto& collect = uiButton(e, "collect", &winCard, "Collect", Anchor::Bottom, {240, 70}, {0, 40}, palette::blue,
+                             palette::white, 30);
     translated(clickable(collect), "collect");
     p.collect = &collect;
     addEntrance(win, {"cardRim", "card"});
@@ -314,8 +314,8 @@ LevelEndPanel buildLevelEndPanel(Engine& e) {
                "allCleared")
         .wrap = true;
     // Nothing is left to play here: without this a phone has no way on.
-    auto& menu = uiButton(e, "menu", &endCard, "Menu", Anchor::Bottom, {240, 70}, {0, 32}, Color::rgb(0x6a7cff),
-                          palette::white, 30);
+    auto& menu =
+        uiButton(e, "menu", &endCard, "Menu", Anchor::Bottom, {240, 70}, {0, 32}, palette::blue, palette::white, 30);
     translated(clickable(menu), "menu");
     addEntrance(end, {"cardRim", "card"});
     end.setActive(false);
@@ -327,8 +327,9 @@ RevivePanel buildRevivePanel(Engine& e) {
     auto& revive = uiScreen(e, "revivePanel", 7);
     p.root = &revive;
     auto& revCard = card(e, "card", revive, {440, 500});
-    translated(uiLabel(e, "title", &revCard, "OUT OF LIFE", 40, Anchor::Top, {420, 70}, {0, -24}, palette::red, true),
-               "outOfLife");
+    translated(
+        uiLabel(e, "title", &revCard, "OUT OF LIFE", 40, Anchor::Top, {420, 70}, {0, -24}, palette::redText, true),
+        "outOfLife");
     p.reviveTime =
         &uiLabel(e, "reviveTimeTXT", &revCard, "3", 110, Anchor::Center, {200, 140}, {0, 70}, palette::white, true);
     auto& barFrame =
@@ -362,8 +363,9 @@ LosePanel buildLosePanel(Engine& e) {
     // replay button lies nowhere near where the revive button was: a press
     // meant for the revive cannot replay the level.
     auto& loseCard = card(e, "card", lose, {440, 420}, {0, 150});
-    translated(uiLabel(e, "title", &loseCard, "LEVEL FAILED", 42, Anchor::Top, {420, 70}, {0, -26}, palette::red, true),
-               "levelFailed");
+    translated(
+        uiLabel(e, "title", &loseCard, "LEVEL FAILED", 42, Anchor::Top, {420, 70}, {0, -26}, palette::redText, true),
+        "levelFailed");
     auto& loseGoldAnim = e.createObject("goldAnim", &loseCard);
     loseGoldAnim.add<UiRect>(Anchor::Center, Vec2{440, 420});
     auto& loseCoin = uiImage(e, "coin", &loseGoldAnim, Anchor::Center, {70, 70}, {-60, 40}, palette::white);
@@ -397,7 +399,7 @@ PausePanel buildPausePanel(Engine& e) {
                                               palette::gold, palette::ink, 28)),
                            "replay");
     p.menu = &translated(clickable(uiButton(e, "menu", &pauseCard, "Menu", Anchor::Top, {280, 64}, {0, -276},
-                                            Color::rgb(0x6a7cff), palette::white, 28)),
+                                            palette::blue, palette::white, 28)),
                          "menu");
     const SwitchRowSize size{
         .row = {380, 56}, .captionWidth = 220, .captionFont = 24, .button = {110, 48}, .buttonFont = 22};

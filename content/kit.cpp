@@ -1,5 +1,8 @@
 #include "kit.hpp"
 
+#include "contrast.hpp"
+#include "display.hpp"
+
 #include "common/looks.hpp"
 
 #include <algorithm>
@@ -30,12 +33,14 @@ TextLabel& worldLabel(Engine& e, SceneObject& parent, const std::string& name, c
                       Vec3 localPosition, Color color) {
     auto& o = e.createObject(name, &parent);
     o.setLocalPosition(localPosition);
-    auto& label = o.add<TextLabel>(text, fontSize);
+    const display::Settings shown = display::read(e);
+    auto& label = o.add<TextLabel>(text, fontSize * shown.textScale());
     label.color = color;
     label.bold = true;
     // A dark rim keeps the points readable over anything, even another
-    // enemy's points where they pile up on the line.
-    label.outline = Color{0.03f, 0.04f, 0.1f, 0.95f};
+    // enemy's points where they pile up on the line; black and solid with
+    // high contrast.
+    label.outline = shown.highContrast ? Color{0, 0, 0, 1} : Color{0.03f, 0.04f, 0.1f, 0.95f};
     return label;
 }
 
@@ -110,6 +115,9 @@ Button& uiButton(Engine& e, const std::string& name, SceneObject* parent, const 
                  Vec2 size, Vec2 offset, Color color, Color textColor, float fontSize) {
     auto& img = uiImage(e, name, parent, anchor, size, offset, color, size.y * 0.5f);
     auto& button = img.object().add<Button>();
+    // A button that takes no press (a price the gold does not cover) is
+    // greyed, but its caption still reads on it.
+    button.disabledColor = contrast::disabledTint(color, textColor, contrast::kText + 0.1);
     if (!caption.empty()) {
         auto& label = uiLabel(e, "label", &img.object(), caption, fontSize, Anchor::Center, size, {}, textColor, true);
         // Clear of the rounded ends: a long caption shrinks before it meets them.

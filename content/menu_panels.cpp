@@ -94,7 +94,7 @@ MainScreen buildMainScreen(Engine& e) {
     // A mark on the upgrades button when an upgrade is affordable.
     auto& badge = uiImage(e, "upFlag", &s.upgrades->object(), Anchor::TopRight, {30, 30}, {8, 8}, palette::red, 15);
     badge.raycastTarget = false;
-    uiLabel(e, "mark", &badge.object(), "!", 22, Anchor::Center, {30, 30}, {}, palette::white, true);
+    uiLabel(e, "mark", &badge.object(), "!", 22, Anchor::Center, {30, 30}, {}, palette::ink, true);
     auto flagDef = std::make_shared<AnimatorDef>();
     flagDef->states = {
         {"off",
@@ -134,7 +134,7 @@ ShopPanel buildShopPanel(Engine& e) {
     const Upgrade rows[] = {
         {"Blade damage", "bladeDamage", palette::white, "% extra damage", "unitDamage", 1},
         {"Slow time", "slowTime", Color::rgb(0xc08cff), "s each time", "unitSeconds", 6},
-        {"Laser", "laser", palette::red, "s each time", "unitSeconds", 6},
+        {"Laser", "laser", palette::redText, "s each time", "unitSeconds", 6},
         {"Lightning", "lightning", palette::cyan, "s each time", "unitSeconds", 6},
     };
     for (int i = 0; i < 4; ++i) {
@@ -195,8 +195,8 @@ ShopPanel buildShopPanel(Engine& e) {
             auto& buy = clickable(
                 uiButton(e, "buy", &cell, "", Anchor::Top, {62, 62}, {0, -50}, palette::gold, palette::ink, 16));
             buy.object().get<Image>()->cornerRadius = 16;
-            // Opaque when it cannot be bought yet: the select control lies under it.
-            buy.disabledColor = Color{0.55f, 0.56f, 0.64f, 1};
+            // Its grey when it cannot be bought yet is opaque (the kit's): the
+            // select control lies under it.
             uiLabel(e, "price", &buy.object(), std::to_string(s.price), 17, Anchor::Bottom, {54, 26}, {0, 6},
                     palette::ink, true);
             uiImage(e, "coin", &buy.object(), Anchor::Top, {22, 22}, {0, -6}, palette::white).sprite = coinSprite();
@@ -215,8 +215,8 @@ ShopPanel buildShopPanel(Engine& e) {
         uiLabel(e, "text", &toast.object(), "Not enough gold", 24, Anchor::Center, {320, 50}, {}, palette::white, true),
         "notEnoughGold");
     p.notEnoughGold = &toast.object();
-    p.close = &translated(clickable(uiButton(e, "close", &card, "OK", Anchor::Bottom, {200, 64}, {0, 24},
-                                             Color::rgb(0x6a7cff), palette::white, 28)),
+    p.close = &translated(clickable(uiButton(e, "close", &card, "OK", Anchor::Bottom, {200, 64}, {0, 24}, palette::blue,
+                                             palette::white, 28)),
                           "ok");
     return p;
 }
@@ -255,7 +255,7 @@ ChestPanel buildChestPanel(Engine& e) {
     p.gold = &uiLabel(e, "gold", &chestGold.object(), "0", 28, Anchor::Right, {110, 48}, {-14, 0}, palette::gold, true);
     p.gold->alignment = TextAlign::Right;
     p.claim = &translated(clickable(uiButton(e, "claim", &cp, "Collect", Anchor::Bottom, {190, 70}, {-105, 40},
-                                             Color::rgb(0x6a7cff), palette::white, 28)),
+                                             palette::blue, palette::white, 28)),
                           "collect");
     auto& twice = translated(clickable(uiButton(e, "riveveButton", &cp, "x2", Anchor::Bottom, {190, 70}, {105, 40},
                                                 palette::gold, palette::ink, 30)),
@@ -315,14 +315,17 @@ SettingsPanel buildSettingsPanel(Engine& e) {
     auto& languages = dropdown.add<LangDropDown>();
     languages.myLangs = {"English", "Turkish"};
 
-    p.moreGames = &translated(clickable(uiButton(e, "moreGames", &sp, "More games", Anchor::Top, {240, 54}, {0, -500},
-                                                 palette::cyan, palette::ink, 22)),
+    p.moreGames = &translated(clickable(uiButton(e, "moreGames", &sp, "More games", Anchor::Top, {200, 54},
+                                                 {-105, -500}, palette::cyan, palette::ink, 22)),
                               "moreGames");
+    p.display = &translated(clickable(uiButton(e, "display", &sp, "Display", Anchor::Top, {200, 54}, {105, -500},
+                                               palette::cyan, palette::ink, 22)),
+                            "display");
     p.resetProgress = &translated(clickable(uiButton(e, "resetProgress", &sp, "Reset progress", Anchor::Top, {240, 46},
                                                      {0, -562}, Color::rgb(0x59607f), palette::white, 20)),
                                   "resetProgress");
-    p.close = &translated(clickable(uiButton(e, "close", &sp, "OK", Anchor::Bottom, {200, 60}, {0, 20},
-                                             Color::rgb(0x6a7cff), palette::white, 28)),
+    p.close = &translated(clickable(uiButton(e, "close", &sp, "OK", Anchor::Bottom, {200, 60}, {0, 20}, palette::blue,
+                                             palette::white, 28)),
                           "ok");
     p.plate = &sp;
     return p;
@@ -345,7 +348,7 @@ BackupPanels buildBackupPanels(Engine& e, SceneObject& settingsPlate) {
         &uiLabel(e, "text", &mplate.object(), "", 20, Anchor::Top, {420, 150}, {0, -28}, palette::white, false);
     p.messageText->wrap = true;
     p.messageOk = &translated(clickable(uiButton(e, "ok", &mplate.object(), "OK", Anchor::Bottom, {160, 60}, {0, 26},
-                                                 Color::rgb(0x6a7cff), palette::white, 26)),
+                                                 palette::blue, palette::white, 26)),
                               "ok");
     addEntrance(message, {"plate"});
     message.setActive(false);
@@ -377,13 +380,51 @@ BackupPanels buildBackupPanels(Engine& e, SceneObject& settingsPlate) {
                "importWarning")
         .wrap = true;
     p.yes = &translated(clickable(uiButton(e, "yes", &cplate.object(), "Yes", Anchor::Bottom, {160, 64}, {-90, 30},
-                                           palette::red, palette::white, 28)),
+                                           palette::red, palette::ink, 28)),
                         "yes");
     p.no = &translated(clickable(uiButton(e, "no", &cplate.object(), "No", Anchor::Bottom, {160, 64}, {90, 30},
                                           palette::green, palette::ink, 28)),
                        "no");
     addEntrance(confirm, {"plate"});
     confirm.setActive(false);
+    return p;
+}
+
+DisplayPanel buildDisplayPanel(Engine& e) {
+    DisplayPanel p;
+    auto& panel = uiScreen(e, "displayPanel", 8);
+    p.root = &panel;
+    auto& plate = uiImage(e, "plate", &panel, Anchor::Center, {440, 440}, {}, palette::panel, 28);
+    SceneObject& pl = plate.object();
+    translated(uiLabel(e, "title", &pl, "Display", 36, Anchor::Top, {400, 56}, {0, -20}, palette::gold, true),
+               "display");
+    // Text size: three buttons, an "A" at each size; the chosen one is gold
+    // and ringed.
+    auto& sizeRow = uiObject(e, "textSizeRow", &pl, Anchor::Top, {400, 64}, {0, -96});
+    translated(uiLabel(e, "caption", &sizeRow, "Text size", 24, Anchor::Left, {170, 64}, {0, 0}, palette::white, true),
+               "textSize")
+        .alignment = TextAlign::Left;
+    for (int i = 0; i < 3; ++i) {
+        const Vec2 at{-148.0f + 74.0f * static_cast<float>(i), 0};
+        // Under the button, so that it rims it without covering the caption.
+        auto& ring = uiImage(e, "chosen" + std::to_string(i), &sizeRow, Anchor::Right, {72, 64}, {at.x + 4, at.y},
+                             palette::gold, 32);
+        ring.raycastTarget = false;
+        p.sizeMarks[static_cast<std::size_t>(i)] = &ring.object();
+        p.sizes[static_cast<std::size_t>(i)] =
+            &translated(clickable(uiButton(e, "size" + std::to_string(i), &sizeRow, "A", Anchor::Right, {64, 56}, at,
+                                           palette::white, palette::ink, 20.0f + 6.0f * static_cast<float>(i))),
+                        "textSample");
+    }
+    const SwitchRowSize size{
+        .row = {400, 60}, .captionWidth = 250, .captionFont = 24, .button = {120, 52}, .buttonFont = 22};
+    p.highContrast = switchRow(e, pl, "highContrastRow", "High contrast", "highContrast", -176, size);
+    p.reducedMotion = switchRow(e, pl, "reducedMotionRow", "Reduced motion", "reducedMotion", -250, size);
+    p.close = &translated(clickable(uiButton(e, "close", &pl, "Close", Anchor::Bottom, {200, 60}, {0, 26},
+                                             palette::blue, palette::white, 26)),
+                          "close");
+    addEntrance(panel, {"plate"});
+    panel.setActive(false);
     return p;
 }
 
@@ -401,7 +442,7 @@ QuessaPanel buildQuessaPanel(Engine& e) {
                                            palette::gold, palette::ink, 26)),
                         "getIt");
     p.close = &translated(clickable(uiButton(e, "close", quessa.plate, "Close", Anchor::Bottom, {170, 60}, {95, 28},
-                                             Color::rgb(0x6a7cff), palette::white, 26)),
+                                             palette::blue, palette::white, 26)),
                           "close");
     return p;
 }
@@ -416,7 +457,7 @@ ExitPanel buildExitPanel(Engine& e) {
                        palette::white, true),
                "exit");
     p.yes = &translated(clickable(uiButton(e, "yes", &exitCard.object(), "Yes", Anchor::Bottom, {160, 64}, {-90, 34},
-                                           palette::red, palette::white, 28)),
+                                           palette::red, palette::ink, 28)),
                         "yes");
     p.no = &translated(clickable(uiButton(e, "no", &exitCard.object(), "No", Anchor::Bottom, {160, 64}, {90, 34},
                                           palette::green, palette::ink, 28)),
@@ -439,7 +480,7 @@ ResetPanel buildResetPanel(Engine& e) {
                "resetWarning")
         .wrap = true;
     p.yes = &translated(clickable(uiButton(e, "yes", &plate.object(), "Yes", Anchor::Bottom, {160, 64}, {-90, 30},
-                                           palette::red, palette::white, 28)),
+                                           palette::red, palette::ink, 28)),
                         "yes");
     p.no = &translated(clickable(uiButton(e, "no", &plate.object(), "No", Anchor::Bottom, {160, 64}, {90, 30},
                                           palette::green, palette::ink, 28)),
@@ -469,7 +510,7 @@ StudioPanel buildStudioPanel(Engine& e) {
     p.twitter = link("twitter", "Twitter", -216);
     p.googlePlay = link("googlePlay", "Google Play", -282);
     p.close = &translated(clickable(uiButton(e, "close", &logo.object(), "Close", Anchor::Bottom, {180, 56}, {0, 26},
-                                             Color::rgb(0x6a7cff), palette::white, 24)),
+                                             palette::blue, palette::white, 24)),
                           "close");
     auto closeDef = std::make_shared<AnimatorDef>();
     closeDef->states = {

@@ -79,6 +79,7 @@ struct SettingsPanel {
     engine::Toggle* mute = nullptr;
     engine::SceneObject* soundOn = nullptr;
     engine::Button* moreGames = nullptr;
+    engine::Button* display = nullptr;  // opens the Display panel
     engine::Button* resetProgress = nullptr;
     engine::Button* close = nullptr;
     engine::SceneObject* plate = nullptr;
@@ -104,6 +105,16 @@ struct BackupPanels {
     engine::Button* no = nullptr;
 };
 BackupPanels buildBackupPanels(engine::Engine& e, engine::SceneObject& settingsPlate);
+
+// Display: the text size, high contrast and reduced motion, over the settings.
+struct DisplayPanel {
+    engine::SceneObject* root = nullptr;  // hidden while closed
+    std::array<engine::Button*, 3> sizes{};
+    std::array<engine::SceneObject*, 3> sizeMarks{};  // a gold rim round the size chosen
+    SwitchRow highContrast, reducedMotion;
+    engine::Button* close = nullptr;
+};
+DisplayPanel buildDisplayPanel(engine::Engine& e);
 
 // The studio's other game.
 struct QuessaPanel {

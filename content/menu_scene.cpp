@@ -4,6 +4,7 @@
 #include "menu_panels.hpp"
 #include "scenery.hpp"
 
+#include "fx/DisplayChoices.hpp"
 #include "fx/ShopFeedback.hpp"
 
 #include "ads/adManagerV2.hpp"
@@ -162,6 +163,24 @@ void buildMenuScene(Engine& e) {
     for (Button* answer : {reset.yes, reset.no})
         answer->addClickHandler([root = reset.root] { root->setActive(false); });
     set.close->addClickHandler([&panel1] { panel1.SettinsgPanelClose(); });
+
+    DisplayPanel display = buildDisplayPanel(e);
+    auto& choices = e.createObject("displayChoices").add<DisplayChoices>();
+    choices.panel = display.root;
+    choices.sizes = display.sizes;
+    choices.sizeMarks = display.sizeMarks;
+    choices.contrastOn = display.highContrast.on;
+    choices.contrastOff = display.highContrast.off;
+    choices.motionOn = display.reducedMotion.on;
+    choices.motionOff = display.reducedMotion.off;
+    set.display->addClickHandler([&choices] { choices.open(); });
+    for (int i = 0; i < 3; ++i)
+        display.sizes[static_cast<std::size_t>(i)]->addClickHandler([&choices, i] { choices.chooseTextSize(i); });
+    display.highContrast.on->addClickHandler([&choices] { choices.setHighContrast(false); });
+    display.highContrast.off->addClickHandler([&choices] { choices.setHighContrast(true); });
+    display.reducedMotion.on->addClickHandler([&choices] { choices.setReducedMotion(false); });
+    display.reducedMotion.off->addClickHandler([&choices] { choices.setReducedMotion(true); });
+    display.close->addClickHandler([&choices] { choices.close(); });
 
     QuessaPanel quessa = buildQuessaPanel(e);
     panel1.Quessapanel = quessa.anim;

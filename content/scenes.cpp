@@ -1,5 +1,6 @@
 #include "scenes.hpp"
 
+#include "display.hpp"
 #include "game_scene.hpp"
 
 #include <engine/engine.hpp>
@@ -7,8 +8,15 @@
 namespace content {
 
 void registerScenes(engine::Engine& engine) {
-    engine.registerScene(0, "Menu", buildMenuScene);
-    engine.registerScene(1, "Game", buildGameScene);
+    // Each scene at the player's text size and contrast, as built.
+    engine.registerScene(0, "Menu", [](engine::Engine& e) {
+        buildMenuScene(e);
+        display::apply(e, true);
+    });
+    engine.registerScene(1, "Game", [](engine::Engine& e) {
+        buildGameScene(e);
+        display::apply(e, true);
+    });
 }
 
 }  // namespace content

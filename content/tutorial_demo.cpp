@@ -25,7 +25,8 @@ SceneObject& buildDragDemo(Engine& e, SceneObject& parent, Vec2 size, Vec2 offse
         .raycastTarget = false;
     auto& enemy = uiImage(e, "enemy", &root, Anchor::Center, {40, 40}, {target.x, target.y}, palette::green, 6);
     enemy.raycastTarget = false;
-    uiLabel(e, "points", &enemy.object(), "1", 22, Anchor::Center, {40, 40}, {}, palette::white, true);
+    // Room for the number at any text size; it stays centred on the enemy.
+    uiLabel(e, "points", &enemy.object(), "1", 22, Anchor::Center, {80, 40}, {}, palette::ink, true);
 
     // The aim, as in play: dots from the hero the way it will fly, away from
     // the pull, and the arrow at their end.

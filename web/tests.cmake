@@ -60,6 +60,9 @@ bladefling_web_test(engine engine nlohmann_json::nlohmann_json box2d::box2d)
 # box2d's headers for all of them: the testing header shows the physics world's state.
 bladefling_web_test(game content box2d::box2d)
 bladefling_web_test(content content box2d::box2d)
+# The world labels' layout is tested as the renderer runs it, and its header
+# names GL types.
+target_include_directories(web_content_tests SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/sysinc)
 bladefling_web_test(bot bot box2d::box2d)
 
 # The bundle in headless Chromium, and in Firefox and WebKit on an X server

@@ -11,6 +11,7 @@
 // (web/page/index.html).
 #include "autoplay.hpp"
 #include "boot_hooks.hpp"
+#include "display.hpp"
 
 #include <engine/engine.hpp>
 #include <engine/launch.hpp>
@@ -75,6 +76,14 @@ EM_JS(char*, pageClock, (), {
 EM_JS(void, markReplayEnd, (), { performance.mark("replay-end"); });
 // clang-format on
 
+// Whether the browser asks pages for less motion (the player's system setting).
+// JavaScript, not C++: kept out of the formatter.
+// clang-format off
+EM_JS(int, prefersReducedMotion, (), {
+    return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
+// clang-format on
+
 // web/page/library.js
 extern "C" void bladefling_page_failed(const char* why);
 extern "C" void bladefling_page_store_ready();
@@ -121,6 +130,10 @@ void start() {
         bladefling_unlock_audio_on_gesture();
         install(e, where);
         theEngine = &e;
+        // A player whose system asks for less motion starts with reduced
+        // motion on, until they choose otherwise on the Display panel.
+        if (!e.store().has(content::display::kReducedMotion) && prefersReducedMotion())
+            e.store().setInt(content::display::kReducedMotion, 1);
         // The store is open: the page tells it whether this tab writes it.
         bladefling_page_store_ready();
     };

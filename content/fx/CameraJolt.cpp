@@ -1,5 +1,7 @@
 #include "fx/CameraJolt.hpp"
 
+#include "display.hpp"
+
 #include <engine/camera.hpp>
 #include <engine/det_math.hpp>
 #include <engine/engine.hpp>
@@ -10,6 +12,7 @@
 namespace content {
 
 void CameraJolt::kick(engine::Engine& e, float strength) {
+    if (display::read(e).reducedMotion) return;
     if (auto* jolt = e.findFirst<CameraJolt>())
         jolt->strength_ = std::max(jolt->strength_, std::clamp(strength, 0.0f, 1.0f));
 }

@@ -1,5 +1,7 @@
 #include "fx/HitFlash.hpp"
 
+#include "display.hpp"
+
 #include "fx/CameraJolt.hpp"
 
 #include "common/looks.hpp"
@@ -17,6 +19,7 @@ constexpr float kJoltSpacing = 0.35f;  // a blade grinding inside a boss jolts n
 }  // namespace
 
 void HitFlash::onStart() {
+    still_ = display::read(engine()).reducedMotion;
     last_ = points ? points() : 0;
     for (auto* r : bodies) {
         const engine::Material* m = r ? r->drawnMaterial() : nullptr;
@@ -46,6 +49,7 @@ void HitFlash::frameStep() {
 }
 
 void HitFlash::light(float amount) {
+    if (still_) return;  // the player asked for no flashes
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         if (!bodies[i]) continue;
         engine::Material& m = bodies[i]->material();

@@ -32,6 +32,7 @@ private:
     int last_ = 0;
     float flash_ = 0;  // seconds of the flash left
     float sinceJolt_ = 1e9f;
+    bool still_ = false;  // reduced motion: no flash
     std::vector<engine::Color> colours_;
     std::vector<float> glows_;
 };

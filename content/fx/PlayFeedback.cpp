@@ -1,5 +1,7 @@
 #include "fx/PlayFeedback.hpp"
 
+#include "display.hpp"
+
 #include "fx/CameraJolt.hpp"
 
 #include "level/playerLife.hpp"
@@ -56,6 +58,7 @@ void PlayFeedback::frameStep() {
 }
 
 void PlayFeedback::startFlash(engine::Color c) {
+    if (display::read(engine()).reducedMotion) return;  // no flash of the screen
     flashColour_ = c;
     flashLeft_ = kFlash;
 }

@@ -50,9 +50,11 @@ struct Walk {
     const char* scene;
     const char* language;
     Vec2 screen;
+    int textSize = 0;  // the player's text size step
 };
 void PrintTo(const Walk& w, std::ostream* os) {
-    *os << w.scene << "_" << w.language << "_" << static_cast<int>(w.screen.x) << "x" << static_cast<int>(w.screen.y);
+    *os << w.scene << "_" << w.language << "_" << static_cast<int>(w.screen.x) << "x" << static_cast<int>(w.screen.y)
+        << (w.textSize ? "_text" + std::to_string(w.textSize) : "");
 }
 
 class EveryPanel : public ::testing::TestWithParam<Walk> {
@@ -68,6 +70,7 @@ TEST_P(EveryPanel, ShowsOnlyItsLanguagesTextsAndEachFitsItsRect) {
     rt->store().setText("_language", w.language);
     rt->store().setInt("levelfirst", 1);
     rt->store().setInt("level", 3);
+    rt->store().setInt("textSize", w.textSize);
     content::registerScenes(rt.engine());
     rt->loadScene(w.scene);  // built at once; no frame runs, so every label is as built
     rt->setScreenSize(w.screen);
@@ -127,6 +130,10 @@ INSTANTIATE_TEST_SUITE_P(Scenes, EveryPanel,
                          ::testing::Values(Walk{"Menu", "English", {540, 960}}, Walk{"Menu", "Turkish", {540, 960}},
                                            Walk{"Game", "English", {540, 960}}, Walk{"Game", "Turkish", {540, 960}},
                                            Walk{"Menu", "English", {360, 640}}, Walk{"Menu", "Turkish", {360, 640}},
-                                           Walk{"Game", "English", {360, 640}}, Walk{"Game", "Turkish", {360, 640}}));
+                                           Walk{"Game", "English", {360, 640}}, Walk{"Game", "Turkish", {360, 640}},
+                                           Walk{"Menu", "Turkish", {360, 640}, 2},
+                                           Walk{"Game", "Turkish", {360, 640}, 2},
+                                           Walk{"Menu", "English", {540, 960}, 1},
+                                           Walk{"Game", "English", {540, 960}, 1}));
 
 }  // namespace

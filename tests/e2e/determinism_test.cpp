@@ -78,7 +78,7 @@ protected:
 // These hashes move only on purpose: when a change of the game's rules,
 // content, bot or engine changes what these runs do, update them in the same
 // change and say why there.
-const std::string kMenuTourHash = "9be71cc4f728100e";
+const std::string kMenuTourHash = "5c53ba9221960301";
 // The bot's game moved when the bot came to plan its shots on a model of the
 // field and to watch the reward video after a win, and when panels came to
 // hold back presses in their first half second (the bot waits them out) and
@@ -88,8 +88,9 @@ const std::string kMenuTourHash = "9be71cc4f728100e";
 // game's own fields end the same). The menu tour moved when its audio manager
 // gained the core action's sounds (one source each), and when Reset
 // progress came to ask first. Both moved when the settings gained the export
-// and import of the progress (new objects in the menu, where the bot shops).
-const std::string kGameBotHash = "d5e20c2f3280c406";
+// and import of the progress and a Display panel (new objects in the menu,
+// where the bot shops), and when the piles' labels came to be one count.
+const std::string kGameBotHash = "c2cc02cc1cb624dd";
 
 TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {
     auto r = run("--frames 1120" + kMenuPrefs, kMenuTour);

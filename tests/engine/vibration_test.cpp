@@ -29,6 +29,28 @@ TEST(VibrationTest, HeadlessRequestsAreCountedAndLeaveTheCameraAlone) {
     EXPECT_EQ(vibration->remaining(), 0.0f);
 }
 
+TEST(VibrationTest, HeldStillTheCameraDoesNotShakeButRequestsStillCount) {
+    engine::Engine e;
+    auto& vibration = e.addModule(std::make_unique<Vibration>(engine::VibrationOptions{.shakeCamera = true}));
+    e.registerScene(0, "Test", [](engine::Engine& en) { en.createObject("camera").add<engine::Camera>(); });
+    e.loadScene(0);
+    auto* camera = engine::Camera::main(e);
+    vibration.vibrate(200);
+    e.frame(0.02f);
+    ASSERT_NE(camera->shake, engine::Vec3{});  // shaking, until held still
+    vibration.holdStill(true);
+    EXPECT_EQ(camera->shake, engine::Vec3{});  // put back at once
+    vibration.vibrate(200);
+    for (int i = 0; i < 5; ++i) {
+        e.frame(0.02f);
+        EXPECT_EQ(camera->shake, engine::Vec3{});
+    }
+    EXPECT_EQ(vibration.requests(), 2);
+    vibration.holdStill(false);
+    e.frame(0.02f);
+    EXPECT_NE(camera->shake, engine::Vec3{});
+}
+
 TEST(VibrationTest, TheWindowShakesTheMainCameraForAsLongAsAskedInRealTime) {
     engine::Engine e;
     auto& vibration = e.addModule(std::make_unique<Vibration>(engine::VibrationOptions{.shakeCamera = true}));

@@ -31,6 +31,11 @@ public:
     // extends it to whichever ends later.
     void vibrate(int milliseconds);
 
+    // Keeps the picture still (the player asked for less motion): requests are
+    // still counted and reach the device, but the camera does not shake.
+    void holdStill(bool still);
+    bool holdingStill() const { return still_; }
+
     int requests() const { return requests_; }
     std::int64_t totalMilliseconds() const { return totalMs_; }
     // Real seconds of vibration left.
@@ -46,6 +51,7 @@ private:
     std::int64_t totalMs_ = 0;
     float remaining_ = 0;
     float elapsed_ = 0;
+    bool still_ = false;
     std::uint64_t shakenCamera_ = 0;  // object id of the camera we moved, 0 for none
 };
 

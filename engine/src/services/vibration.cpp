@@ -24,12 +24,17 @@ void Vibration::settle() {
     shakenCamera_ = 0;
 }
 
+void Vibration::holdStill(bool still) {
+    still_ = still;
+    if (still) settle();
+}
+
 void Vibration::update() {
     if (remaining_ <= 0) return;
     float dt = engine_->unscaledFrameTime();
     remaining_ = remaining_ - dt > 1e-6f ? remaining_ - dt : 0.0f;  // no sliver left by rounding
     elapsed_ += dt;
-    if (!options_.shakeCamera) return;
+    if (!options_.shakeCamera || still_) return;
     if (remaining_ <= 0) {
         settle();
         return;
