@@ -118,6 +118,9 @@ public:
     // Each reason is a separate switch; time runs when none is on.
     enum class Suspension : unsigned { Window = 1, Overlay = 2 };
     void setSuspended(Suspension reason, bool on) {
+        // The game hears of a lost focus in the next input step (a level
+        // pauses itself).
+        if (reason == Suspension::Window && on && !suspended(reason)) input_.focusLost();
         suspended_ = on ? (suspended_ | static_cast<unsigned>(reason)) : (suspended_ & ~static_cast<unsigned>(reason));
     }
     bool suspended() const { return suspended_ != 0; }

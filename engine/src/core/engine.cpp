@@ -87,6 +87,7 @@ void Engine::runPhysics(int steps) {
 
 void Engine::runInput() {
     input_.backPressed_ = false;
+    for (auto& m : modules_) m->inputStarted();
     auto deliver = [&](ObjectId id, bool release) {
         SceneObject* o = findById(id);
         if (!o || !o->activeInHierarchy()) return;
@@ -132,7 +133,44 @@ void Engine::runInput() {
                 pressedId_ = 0;
                 pointerTakenByInterface_ = false;
                 break;
-            case Input::EventKind::Back: input_.backPressed_ = true; break;
+            case Input::EventKind::Back: {
+                bool answered = false;
+                for (auto& m : modules_)
+                    if (m->backKey()) {
+                        answered = true;
+                        break;
+                    }
+                if (!answered) input_.backPressed_ = true;
+                break;
+            }
+            case Input::EventKind::Key: {
+                const int k = static_cast<int>(e.key);
+                // A key held down repeats nothing, and one let go that never
+                // went down (held across a scene's start) is nothing.
+                if (input_.heldKeys_[k] == e.down) break;
+                input_.heldKeys_[k] = e.down;
+                for (auto& m : modules_) m->keyChanged(e.key, e.down);
+                if (e.down && Input::isBack(e.key)) input_.queue_.push_front({Input::EventKind::Back});
+                break;
+            }
+            case Input::EventKind::Stick:
+                input_.stick_ = e.position;
+                for (auto& m : modules_) m->stickMoved(e.position);
+                break;
+            case Input::EventKind::FocusLost: {
+                // What was held is let go: its release will not come.
+                for (int k = 0; k < Input::kKeyCount; ++k)
+                    if (input_.heldKeys_[k]) {
+                        input_.heldKeys_[k] = false;
+                        for (auto& m : modules_) m->keyChanged(static_cast<Input::Key>(k), false);
+                    }
+                for (auto& m : modules_) m->focusLost();
+                // A level the player leaves waits for them: there it is the
+                // back key, which pauses. Not a back key the panels answer.
+                SceneObject* aim = findById(input_.aimObject_);
+                if (aim && aim->activeInHierarchy()) input_.backPressed_ = true;
+                break;
+            }
             case Input::EventKind::Close: break;
         }
     }

@@ -2,6 +2,7 @@
 // calls them, with the window on top unless headless.
 #include "services/ad_presentation.hpp"
 #include "ui/animation_module.hpp"
+#include "ui/key_module.hpp"
 #include "ui/ui_module.hpp"
 
 #include <engine/app.hpp>
@@ -36,6 +37,7 @@ void installModules(Engine& engine, const PlatformOptions& options) {
     const bool window = !options.headless;
     engine.addModule(std::make_unique<PhysicsWorld>());
     engine.addModule(std::make_unique<UiModule>());
+    engine.addModule(std::make_unique<KeyModule>());
     engine.addModule(std::make_unique<AnimationModule>());
     engine.addModule(
         std::make_unique<AudioSystem>(AudioOptions{.openDevice = window || options.audioDeviceWhenHeadless}));
