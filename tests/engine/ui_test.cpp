@@ -369,6 +369,32 @@ TEST_F(KeyFocus, ReadsTheReachableControlsTopToBottomAndLeftToRight) {
     EXPECT_TRUE(rt->input().backPressed());
 }
 
+TEST_F(KeyFocus, ASliderTakesLeftAndRightAndAnOpenDropdownUpDownAndEnter) {
+    auto& slider = box("volume", Anchor::Top, {300, 40}, {0, -100}).add<Slider>();
+    auto& list = box("language", Anchor::Bottom, {300, 60}, {0, 200}).add<Dropdown>();
+    list.options = {"English", "Deutsch", "Türkçe"};
+    rt.step();
+    EXPECT_EQ(focus(), "volume");
+    key(Input::Key::Right);
+    key(Input::Key::Right);
+    EXPECT_NEAR(slider.value(), 0.2f, 0.02f);
+    key(Input::Key::Left);
+    EXPECT_NEAR(slider.value(), 0.1f, 0.02f);
+    key(Input::Key::Down);
+    EXPECT_EQ(focus(), "language");
+    key(Input::Key::Enter);
+    ASSERT_TRUE(list.isOpen());
+    key(Input::Key::Down);
+    key(Input::Key::Down);
+    key(Input::Key::Enter);
+    EXPECT_FALSE(list.isOpen());
+    EXPECT_EQ(list.value(), 2);
+    key(Input::Key::Enter);
+    key(Input::Key::Escape);
+    EXPECT_FALSE(list.isOpen());
+    EXPECT_EQ(list.value(), 2);
+}
+
 TEST_F(KeyFocus, TheRingShowsOnceAKeyIsUsedAndGoesWhenTheMouseMoves) {
     button("a", Anchor::Top, {0, -100});
     auto& b = box("b", Anchor::Bottom, {200, 80}, {0, 100});

@@ -213,7 +213,8 @@ void KeyModule::keyChanged(Key key, bool down) {
     switch (key) {
         case Key::Space:
         case Key::PadA:
-            if (!aiming_ && !listOpen && !startAim()) pressFocused();
+            // Held over the hero it aims; anywhere else it presses, as Enter does.
+            if (!aiming_ && (listOpen || !startAim())) pressFocused();
             break;
         case Key::Enter: pressFocused(); break;
         case Key::Up:

@@ -1,7 +1,7 @@
 // The desktop's window: GLFW with an OpenGL 3.3 context. Its events go to
-// the window core (left button = pointer, Escape = back key, the close
-// button); F11 switches full screen, and the window's size and place are
-// kept in the place file between runs.
+// the window core (left button = pointer, the game's keys, the first
+// gamepad, read each pass, the close button); F11 switches full screen, and
+// the window's size and place are kept in the place file between runs.
 #include "gfx/gl.hpp"
 #include "gfx/gl_context.hpp"
 #include "platform/window_core.hpp"
