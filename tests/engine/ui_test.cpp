@@ -4,10 +4,12 @@
 #include "ui/ui_module.hpp"
 
 #include <engine/headless.hpp>
+#include <engine/state_dump.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string>
@@ -347,6 +349,7 @@ TEST_F(KeyFocus, ReadsTheReachableControlsTopToBottomAndLeftToRight) {
     EXPECT_EQ(order, (std::vector<std::string>{"left", "right", "low", "left"}));
     key(Input::Key::ShiftTab);
     EXPECT_EQ(focus(), "low");
+    EXPECT_EQ(nlohmann::json::parse(stateDump(rt.engine()))["focus"], "low");
     key(Input::Key::Enter);
     EXPECT_EQ(calls, (std::vector<std::string>{"low"}));
 
@@ -367,6 +370,8 @@ TEST_F(KeyFocus, ReadsTheReachableControlsTopToBottomAndLeftToRight) {
     panel.setActive(false);
     key(Input::Key::Escape);
     EXPECT_TRUE(rt->input().backPressed());
+    for (const char* name : {"low", "right", "left"}) findByPath(rt.engine(), name)->setActive(false);
+    EXPECT_TRUE(nlohmann::json::parse(stateDump(rt.engine()))["focus"].is_null());
 }
 
 TEST_F(KeyFocus, ASliderTakesLeftAndRightAndAnOpenDropdownUpDownAndEnter) {

@@ -6,6 +6,7 @@
 
 #include "player/playerContoller.hpp"
 #include "powerups/gameControl.hpp"
+#include "ui/key_module.hpp"
 
 #include <engine/headless.hpp>
 #include <engine/input_script.hpp>
@@ -13,7 +14,6 @@
 #include <engine/ui.hpp>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
@@ -52,9 +52,10 @@ protected:
         }
         runtime_->step(after);
     }
+    // The focus as the dump names it.
     std::string focus() {
-        auto dump = nlohmann::json::parse(stateDump(e()));
-        return dump["focus"].is_null() ? "null" : dump["focus"].get<std::string>();
+        SceneObject* o = e().module<KeyModule>()->focused();
+        return o ? objectPath(*o) : "null";
     }
     bool shown(const char* path) {
         SceneObject* o = findByPath(e(), path);
