@@ -238,11 +238,13 @@ private:
         }
         if (shown(lm->tabToPlayButoon)) {
             if (wantsToShop(e)) {
-                // To the shop through the pause panel's menu button.
+                // To the shop through the pause panel's menu button, once
+                // the panel has settled: a second back key would resume.
                 if (click("pausePanel", "menu")) {
                     shopping_ = true;
                     return;
                 }
+                if (shown(e.findByName("pausePanel"))) return;
                 e.input().back();
                 wait_ = 10;
                 return;
@@ -267,8 +269,8 @@ private:
         // and no revive followed: then only a replay from the pause panel goes on.
         const bool stuck = !life.rev && (spent || reviveTries_ >= 3);
         if (stuck) {
-            if (!click("pausePanel", "replay")) {
-                e.input().back();
+            if (!click("pausePanel", "replay") && !shown(e.findByName("pausePanel"))) {
+                e.input().back();  // open it; a second back key would resume
                 wait_ = 10;
             }
             return;

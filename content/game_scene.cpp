@@ -34,8 +34,12 @@ using namespace engine;
 void buildGameScene(Engine& e) {
     addSceneBasics(e);
     Field field = buildField(e);
-    buildHero(e, field);
+    // The keys and a gamepad aim with the hero, and leaving the level pauses it.
+    e.input().setAimObject(buildHero(e, field).root->id());
     Hud hud = buildHud(e);
+    hud.laserButton->shortcut = 1;
+    hud.lightningButton->shortcut = 2;
+    hud.timeButton->shortcut = 3;
 
     // Managers.
     auto& managers = e.createObject("GameManager");
@@ -144,6 +148,7 @@ void buildGameScene(Engine& e) {
     auto& controls = managers.add<buttonctrl>();
     controls.pausePanel = pause.root;
     pause.resume->addClickHandler([&controls] { controls.Close(); });
+    pause.resume->backControl = true;  // a second back key resumes
     pause.replay->addClickHandler([&controls] { controls.replay(); });
     pause.menu->addClickHandler([&controls] { controls.LoadSceneMenu("Menu"); });
     end.menu->addClickHandler([&controls] { controls.LoadSceneMenu("Menu"); });

@@ -111,6 +111,7 @@ void buildMenuScene(Engine& e) {
     shop.goldText = mainScreen.gold;
     mainScreen.info->addClickHandler([&studio] { studio.zendalogoOpen(); });
     mainScreen.play->addClickHandler([&quit] { quit.LoadScene("Game"); });
+    mainScreen.play->object().get<UiRect>()->focusFirst = true;
     mainScreen.upgrades->addClickHandler([&quit] { quit.upgradePanel(); });
     mainScreen.chest->addClickHandler([&chest] { chest.cahestPanelOpen(); });
     mainScreen.settings->addClickHandler([&panel1] { panel1.SettinsgPanelOpen(); });

@@ -37,7 +37,7 @@ std::uint64_t playedHash(std::uint64_t seed, int frames) {
 TEST(SeededGame, TheBotsGameEndsInTheSameStateOnEveryPlatform) {
     // Long enough for shots, kills, power-ups and a few levels won.
     const std::uint64_t hash = playedHash(7, 12000);
-    EXPECT_EQ(hash, 0x5e6fd966a8ebe498ull) << std::hex << "the state hash is 0x" << hash;
+    EXPECT_EQ(hash, 0x1080380ee515d9ceull) << std::hex << "the state hash is 0x" << hash;
 }
 
 }  // namespace

@@ -89,8 +89,10 @@ const std::string kMenuTourHash = "5c53ba9221960301";
 // gained the core action's sounds (one source each), and when Reset
 // progress came to ask first. Both moved when the settings gained the export
 // and import of the progress and a Display panel (new objects in the menu,
-// where the bot shops), and when the piles' labels came to be one count.
-const std::string kGameBotHash = "c2cc02cc1cb624dd";
+// where the bot shops), and when the piles' labels came to be one count;
+// the bot's game when a second back key came to resume (the bot waits for
+// the pause panel instead of pressing back again).
+const std::string kGameBotHash = "fef87b3aa870b456";
 
 TEST_F(Determinism, TheMenuTourEndsInItsPinnedState) {
     auto r = run("--frames 1120" + kMenuPrefs, kMenuTour);

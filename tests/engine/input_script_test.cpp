@@ -109,7 +109,20 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"3 dt 0.34", "line 2: dt: '0.34' is not a number of seconds from 0 to 1/3"},
         Bad{"2147483648 back", "line 2: the frame 2147483648 is past the last, 2147483647"},
         Bad{"3 hash 12", "line 2: hash wants 16 hexadecimal digits, got '12'"},
-        Bad{"3 jump", "line 2: unknown verb 'jump'"}),
+        Bad{"3 jump", "line 2: unknown verb 'jump'"},
+        Bad{"3 key F1",
+            "line 2: key wants a key (Up, Down, Left, Right, Enter, Space, Escape, Tab, Shift+Tab, "
+            "Backspace, 1, 2, 3), got 'F1'"},
+        Bad{"3 key LB",
+            "line 2: key wants a key (Up, Down, Left, Right, Enter, Space, Escape, Tab, Shift+Tab, "
+            "Backspace, 1, 2, 3), got 'LB'"},
+        Bad{"3 pad Enter",
+            "line 2: pad wants a button (A, B, X, Y, LB, RB, Up, Down, Left, Right, Start, Back) or stick, got "
+            "'Enter'"},
+        Bad{"3 key Up held", "line 2: key Up wants 'down', 'up' or nothing, got 'held'"},
+        Bad{"3 pad A down now", "line 2: pad takes nothing more, got 'now'"},
+        Bad{"3 pad stick 0 1.5", "line 2: pad stick wants a tilt x and y, each from -1 to 1"},
+        Bad{"3 pad stick 0", "line 2: pad stick wants a tilt x and y, each from -1 to 1"}),
     [](const auto& test) { return "line" + std::to_string(test.index); });
 
 TEST(ScriptFormat, HoldsAMillionEventsAndRefusesOneMore) {
@@ -156,6 +169,36 @@ TEST(ScriptFormat, AFormattedLineReadsBackAsTheSameEvent) {
         EXPECT_EQ(back.seconds, original.seconds);
         EXPECT_EQ(back.status, original.status);
     }
+}
+
+TEST(ScriptFormat, KeyAndPadLinesReadAndWriteBackAlike) {
+    using Key = Input::Key;
+    using Stroke = ScriptEvent::Stroke;
+    struct Case {
+        const char* line;
+        Verb verb;
+        Key key;
+        Stroke stroke;
+    };
+    for (const Case& c :
+         {Case{"4 key Enter", Verb::Key, Key::Enter, Stroke::Tap},
+          Case{"4 key Space down", Verb::Key, Key::Space, Stroke::Down},
+          Case{"4 key 3 up", Verb::Key, Key::Digit3, Stroke::Up},
+          Case{"4 key Shift+Tab", Verb::Key, Key::ShiftTab, Stroke::Tap},
+          Case{"4 key Up", Verb::Key, Key::Up, Stroke::Tap}, Case{"4 pad Up", Verb::Pad, Key::PadUp, Stroke::Tap},
+          Case{"4 pad A down", Verb::Pad, Key::PadA, Stroke::Down},
+          Case{"4 pad Back up", Verb::Pad, Key::PadBack, Stroke::Up}}) {
+        SCOPED_TRACE(c.line);
+        ScriptEvent e = one(c.line);
+        EXPECT_EQ(e.verb, c.verb);
+        EXPECT_EQ(e.key, c.key);
+        EXPECT_EQ(e.stroke, c.stroke);
+        EXPECT_EQ(formatEvent(e), c.line);
+    }
+    ScriptEvent stick = one("5 pad stick -0.5 1");
+    EXPECT_EQ(stick.verb, Verb::Stick);
+    EXPECT_EQ(stick.tilt, (Vec2{-0.5f, 1.0f}));
+    EXPECT_EQ(formatEvent(stick), "5 pad stick -0.5 1");
 }
 
 TEST(ScriptFormat, SpacesAtATextsEndsReadBack) {

@@ -3,11 +3,14 @@
 #include <engine/testing.hpp>
 
 #include <engine/headless.hpp>
+#include <engine/state_dump.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -342,6 +345,125 @@ TEST_F(Ui, DropdownOpensOnClickAndAnOptionChoosesIt) {
     b.add<Button>().addClickHandler([&] { ++clicks; });
     tap({50, 50});
     EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class KeyFocus : public Ui {
+protected:
+    void key(Input::Key k) {
+        rt->input().key(k, true);
+        rt->input().key(k, false);
+        rt.step();
+    }
+    std::string focus() {
+        SceneObject* o = rt->module<KeyModule>()->focused();
+        return o ? o->name() : "none";
+    }
+    Button& button(const char* name, Anchor a, Vec2 offset, SceneObject* parent = nullptr) {
+        auto& b = box(name, a, {100, 60}, offset, parent).add<Button>();
+        b.addClickHandler([this, name] { calls.push_back(name); });
+        return b;
+    }
+};
+
+TEST_F(KeyFocus, ReadsTheReachableControlsTopToBottomAndLeftToRight) {
+    button("low", Anchor::Bottom, {0, 20});
+    button("right", Anchor::Top, {150, -22});  // a little lower, the same row
+    button("left", Anchor::Top, {-150, -20});
+    button("off", Anchor::Center, {}).interactable = false;
+    rt.step();
+    std::vector<std::string> order{focus()};
+    for (int i = 0; i < 3; ++i) {
+        key(Input::Key::Down);
+        order.push_back(focus());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"left", "right", "low", "left"}));
+    key(Input::Key::ShiftTab);
+    EXPECT_EQ(focus(), "low");
+    EXPECT_EQ(nlohmann::json::parse(stateDump(rt.engine()))["focus"], "low");
+    key(Input::Key::Enter);
+    EXPECT_EQ(calls, (std::vector<std::string>{"low"}));
+
+    // A panel over them all: only its controls are in reach, its back control
+    // takes the back key, and the game does not see that key.
+    auto& panel = box("panel", Anchor::Center, {540, 960});
+    panel.get<UiRect>()->layer = 5;
+    button("stay", Anchor::Top, {0, -100}, &panel);
+    button("close", Anchor::Bottom, {0, 100}, &panel).backControl = true;
+    rt.step();
+    EXPECT_EQ(focus(), "stay");
+    key(Input::Key::Down);
+    key(Input::Key::Down);
+    EXPECT_EQ(focus(), "stay");
+    key(Input::Key::Escape);
+    EXPECT_EQ(calls, (std::vector<std::string>{"low", "close"}));
+    EXPECT_FALSE(rt->input().backPressed());
+    panel.setActive(false);
+    key(Input::Key::Escape);
+    EXPECT_TRUE(rt->input().backPressed());
+    for (const char* name : {"low", "right", "left"}) findByPath(rt.engine(), name)->setActive(false);
+    EXPECT_TRUE(nlohmann::json::parse(stateDump(rt.engine()))["focus"].is_null());
+}
+
+TEST_F(KeyFocus, ASliderTakesLeftAndRightAndAnOpenDropdownUpDownAndEnter) {
+    auto& slider = box("volume", Anchor::Top, {300, 40}, {0, -100}).add<Slider>();
+    auto& list = box("language", Anchor::Bottom, {300, 60}, {0, 200}).add<Dropdown>();
+    list.options = {"English", "Deutsch", "Türkçe"};
+    rt.step();
+    EXPECT_EQ(focus(), "volume");
+    key(Input::Key::Right);
+    key(Input::Key::Right);
+    EXPECT_NEAR(slider.value(), 0.2f, 0.02f);
+    key(Input::Key::Left);
+    EXPECT_NEAR(slider.value(), 0.1f, 0.02f);
+    key(Input::Key::Down);
+    EXPECT_EQ(focus(), "language");
+    key(Input::Key::Enter);
+    ASSERT_TRUE(list.isOpen());
+    key(Input::Key::Down);
+    key(Input::Key::Down);
+    key(Input::Key::Enter);
+    EXPECT_FALSE(list.isOpen());
+    EXPECT_EQ(list.value(), 2);
+    key(Input::Key::Enter);
+    key(Input::Key::Escape);
+    EXPECT_FALSE(list.isOpen());
+    EXPECT_EQ(list.value(), 2);
+}
+
+TEST_F(KeyFocus, TheRingShowsOnceAKeyIsUsedAndGoesWhenTheMouseMoves) {
+    button("a", Anchor::Top, {0, -100});
+    auto& b = box("b", Anchor::Bottom, {200, 80}, {0, 100});
+    b.add<Button>();
+    rt.step();
+    UiModule& ui = *rt->module<UiModule>();
+    const std::size_t plain = ui.drawList().size();
+    key(Input::Key::Tab);
+    auto items = ui.drawList();
+    ASSERT_EQ(items.size(), plain + 8);
+    // Around b's rect, at least 3 pixels wide, touching it.
+    const Rect r = b.get<UiRect>()->screenRect();
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f, thinnest = 1e9f;
+    for (std::size_t i = plain; i < items.size(); ++i) {
+        const Rect q = items[i].rect;
+        left = std::min(left, q.x);
+        right = std::max(right, q.x + q.w);
+        bottom = std::min(bottom, q.y);
+        top = std::max(top, q.y + q.h);
+        if (i < plain + 4) thinnest = std::min(thinnest, std::min(q.w, q.h));
+    }
+    EXPECT_GE(thinnest, 3.0f);
+    EXPECT_LT(left, r.x);
+    EXPECT_GT(right, r.x + r.w);
+    EXPECT_LT(bottom, r.y);
+    EXPECT_GT(top, r.y + r.h);
+    EXPECT_GT(left, r.x - 20);
+    rt.move({10, 10});
+    rt.step();
+    EXPECT_EQ(ui.drawList().size(), plain);
 }
 
 }  // namespace

@@ -45,9 +45,11 @@ private:
 
 // What reached the input filter, as one line per event ("press 10,20").
 std::string describe(const Input::Event& e) {
-    static const char* names[] = {"press", "move", "release", "back", "close"};
+    static const char* names[] = {"press", "move", "release", "back", "close", "key", "stick", "focus lost"};
     std::ostringstream s;
     s << names[static_cast<int>(e.kind)];
+    if (e.kind == Input::EventKind::Key) s << ' ' << Input::keyName(e.key) << (e.down ? " down" : " up");
+    if (e.kind == Input::EventKind::Stick) s << ' ' << e.position.x << ',' << e.position.y;
     if (e.kind == Input::EventKind::Press || e.kind == Input::EventKind::Move || e.kind == Input::EventKind::Release)
         s << ' ' << e.position.x << ',' << e.position.y;
     return s.str();
@@ -144,6 +146,22 @@ TEST_F(WindowCoreTest, TheFilterMayDropTheBackKeyButNeverTheCloseButton) {
     EXPECT_TRUE(engine.input().backPressed());
     core.step(1.0f / 60.0f);
     EXPECT_FALSE(engine.input().backPressed());
+}
+
+TEST_F(WindowCoreTest, KeysAndTheStickPassTheFilterAndEscapeIsTheBackKey) {
+    core.key(Input::Key::Escape, true);
+    core.stick({0.5f, -1});
+    core.stick({0.5f, -1});  // no change, no event
+    core.key(Input::Key::PadA, true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"key Escape down", "stick 0.5,-1", "key A down"}));
+    core.step(1.0f / 60.0f);
+    EXPECT_TRUE(engine.input().backPressed());
+    EXPECT_TRUE(engine.input().keyHeld(Input::Key::PadA));
+    EXPECT_EQ(engine.input().stickTilt(), (Vec2{0.5f, -1}));
+    core.key(Input::Key::Escape, false);
+    core.step(1.0f / 60.0f);
+    EXPECT_FALSE(engine.input().backPressed());
+    EXPECT_FALSE(engine.input().keyHeld(Input::Key::Escape));
 }
 
 TEST(WindowCoreSuspension, MinimisingHidingOrLosingAFocusOnceHadSuspends) {

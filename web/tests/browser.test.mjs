@@ -311,6 +311,29 @@ test('the back navigation is the back key and the page stays; Escape too', async
   await waitFor(page, (s) => !s.Quit.exitm.active, 'the question gone after Escape');
 });
 
+test('the keys move the focus and press it; a level left for another window waits, paused', async () => {
+  const { page } = await open();
+  await waitFor(page, (s) => s.scene === 'Menu' && s.frames > 5, 'menu frames');
+  assert.equal((await dump(page)).focus, 'menu/play');
+  await page.keyboard.press('ArrowDown');
+  await waitFor(page, (s) => s.focus === 'menu/info', 'the focus on the info button');
+  await page.keyboard.press('Shift+Tab');
+  await waitFor(page, (s) => s.focus === 'menu/play', 'the focus back on PLAY');
+  await page.keyboard.press('Enter');
+  await waitFor(page, (s) => s.scene === 'Game' && s.frames > 5, 'the level');
+  // The window losing the focus it had, as another window taking it does.
+  await page.evaluate(() => {
+    window.dispatchEvent(new FocusEvent('focus'));
+    window.dispatchEvent(new FocusEvent('blur'));
+  });
+  await waitFor(page, (s) => s.objects.some((o) => o.path === 'pausePanel' && o.active), 'the pause panel');
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  await page.waitForTimeout(600);
+  assert.ok((await dump(page)).objects.some((o) => o.path === 'pausePanel' && o.active), 'still paused');
+  await page.keyboard.press('Escape');
+  await waitFor(page, (s) => s.objects.some((o) => o.path === 'pausePanel' && !o.active), 'resumed');
+});
+
 test('a touch starts the sound, and the music started before it plays', async () => {
   const { page } = await open();
   await waitFor(page, (s) => s.frames > 5, 'menu frames');

@@ -10,6 +10,14 @@
 //                      frame N; PATH is its name and its parents' names from
 //                      the root joined by '/'
 //   N back             the back key
+//   N key NAME [down|up]
+//                      a key pressed and let go, or only going down or up:
+//                      Up, Down, Left, Right, Enter, Space, Escape, Tab,
+//                      Shift+Tab, Backspace, 1, 2, 3
+//   N pad BUTTON [down|up]
+//                      a gamepad's button: A, B, X, Y, LB, RB, Up, Down,
+//                      Left, Right, Start, Back
+//   N pad stick X Y    the left stick's tilt, x right and y up, -1 to 1
 //   N focus lost       the game loses or gets back the focus (a phone's
 //   N focus gained     home button, a minimised window): game time stops
 //   N dt SECONDS       the time of frame N
@@ -29,6 +37,7 @@
 // \t or \xHH, and in an address a space as \x20.
 #pragma once
 
+#include <engine/input.hpp>
 #include <engine/math.hpp>
 
 #include <cstdint>
@@ -47,6 +56,9 @@ struct ScriptEvent {
         Release,
         Click,
         Back,
+        Key,
+        Pad,
+        Stick,
         FocusLost,
         FocusGained,
         FrameTime,
@@ -58,14 +70,17 @@ struct ScriptEvent {
     };
     std::uint64_t frame = 0;
     Verb verb = Verb::Back;
-    Vec2 point{};               // press, move, release: reference pixels from the top left
-    std::string text;           // click: the path; http: the address; option: its name; hash: its digits
-    std::string value;          // http: the date header ("" for none); option: its value
-    bool hasValue = false;      // option: a value follows the name
-    float seconds = 0;          // dt
-    int status = 0;             // http
-    int width = 0, height = 0;  // screen
-    int line = 0;               // the line it was read from (0 when made in code)
+    Vec2 point{};                        // press, move, release: reference pixels from the top left
+    std::string text;                    // click: the path; http: the address; option: its name; hash: its digits
+    std::string value;                   // http: the date header ("" for none); option: its value
+    bool hasValue = false;               // option: a value follows the name
+    float seconds = 0;                   // dt
+    int status = 0;                      // http
+    int width = 0, height = 0;           // screen
+    int line = 0;                        // the line it was read from (0 when made in code)
+    Input::Key key = Input::Key::Enter;  // key, pad
+    enum class Stroke { Tap, Down, Up } stroke = Stroke::Tap;  // key, pad
+    Vec2 tilt{};                                               // stick
 };
 
 struct ParsedScript {
@@ -82,7 +97,7 @@ std::string formatEvent(const ScriptEvent& event);
 Vec2 referenceToScreen(Vec2 reference, Vec2 screen);
 Vec2 screenToReference(Vec2 pixels, Vec2 screen);
 
-// Hands an input event (press, move, release, click, back, focus) to the
+// Hands an input event (press, move, release, click, back, key, pad, focus) to the
 // engine. A click on an unknown path, or on an object that is hidden or off
 // the screen, does nothing and returns false with `error` naming the path.
 bool applyEvent(Engine& engine, const ScriptEvent& event, std::string& error);

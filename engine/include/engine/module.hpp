@@ -4,6 +4,7 @@
 // fixed points of the frame; each module implements what it takes part in.
 #pragma once
 
+#include <engine/input.hpp>
 #include <engine/math.hpp>
 
 namespace engine {
@@ -33,6 +34,15 @@ public:
     // The scene object whose collider lies under a screen position, if any (for
     // a collider that moves with a body, the body's object).
     virtual SceneObject* pick(Vec2 /*screen*/) { return nullptr; }
+    // Frame step 3 too: before the frame's events (a held key's motion), a
+    // key or a pad's button going down or up, a stick's tilt, the back key
+    // (return true when the module answered it, so the game does not see it)
+    // and the loss of the focus.
+    virtual void inputStarted() {}
+    virtual void keyChanged(Input::Key /*key*/, bool /*down*/) {}
+    virtual void stickMoved(Vec2 /*tilt*/) {}
+    virtual bool backKey() { return false; }
+    virtual void focusLost() {}
     // Frame step 5, after the scheduled calls and routines: the module's own
     // work for the frame. Game code may run here (animation events, the ad
     // service's callbacks); what it removes or loads takes effect at the end of

@@ -3,7 +3,8 @@
 // look at engine internals directly (their classes live in engine/src, on the
 // include path of the tests' programs alone):
 //   - AudioSystem: the voices sounding, the listener's gain, the device;
-//   - UiModule: what a press at a screen point would reach (hitTest);
+//   - UiModule: what a press at a screen point would reach (hitTest), and
+//     KeyModule: the keyboard's and the pad's focus over the controls;
 //   - AdPresentation: the local ads' overlay and banner objects;
 //   - WorldState and its ContactTracker: the trigger pass beside Box2D's own;
 //   - FontLibrary and parseRichText: the text's measures and rich-text runs;
@@ -25,4 +26,5 @@
 #include "physics/world_state.hpp"
 #include "platform/window_core.hpp"
 #include "services/ad_presentation.hpp"
+#include "ui/key_module.hpp"
 #include "ui/ui_module.hpp"

@@ -69,6 +69,8 @@ public:
     // being shown: the guard holds when it is shown in a later frame than the
     // one it was made in.
     float pressGuard = 0.0f;
+    // The keys' focus starts on this control (the screen's main action).
+    bool focusFirst = false;
 
     void anchor(Anchor a, Vec2 size, Vec2 offset = {});
     // Fill the parent, `inset` reference pixels in from every edge.
@@ -149,6 +151,10 @@ public:
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.55f};
+    // The back key presses it while a press could reach it (a panel's way out).
+    bool backControl = false;
+    // The number key (1 to 3, or a gamepad's shoulder button) that presses it; 0 for none.
+    int shortcut = 0;
 
     void addClickHandler(std::function<void()> handler) { handlers_.add(std::move(handler)); }
     // Called instead when a click reaches the button while it is not

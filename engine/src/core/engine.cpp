@@ -98,6 +98,7 @@ void EngineState::runPhysics(int steps) {
 
 void EngineState::runInput() {
     input_.backPressed_ = false;
+    for (auto& m : modules_) m->inputStarted();
     auto deliver = [&](ObjectId id, bool release) {
         SceneObject* o = findById(id);
         if (!o || !o->activeInHierarchy()) return;
@@ -143,7 +144,44 @@ void EngineState::runInput() {
                 pressedId_ = 0;
                 pointerTakenByInterface_ = false;
                 break;
-            case Input::EventKind::Back: input_.backPressed_ = true; break;
+            case Input::EventKind::Back: {
+                bool answered = false;
+                for (auto& m : modules_)
+                    if (m->backKey()) {
+                        answered = true;
+                        break;
+                    }
+                if (!answered) input_.backPressed_ = true;
+                break;
+            }
+            case Input::EventKind::Key: {
+                const int k = static_cast<int>(e.key);
+                // A key held down repeats nothing, and one let go that never
+                // went down (held across a scene's start) is nothing.
+                if (input_.heldKeys_[k] == e.down) break;
+                input_.heldKeys_[k] = e.down;
+                for (auto& m : modules_) m->keyChanged(e.key, e.down);
+                if (e.down && Input::isBack(e.key)) input_.queue_.push_front({Input::EventKind::Back});
+                break;
+            }
+            case Input::EventKind::Stick:
+                input_.stick_ = e.position;
+                for (auto& m : modules_) m->stickMoved(e.position);
+                break;
+            case Input::EventKind::FocusLost: {
+                // What was held is let go: its release will not come.
+                for (int k = 0; k < Input::kKeyCount; ++k)
+                    if (input_.heldKeys_[k]) {
+                        input_.heldKeys_[k] = false;
+                        for (auto& m : modules_) m->keyChanged(static_cast<Input::Key>(k), false);
+                    }
+                for (auto& m : modules_) m->focusLost();
+                // A level the player leaves waits for them: there it is the
+                // back key, which pauses. Not a back key the panels answer.
+                SceneObject* aim = findById(input_.aimObject_);
+                if (aim && aim->activeInHierarchy()) input_.backPressed_ = true;
+                break;
+            }
             case Input::EventKind::Close: break;
         }
     }
@@ -220,6 +258,8 @@ float Engine::gameClock() const { return static_cast<float>(state_->gameClockPre
 float Engine::timeScale() const { return state_->timeScale_; }
 void Engine::setTimeScale(float scale) { state_->timeScale_ = scale < 0 ? 0 : scale; }
 void Engine::setSuspended(Suspension reason, bool on) {
+    // The game hears of a lost focus in the next input step (a level pauses itself).
+    if (reason == Suspension::Window && on && !suspended(reason)) state_->input_.focusLost();
     unsigned& s = state_->suspended_;
     s = on ? (s | static_cast<unsigned>(reason)) : (s & ~static_cast<unsigned>(reason));
 }

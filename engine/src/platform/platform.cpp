@@ -4,6 +4,7 @@
 #include "services/ad_presentation.hpp"
 #include "services/store_notice.hpp"
 #include "ui/animation_module.hpp"
+#include "ui/key_module.hpp"
 #include "ui/ui_module.hpp"
 
 #include <engine/app.hpp>
@@ -39,6 +40,7 @@ void installModules(Engine& engine, const PlatformOptions& options) {
     const bool window = !options.headless;
     engine.addModule(std::make_unique<PhysicsWorld>());
     engine.addModule(std::make_unique<UiModule>());
+    engine.addModule(std::make_unique<KeyModule>());
     engine.addModule(std::make_unique<AnimationModule>());
     engine.addModule(
         std::make_unique<AudioSystem>(AudioOptions{.openDevice = window || options.audioDeviceWhenHeadless}));

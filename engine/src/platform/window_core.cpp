@@ -45,6 +45,9 @@ void Window::Impl::queue(Input::Event e) {
         case Input::EventKind::Release: in.release(e.position); break;
         case Input::EventKind::Back: in.back(); break;
         case Input::EventKind::Close: in.close(); break;
+        case Input::EventKind::Key: in.key(e.key, e.down); break;
+        case Input::EventKind::Stick: in.stick(e.position); break;
+        case Input::EventKind::FocusLost: break;  // the engine's own
     }
 }
 
@@ -96,6 +99,20 @@ void Window::Impl::touchCancel(long id) {
 }
 
 void Window::Impl::backKey() { queue({Input::EventKind::Back}); }
+
+void Window::Impl::key(Input::Key key, bool down) {
+    Input::Event e{Input::EventKind::Key};
+    e.key = key;
+    e.down = down;
+    queue(e);
+}
+
+void Window::Impl::stick(Vec2 tilt) {
+    // Only a change: a pad at rest says nothing, and a recording stays short.
+    if (tilt.x == lastStick_.x && tilt.y == lastStick_.y) return;
+    lastStick_ = tilt;
+    queue({Input::EventKind::Stick, tilt});
+}
 
 void Window::Impl::closeButton() {
     engine_->input().close();

@@ -99,6 +99,10 @@ struct Window::Impl {
     // Taken by the system: the pointer is let go where it last was.
     void touchCancel(long id);
     void backKey();
+    // A key or a pad's button going down or up (repeats are the platform's
+    // to drop), and the left stick's tilt (x right, y up, -1 to 1).
+    void key(Input::Key key, bool down);
+    void stick(Vec2 tilt);
     // The close button: always reaches the game, filter or not, and asks the
     // engine to quit.
     void closeButton();
@@ -144,6 +148,7 @@ private:
     long touch_ = kNoTouch;  // the finger that is the pointer
     bool mouseDown_ = false;
     Vec2 lastPointer_{};
+    Vec2 lastStick_{};
     bool closed_ = false;
     bool minimised_ = false;
     bool focused_ = false;

@@ -59,6 +59,12 @@ bool applyEvent(Engine& engine, const ScriptEvent& e, std::string& error) {
         case Verb::Move: in.move(referenceToScreen(e.point, engine.screenSize())); return true;
         case Verb::Release: in.release(referenceToScreen(e.point, engine.screenSize())); return true;
         case Verb::Back: in.back(); return true;
+        case Verb::Key:
+        case Verb::Pad:
+            if (e.stroke != ScriptEvent::Stroke::Up) in.key(e.key, true);
+            if (e.stroke != ScriptEvent::Stroke::Down) in.key(e.key, false);
+            return true;
+        case Verb::Stick: in.stick(e.tilt); return true;
         case Verb::FocusLost: engine.setSuspended(Engine::Suspension::Window, true); return true;
         case Verb::FocusGained: engine.setSuspended(Engine::Suspension::Window, false); return true;
         case Verb::Click: {

@@ -192,6 +192,17 @@ void Recorder::takeInputOf(Window& window) {
             case Input::EventKind::Move: e.verb = ScriptEvent::Verb::Move; break;
             case Input::EventKind::Release: e.verb = ScriptEvent::Verb::Release; break;
             case Input::EventKind::Back: e.verb = ScriptEvent::Verb::Back; break;
+            case Input::EventKind::Key:
+                e.verb = Input::isPad(raw.key) ? ScriptEvent::Verb::Pad : ScriptEvent::Verb::Key;
+                e.key = raw.key;
+                e.stroke = raw.down ? ScriptEvent::Stroke::Down : ScriptEvent::Stroke::Up;
+                break;
+            case Input::EventKind::Stick:
+                e.verb = ScriptEvent::Verb::Stick;
+                e.tilt = raw.position;
+                break;
+            // The engine's own, made again from the focus lines on replay.
+            case Input::EventKind::FocusLost:
             case Input::EventKind::Close: return true;
         }
         // Dragged off the window, the pointer stays at its edge.

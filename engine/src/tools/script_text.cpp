@@ -167,6 +167,34 @@ std::string parseLine(std::string_view line, ScriptEvent& e) {
     } else if (verb == "back") {
         e.verb = Verb::Back;
         fault = noMore();
+    } else if (verb == "key" || verb == "pad") {
+        const bool pad = verb == "pad";
+        e.verb = pad ? Verb::Pad : Verb::Key;
+        std::string_view name = word(rest);
+        if (pad && name == "stick") {
+            e.verb = Verb::Stick;
+            std::string_view x = word(rest), y = word(rest);
+            if (!parseFloat(x, -1.0f, 1.0f, e.tilt.x) || !parseFloat(y, -1.0f, 1.0f, e.tilt.y))
+                return "pad stick wants a tilt x and y, each from -1 to 1";
+            fault = noMore();
+        } else {
+            if (!Input::keyNamed(name, pad, e.key))
+                return pad ? "pad wants a button (A, B, X, Y, LB, RB, Up, Down, Left, Right, Start, Back) or stick, "
+                             "got '" +
+                                 std::string(name) + "'"
+                           : "key wants a key (Up, Down, Left, Right, Enter, Space, Escape, Tab, Shift+Tab, "
+                             "Backspace, 1, 2, 3), got '" +
+                                 std::string(name) + "'";
+            std::string_view how = word(rest);
+            if (how == "down")
+                e.stroke = ScriptEvent::Stroke::Down;
+            else if (how == "up")
+                e.stroke = ScriptEvent::Stroke::Up;
+            else if (!how.empty())
+                return verb + " " + std::string(name) + " wants 'down', 'up' or nothing, got '" + std::string(how) +
+                       "'";
+            fault = noMore();
+        }
     } else if (verb == "focus") {
         std::string_view how = word(rest);
         if (how == "lost")
@@ -269,6 +297,14 @@ std::string formatEvent(const ScriptEvent& e) {
         case Verb::Release: return point("release");
         case Verb::Click: return out + "click " + escape(e.text, false);
         case Verb::Back: return out + "back";
+        case Verb::Key:
+        case Verb::Pad: {
+            out += (e.verb == Verb::Pad ? "pad " : "key ") + std::string(Input::keyName(e.key));
+            if (e.stroke == ScriptEvent::Stroke::Down) return out + " down";
+            if (e.stroke == ScriptEvent::Stroke::Up) return out + " up";
+            return out;
+        }
+        case Verb::Stick: return out + "pad stick " + toText(e.tilt.x) + " " + toText(e.tilt.y);
         case Verb::FocusLost: return out + "focus lost";
         case Verb::FocusGained: return out + "focus gained";
         case Verb::FrameTime: return out + "dt " + toText(e.seconds);
@@ -302,6 +338,9 @@ bool isInputEvent(const ScriptEvent& e) {
         case Verb::Release:
         case Verb::Click:
         case Verb::Back:
+        case Verb::Key:
+        case Verb::Pad:
+        case Verb::Stick:
         case Verb::FocusLost:
         case Verb::FocusGained: return true;
         default: return false;

@@ -4,6 +4,7 @@
 
 #include "audio/audio_system.hpp"
 #include "tools/class_name.hpp"
+#include "ui/key_module.hpp"
 
 #include <engine/animator.hpp>
 #include <engine/audio.hpp>
@@ -237,6 +238,10 @@ std::string stateDump(const Engine& engine) {
     out["physicsSteps"] = engine.physicsStepCount();
     out["gameTime"] = plain(engine.gameClock());
     out["hash"] = hashText(stateHash(engine));
+    // The control the keys would press, as a script's click names it.
+    const KeyModule* keys = engine.module<KeyModule>();
+    const SceneObject* focus = keys ? keys->focused() : nullptr;
+    out["focus"] = focus ? Json(objectPath(*focus)) : Json(nullptr);
 
     for (Behaviour* b : engine.findAll<Behaviour>()) {
         std::string name = className(*b);

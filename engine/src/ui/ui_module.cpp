@@ -1,5 +1,7 @@
 #include "ui/ui_module.hpp"
 
+#include "ui/key_module.hpp"
+
 #include <engine/log.hpp>
 
 #include <algorithm>
@@ -92,8 +94,12 @@ UiModule::OpenList UiModule::openList() const {
     return list;
 }
 
-SceneObject* UiModule::hitTest(Vec2 p) const {
-    auto order = drawOrder();
+bool UiModule::isControl(const SceneObject& o) { return engine::isControl(o); }
+SceneObject* UiModule::controlOf(SceneObject* o) { return engine::controlOf(o); }
+
+SceneObject* UiModule::hitTest(Vec2 p) const { return hitTest(p, drawOrder()); }
+
+SceneObject* UiModule::hitTest(Vec2 p, const std::vector<SceneObject*>& order) const {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         SceneObject& o = **it;
         bool target = isControl(o);
@@ -286,6 +292,21 @@ std::vector<UiDrawItem> UiModule::drawList() const {
             out.push_back(std::move(t));
         }
     }
+    // The keys' focus ring, over the control: a light band inside a dark one,
+    // so it shows on any colour.
+    if (auto* keys = engine_->module<KeyModule>())
+        if (auto ring = keys->ring()) {
+            const float t = std::max(3.0f, 4.0f * s), d = std::max(2.0f, 2.0f * s);
+            auto frame = [&](Rect r, float w, Color c) {
+                out.push_back(quad({r.x - w, r.y - w, r.w + 2 * w, w}, c, 0));
+                out.push_back(quad({r.x - w, r.y + r.h, r.w + 2 * w, w}, c, 0));
+                out.push_back(quad({r.x - w, r.y, w, r.h}, c, 0));
+                out.push_back(quad({r.x + r.w, r.y, w, r.h}, c, 0));
+            };
+            Rect r = *ring;
+            frame(r, t, Color{1, 1, 1, 1});
+            frame({r.x - t, r.y - t, r.w + 2 * t, r.h + 2 * t}, d, Color{0.05f, 0.05f, 0.1f, 1});
+        }
     // The open list of a dropdown lies over everything else.
     OpenList list = openList();
     if (!list.items.empty()) {

@@ -56,8 +56,17 @@ public:
     std::vector<SceneObject*> drawOrder() const;
     // Everything the interface shows this frame, bottom first.
     std::vector<UiDrawItem> drawList() const;
-    // The object the pointer would hit at a screen position, or null.
+    // The object the pointer would hit at a screen position, or null; the
+    // second form on a drawing order already at hand.
     SceneObject* hitTest(Vec2 screen) const;
+    SceneObject* hitTest(Vec2 screen, const std::vector<SceneObject*>& order) const;
+    // A live button, toggle, slider or dropdown is on the object.
+    static bool isControl(const SceneObject& o);
+    // The control a press on `o` belongs to (itself or a parent), or null.
+    static SceneObject* controlOf(SceneObject* o);
+    // The open dropdown list: its dropdown (0 for none) and its options' rects.
+    ObjectId openDropdown() const { return openList().dropdown; }
+    std::vector<Rect> openListItems() const { return openList().items; }
 
 private:
     struct OpenList {

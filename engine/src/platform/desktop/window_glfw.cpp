@@ -1,7 +1,7 @@
 // The desktop's window: GLFW with an OpenGL 3.3 context. Its events go to
-// the window core (left button = pointer, Escape = back key, the close
-// button); F11 switches full screen, and the window's size and place are
-// kept in the place file between runs.
+// the window core (left button = pointer, the game's keys, the first
+// gamepad, read each pass, the close button); F11 switches full screen, and
+// the window's size and place are kept in the place file between runs.
 #include "gfx/gl.hpp"
 #include "gfx/gl_context.hpp"
 #include "platform/window_core.hpp"
@@ -96,6 +96,56 @@ GLFWmonitor* monitorUnder(int x, int y, int w, int h) {
     return best;
 }
 
+// The first connected gamepad (GLFW's standard mapping), read once a pass:
+// its buttons as keys going down and up, and the left stick.
+class Gamepads {
+public:
+    void poll(Window::Impl& core) {
+        int pad = -1;
+        for (int j = GLFW_JOYSTICK_1; j <= GLFW_JOYSTICK_LAST && pad < 0; ++j)
+            if (glfwJoystickIsGamepad(j)) pad = j;
+        GLFWgamepadstate state{};
+        if (pad < 0 || !glfwGetGamepadState(pad, &state)) {
+            // Unplugged: what it held is let go.
+            std::fill(std::begin(state.buttons), std::end(state.buttons), static_cast<unsigned char>(GLFW_RELEASE));
+            std::fill(std::begin(state.axes), std::end(state.axes), 0.0f);
+        }
+        using K = Input::Key;
+        static constexpr std::pair<int, K> kButtons[] = {
+            {GLFW_GAMEPAD_BUTTON_A, K::PadA},
+            {GLFW_GAMEPAD_BUTTON_B, K::PadB},
+            {GLFW_GAMEPAD_BUTTON_X, K::PadX},
+            {GLFW_GAMEPAD_BUTTON_Y, K::PadY},
+            {GLFW_GAMEPAD_BUTTON_LEFT_BUMPER, K::PadLB},
+            {GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER, K::PadRB},
+            {GLFW_GAMEPAD_BUTTON_DPAD_UP, K::PadUp},
+            {GLFW_GAMEPAD_BUTTON_DPAD_DOWN, K::PadDown},
+            {GLFW_GAMEPAD_BUTTON_DPAD_LEFT, K::PadLeft},
+            {GLFW_GAMEPAD_BUTTON_DPAD_RIGHT, K::PadRight},
+            {GLFW_GAMEPAD_BUTTON_START, K::PadStart},
+            {GLFW_GAMEPAD_BUTTON_BACK, K::PadBack},
+        };
+        for (auto [button, key] : kButtons) {
+            const bool down = state.buttons[button] == GLFW_PRESS;
+            if (down != held_[button]) {
+                held_[button] = down;
+                core.key(key, down);
+            }
+        }
+        // A dead zone, so that a stick at rest does not creep; and steps of
+        // 1/16, so that a recording does not fill with its tremor.
+        auto axis = [](float v) {
+            if (std::abs(v) < 0.2f) return 0.0f;
+            return std::round(std::clamp(v, -1.0f, 1.0f) * 16.0f) / 16.0f;
+        };
+        // GLFW's y grows downwards.
+        core.stick({axis(state.axes[GLFW_GAMEPAD_AXIS_LEFT_X]), -axis(state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y])});
+    }
+
+private:
+    bool held_[GLFW_GAMEPAD_BUTTON_LAST + 1] = {};
+};
+
 // The window itself for the core: GLFW's clock, sizes and events, and the
 // desktop's own full screen and kept place.
 class GlfwBackend final : public platform::WindowBackend {
@@ -107,7 +157,10 @@ public:
     GLFWwindow* glfw() const { return context_->window; }
 
     double now() const override { return glfwGetTime(); }
-    void pollEvents() override { glfwPollEvents(); }
+    void pollEvents() override {
+        glfwPollEvents();
+        if (auto* core = static_cast<Window::Impl*>(glfwGetWindowUserPointer(glfw()))) pads_.poll(*core);
+    }
     void framebufferSize(int& width, int& height) const override { glfwGetFramebufferSize(glfw(), &width, &height); }
     platform::ViewSize viewSize() const override {
         int ww = 0, wh = 0;
@@ -155,6 +208,7 @@ private:
     std::shared_ptr<gfx::GlContext> context_;
     std::string placeFile_;
     bool fullscreen_ = false;
+    Gamepads pads_;
     mutable Place windowed_;  // the rect to come back to from full screen; kept up to date by savePlace
 };
 
@@ -175,11 +229,45 @@ void onCursor(GLFWwindow* w, double x, double y) {
     if (auto* core = coreOf(w)) core->mouseMove(x, y);
 }
 
-void onKey(GLFWwindow* w, int key, int, int action, int) {
+// The keys the game answers to; the rest are the window's (F11) or nothing.
+bool gameKey(int key, int mods, Input::Key& out) {
+    using K = Input::Key;
+    switch (key) {
+        case GLFW_KEY_UP: out = K::Up; return true;
+        case GLFW_KEY_DOWN: out = K::Down; return true;
+        case GLFW_KEY_LEFT: out = K::Left; return true;
+        case GLFW_KEY_RIGHT: out = K::Right; return true;
+        case GLFW_KEY_ENTER:
+        case GLFW_KEY_KP_ENTER: out = K::Enter; return true;
+        case GLFW_KEY_SPACE: out = K::Space; return true;
+        case GLFW_KEY_ESCAPE: out = K::Escape; return true;
+        case GLFW_KEY_TAB: out = (mods & GLFW_MOD_SHIFT) ? K::ShiftTab : K::Tab; return true;
+        case GLFW_KEY_BACKSPACE: out = K::Backspace; return true;
+        case GLFW_KEY_1:
+        case GLFW_KEY_KP_1: out = K::Digit1; return true;
+        case GLFW_KEY_2:
+        case GLFW_KEY_KP_2: out = K::Digit2; return true;
+        case GLFW_KEY_3:
+        case GLFW_KEY_KP_3: out = K::Digit3; return true;
+        default: return false;
+    }
+}
+
+void onKey(GLFWwindow* w, int key, int, int action, int mods) {
     auto* core = coreOf(w);
-    if (!core || action != GLFW_PRESS) return;
-    if (key == GLFW_KEY_ESCAPE) core->backKey();
-    if (key == GLFW_KEY_F11) core->backend().setFullscreen(!core->backend().fullscreen());
+    if (!core || action == GLFW_REPEAT) return;
+    if (key == GLFW_KEY_F11 && action == GLFW_PRESS) core->backend().setFullscreen(!core->backend().fullscreen());
+    Input::Key k;
+    if (!gameKey(key, mods, k)) return;
+    // Tab's two senses go up as they came down, whatever Shift did meanwhile.
+    if (k == Input::Key::ShiftTab || k == Input::Key::Tab) {
+        static Input::Key tabDown = Input::Key::Tab;
+        if (action == GLFW_PRESS)
+            tabDown = k;
+        else
+            k = tabDown;
+    }
+    core->key(k, action == GLFW_PRESS);
 }
 
 void onClose(GLFWwindow* w) {

@@ -17,8 +17,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 extern "C" {
 // web/page/library.js: the page shows that the game has ended.
@@ -31,6 +34,11 @@ gfx::GlContext::~GlContext() = default;
 
 namespace {
 constexpr const char* kCanvas = "#canvas";
+
+// Whether the page has the focus now (a page opened behind another has not).
+// clang-format off
+EM_JS(int, pageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
+// clang-format on
 
 // Where the canvas's top left is in the page's view (CSS pixels).
 // JavaScript, not C++: kept out of the formatter.
@@ -62,6 +70,10 @@ public:
     }
 
     double now() const override { return emscripten_get_now() / 1000.0; }
+    // The browser queues the other events itself; a gamepad is read.
+    void pollEvents() override {
+        if (owner) pads_.poll(*owner);
+    }
     void framebufferSize(int& width, int& height) const override {
         if (emscripten_get_canvas_element_size(kCanvas, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS)
             width = height = 0;
@@ -76,6 +88,40 @@ public:
     Window::Impl* owner = nullptr;  // the core this backend serves
 
 private:
+    // The first gamepad with the standard mapping: its buttons as keys going
+    // down and up, and the left stick, read once an animation frame.
+    struct Gamepads {
+        bool held[16] = {};
+        void poll(Window::Impl& core) {
+            EmscriptenGamepadEvent pad{};
+            bool found = false;
+            if (emscripten_sample_gamepad_data() == EMSCRIPTEN_RESULT_SUCCESS)
+                for (int i = 0, n = emscripten_get_num_gamepads(); i < n && !found; ++i)
+                    found = emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected &&
+                            std::strcmp(pad.mapping, "standard") == 0;
+            if (!found) pad = EmscriptenGamepadEvent{};  // unplugged: what it held is let go
+            using K = Input::Key;
+            static constexpr std::pair<int, K> kButtons[] = {
+                {0, K::PadA},   {1, K::PadB},     {2, K::PadX},     {3, K::PadY},
+                {4, K::PadLB},  {5, K::PadRB},    {8, K::PadBack},  {9, K::PadStart},
+                {12, K::PadUp}, {13, K::PadDown}, {14, K::PadLeft}, {15, K::PadRight},
+            };
+            for (auto [button, key] : kButtons) {
+                const bool down = button < pad.numButtons && pad.digitalButton[button];
+                if (down != held[button]) {
+                    held[button] = down;
+                    core.key(key, down);
+                }
+            }
+            // As on the desktop: a dead zone, steps of 1/16, y up.
+            auto axis = [&](int i) {
+                const double v = i < pad.numAxes ? pad.axis[i] : 0.0;
+                if (std::abs(v) < 0.2) return 0.0f;
+                return static_cast<float>(std::round(std::clamp(v, -1.0, 1.0) * 16.0) / 16.0);
+            };
+            core.stick({axis(0), -axis(1)});
+        }
+    } pads_;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE webgl_;
 };
 
@@ -113,10 +159,46 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     return EM_FALSE;
 }
 
-EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* user) {
-    if (std::strcmp(e->key, "Escape") != 0 || e->repeat) return EM_FALSE;
-    coreOf(user)->backKey();
+// The keys the game answers to, by the browser's names for them.
+bool gameKey(const EmscriptenKeyboardEvent& e, Input::Key& out) {
+    using K = Input::Key;
+    static constexpr std::pair<const char*, K> kKeys[] = {
+        {"ArrowUp", K::Up},  {"ArrowDown", K::Down}, {"ArrowLeft", K::Left}, {"ArrowRight", K::Right},
+        {"Enter", K::Enter}, {" ", K::Space},        {"Escape", K::Escape},  {"Backspace", K::Backspace},
+        {"1", K::Digit1},    {"2", K::Digit2},       {"3", K::Digit3},
+    };
+    if (std::strcmp(e.key, "Tab") == 0) {
+        out = e.shiftKey ? K::ShiftTab : K::Tab;
+        return true;
+    }
+    for (auto [name, key] : kKeys)
+        if (std::strcmp(e.key, name) == 0) {
+            out = key;
+            return true;
+        }
+    return false;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    Input::Key key;
+    if (!gameKey(*e, key)) return EM_FALSE;
+    // Handled, repeats too: no scrolling by Space, no Tab out of the page.
+    if (e->repeat) return EM_TRUE;
+    // Tab goes up as it came down, whatever Shift did meanwhile.
+    static Input::Key tabDown = Input::Key::Tab;
+    if (key == Input::Key::Tab || key == Input::Key::ShiftTab) {
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN)
+            tabDown = key;
+        else
+            key = tabDown;
+    }
+    coreOf(user)->key(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
     return EM_TRUE;
+}
+
+EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void* user) {
+    coreOf(user)->setFocused(type == EMSCRIPTEN_EVENT_FOCUS);
+    return EM_FALSE;
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
@@ -160,6 +242,12 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, raw, EM_FALSE, onMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, raw, EM_FALSE, onMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, raw, EM_FALSE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, raw, EM_FALSE, onKey);
+    // The window losing the focus (another window, a call on a phone) as the
+    // desktop's does.
+    raw->setFocused(pageHasFocus() != 0);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, raw, EM_FALSE, onFocus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, raw, EM_FALSE, onFocus);
     emscripten_set_visibilitychange_callback(raw, EM_FALSE, onVisibility);
 
     int fw = 0, fh = 0;
