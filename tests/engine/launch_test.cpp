@@ -2,6 +2,7 @@
 // table, one set of messages), and boot(): what it writes, what it refuses,
 // where the store lives.
 #include <engine/behaviour.hpp>
+#include <engine/frame_loop.hpp>
 #include <engine/headless.hpp>
 #include <engine/launch.hpp>
 #include <engine/store.hpp>
@@ -10,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -230,6 +233,58 @@ TEST(Boot, AScriptThatCannotBeReadIsNamed) {
     l.input.clear();
     l.replay = "/nowhere/r.txt";
     EXPECT_EQ(boot(l, oneScene()).message, "--replay /nowhere/r.txt: there is no such file\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The one frame loop, headless: its limits, its hooks and a quit request.
+TEST(FrameLoop, StopsAtItsLimitsItsHooksOrAQuit) {
+    struct LoopCase {
+        const char* what;
+        FrameLoopLength length;
+        int stopBeforeAt = -1;  // beforeFrame says no at this frame (from 0)
+        int stopAfterAt = -1;   // afterFrame says no after this frame
+        int quitAt = -1;        // the game asks to quit in this frame
+        long ran;
+        double clock;
+    };
+    const LoopCase cases[] = {
+        {"three frames", {.frames = 3, .frameTime = 0.1f}, -1, -1, -1, 3, 0.3},
+        {"none", {.frames = 0}, -1, -1, -1, 0, 0.0},
+        {"a script that stops before the third", {.frames = 10, .frameTime = 0.1f}, 2, -1, -1, 2, 0.2},
+        {"a recorder that stops after the second", {.frames = 10, .frameTime = 0.1f}, -1, 1, -1, 2, 0.2},
+        {"a quit in the fourth", {.frameTime = 0.1f}, -1, -1, 3, 4, 0.4},
+        {"a quit that the run outlasts", {.frames = 5, .frameTime = 0.1f, .untilQuit = false}, -1, -1, 1, 5, 0.5},
+    };
+    for (const LoopCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessRuntime rt;
+        Engine& e = rt.engine();
+        int seen = 0;
+        FrameLoopHooks hooks;
+        hooks.beforeFrame = [&] {
+            if (seen == c.quitAt) e.requestQuit();
+            return seen != c.stopBeforeAt;
+        };
+        hooks.afterFrame = [&] { return seen++ != c.stopAfterAt; };
+        long ended = -1;
+        hooks.ended = [&](long frames) { ended = frames; };
+        EXPECT_EQ(runFrameLoop(e, nullptr, c.length, hooks), c.ran);
+        EXPECT_EQ(ended, c.ran);
+        EXPECT_EQ(e.frameCount(), static_cast<std::uint64_t>(c.ran));
+        EXPECT_NEAR(e.gameClock(), c.clock, 1e-4);
+    }
+}
+
+// A recorded frame time wins over the loop's own.
+TEST(FrameLoop, PlaysARecordedFrameTime) {
+    HeadlessRuntime rt;
+    FrameLoopHooks hooks;
+    hooks.recordedFrameTime = [] { return std::optional<float>(0.25f); };
+    EXPECT_EQ(runFrameLoop(rt.engine(), nullptr, {.frames = 2, .frameTime = 0.1f}, hooks), 2);
+    EXPECT_NEAR(rt.engine().gameClock(), 0.5, 1e-5);
 }
 
 }  // namespace

@@ -232,18 +232,4 @@ TEST_F(WindowCoreTest, ClosedBehindTheCoresBackIsTheSameCloseRequest) {
     EXPECT_TRUE(engine.quitRequested());
 }
 
-TEST_F(WindowCoreTest, ARunStopsAtItsLimitsOrWhenTheGameQuits) {
-    core.startRun({.frames = 3, .fixedFrameTime = 0.1f});
-    EXPECT_EQ(core.runToEnd(), 3);
-    core.startRun({.frames = 0});
-    EXPECT_EQ(core.runToEnd(), 0);
-    core.startRun({.seconds = 0});
-    EXPECT_EQ(core.runToEnd(), 0);
-    EXPECT_EQ(engine.frameCount(), 3u);
-
-    core.startRun({.fixedFrameTime = 0.1f});
-    engine.requestQuit();
-    EXPECT_EQ(core.runToEnd(), 1);
-}
-
 }  // namespace

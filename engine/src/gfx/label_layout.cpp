@@ -17,13 +17,6 @@
 namespace engine::gfx {
 
 namespace {
-template <class T>
-T* liveOn(const SceneObject& o) {
-    for (auto& c : o.components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->isActiveAndEnabled()) return t;
-    return nullptr;
-}
-
 // The whole number a plain label shows, if that is all it shows.
 bool wholeNumber(const TextLabel& label, long long& value) {
     const std::string& t = label.text;
@@ -165,7 +158,7 @@ void LabelLayout::build(Engine& engine, const Camera& camera, const Mat4& vp, in
     const Vec3 jolt = camera.object().rotation().rotate(camera.viewShake);
     for (auto& o : engine.objects()) {
         if (o->removalRequested()) continue;
-        auto* label = liveOn<TextLabel>(*o);
+        auto* label = o->getLive<TextLabel>();
         if (!label || label->text.empty() || o->get<UiRect>()) continue;
         Vec3 p = o->position();
         Vec3 s = camera.worldToScreen(p - jolt);

@@ -22,13 +22,7 @@ namespace {
 // A CLI11 check from a strict parser: the parser's reason is the message.
 template <class Parse>
 CLI::Validator strict(Parse parse) {
-    return CLI::Validator(
-        [parse](std::string& text) {
-            std::string why;
-            parse(text, why);
-            return why;
-        },
-        "");
+    return cli::validator(parse);
 }
 
 std::optional<std::int32_t> prefInt(std::string_view value, std::string& why) {

@@ -6,6 +6,7 @@
 #include "gfx/screenshot.hpp"
 
 #include <engine/engine.hpp>
+#include <engine/frame_loop.hpp>
 #include <engine/log.hpp>
 
 namespace engine {
@@ -189,30 +190,6 @@ bool Window::Impl::step(float frameTime) {
     return !shouldClose();
 }
 
-void Window::Impl::startRun(const RunLimits& limits) {
-    limits_ = limits;
-    runFrames_ = 0;
-    runStarted_ = backend_->now();
-}
-
-bool Window::Impl::runLimitReached() const {
-    return (limits_.frames >= 0 && runFrames_ >= limits_.frames) ||
-           (limits_.seconds >= 0 && backend_->now() - runStarted_ >= limits_.seconds);
-}
-
-bool Window::Impl::runPass() {
-    bool more = limits_.fixedFrameTime > 0 ? step(limits_.fixedFrameTime) : step();
-    ++runFrames_;
-    return more && !runLimitReached();
-}
-
-long Window::Impl::runToEnd() {
-    if (runLimitReached()) return 0;
-    while (runPass()) {
-    }
-    return runFrames_;
-}
-
 std::vector<std::uint8_t> Window::Impl::lastFrame(int& width, int& height) const {
     if (!renderer_) {
         width = height = 0;
@@ -239,6 +216,9 @@ Window* Window::of(Engine& engine) { return engine.module<Window>(); }
 
 bool Window::step(float frameTime) { return impl_->step(frameTime); }
 bool Window::step() { return impl_->step(); }
+long Window::run(const RunLimits& limits) {
+    return runFrameLoop(impl_->engine(), this, {limits.frames, limits.seconds, limits.fixedFrameTime});
+}
 
 bool Window::shouldClose() const { return impl_->shouldClose(); }
 

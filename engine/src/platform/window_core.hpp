@@ -10,9 +10,10 @@
 // its clock, how events arrive and how a frame is shown. Each platform's
 // openWindow() (platform/desktop: GLFW; platform/web: the page's canvas)
 // creates its backend, hands it to a WindowCore, wires its event callbacks to
-// the core's handlers and installs the pair with WindowCore::install. Each
-// defines Window::run too: the desktop runs the passes itself, the browser
-// hands them to its animation frames.
+// the core's handlers and installs the pair with WindowCore::install. The
+// frames run in the one frame loop (frame_loop.hpp), which Window::run calls
+// too: on the desktop it runs them itself, in a page the browser's animation
+// frames run them.
 #pragma once
 
 #include <engine/input.hpp>
@@ -118,14 +119,6 @@ struct Window::Impl {
     bool step();
     bool shouldClose() const;
 
-    void startRun(const RunLimits& limits);
-    bool runLimitReached() const;
-    // One pass of run(): false once the run is over.
-    bool runPass();
-    // The passes of a run one after the other, for a platform whose loop is
-    // the program's own; returns the frames run.
-    long runToEnd();
-
     void setInputFilter(std::function<bool(Input::Event&)> filter) { filter_ = std::move(filter); }
     void setFocusSuspends(bool on);
     void lockScreenSize(Vec2 size);
@@ -158,9 +151,6 @@ private:
     bool hidden_ = false;
     bool focusSuspends_ = true;
     Vec2 lockedScreen_{};
-    RunLimits limits_;
-    long runFrames_ = 0;
-    double runStarted_ = 0;
 };
 
 namespace platform {

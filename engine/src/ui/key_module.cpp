@@ -10,18 +10,11 @@
 namespace engine {
 
 namespace {
-template <class T>
-T* liveOn(const SceneObject& o) {
-    for (auto& c : o.components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->isActiveAndEnabled()) return t;
-    return nullptr;
-}
-
 bool interactable(const SceneObject& o) {
-    if (auto* b = liveOn<Button>(o)) return b->interactable;
-    if (auto* t = liveOn<Toggle>(o)) return t->interactable;
-    if (auto* s = liveOn<Slider>(o)) return s->interactable;
-    if (auto* d = liveOn<Dropdown>(o)) return d->interactable;
+    if (auto* b = o.getLive<Button>()) return b->interactable;
+    if (auto* t = o.getLive<Toggle>()) return t->interactable;
+    if (auto* s = o.getLive<Slider>()) return s->interactable;
+    if (auto* d = o.getLive<Dropdown>()) return d->interactable;
     return false;
 }
 
@@ -44,7 +37,7 @@ std::vector<SceneObject*> KeyModule::reachable() const {
     std::vector<Found> found;
     for (SceneObject* o : order) {
         if (!UiModule::isControl(*o) || !interactable(*o)) continue;
-        Rect r = liveOn<UiRect>(*o)->screenRect();
+        Rect r = o->getLive<UiRect>()->screenRect();
         if (r.w <= 0 || r.h <= 0 || !onScreen(r.centre(), screen)) continue;
         // Covered by a panel above it, a press would not reach it.
         if (UiModule::controlOf(u->hitTest(r.centre(), order)) != o) continue;
@@ -75,7 +68,7 @@ SceneObject* KeyModule::focused() const {
     for (SceneObject* o : list)
         if (o->id() == focused_) return o;
     for (SceneObject* o : list)
-        if (auto* r = liveOn<UiRect>(*o); r && r->focusFirst) return o;
+        if (auto* r = o->getLive<UiRect>(); r && r->focusFirst) return o;
     return list.empty() ? nullptr : list.front();
 }
 
@@ -86,7 +79,7 @@ std::optional<Rect> KeyModule::ring() const {
         if (listItem_ >= 0 && listItem_ < static_cast<int>(items.size()))
             return items[static_cast<std::size_t>(listItem_)];
     }
-    if (SceneObject* o = focused()) return liveOn<UiRect>(*o)->screenRect();
+    if (SceneObject* o = focused()) return o->getLive<UiRect>()->screenRect();
     return std::nullopt;
 }
 
@@ -108,8 +101,8 @@ void KeyModule::pressAt(Vec2 at) {
 }
 
 void KeyModule::stepSlider(SceneObject& o, int step) {
-    auto* s = liveOn<Slider>(o);
-    Rect r = liveOn<UiRect>(o)->screenRect();
+    auto* s = o.getLive<Slider>();
+    Rect r = o.getLive<UiRect>()->screenRect();
     // A drag of the knob by a tenth of the track, as a finger would.
     const float knob = r.h, span = r.w - knob;
     const Vec2 from{r.x + knob * 0.5f + span * s->normalized(), r.centre().y};
@@ -129,16 +122,16 @@ void KeyModule::pressFocused() {
         return;
     }
     SceneObject* o = focused();
-    if (!o || liveOn<Slider>(*o)) return;
+    if (!o || o->getLive<Slider>()) return;
     focused_ = o->id();
-    if (liveOn<Dropdown>(*o)) listItem_ = liveOn<Dropdown>(*o)->value();
-    pressAt(liveOn<UiRect>(*o)->screenRect().centre());
+    if (o->getLive<Dropdown>()) listItem_ = o->getLive<Dropdown>()->value();
+    pressAt(o->getLive<UiRect>()->screenRect().centre());
 }
 
 bool KeyModule::pressShortcut(int number) {
     for (SceneObject* o : reachable())
-        if (auto* b = liveOn<Button>(*o); b && b->shortcut == number) {
-            pressAt(liveOn<UiRect>(*o)->screenRect().centre());
+        if (auto* b = o->getLive<Button>(); b && b->shortcut == number) {
+            pressAt(o->getLive<UiRect>()->screenRect().centre());
             return true;
         }
     return false;
@@ -227,7 +220,7 @@ void KeyModule::keyChanged(Key key, bool down) {
         case Key::PadRight: {
             const int step = key == Key::Left || key == Key::PadLeft ? -1 : 1;
             SceneObject* o = aiming_ || listOpen ? nullptr : focused();
-            if (o && liveOn<Slider>(*o))
+            if (o && o->getLive<Slider>())
                 stepSlider(*o, step);
             else
                 focusStep(step);
@@ -254,8 +247,8 @@ bool KeyModule::backKey() {
         return true;
     }
     for (SceneObject* o : reachable())
-        if (auto* b = liveOn<Button>(*o); b && b->backControl) {
-            pressAt(liveOn<UiRect>(*o)->screenRect().centre());
+        if (auto* b = o->getLive<Button>(); b && b->backControl) {
+            pressAt(o->getLive<UiRect>()->screenRect().centre());
             return true;
         }
     return false;

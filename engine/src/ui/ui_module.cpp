@@ -9,15 +9,8 @@
 namespace engine {
 
 namespace {
-template <class T>
-T* liveOn(const SceneObject& o) {
-    for (auto& c : o.components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->isActiveAndEnabled()) return t;
-    return nullptr;
-}
-
 bool isControl(const SceneObject& o) {
-    return liveOn<Button>(o) || liveOn<Toggle>(o) || liveOn<Slider>(o) || liveOn<Dropdown>(o);
+    return o.getLive<Button>() || o.getLive<Toggle>() || o.getLive<Slider>() || o.getLive<Dropdown>();
 }
 
 // The control a press on `o` belongs to: the object itself or the nearest
@@ -30,7 +23,7 @@ SceneObject* controlOf(SceneObject* o) {
 
 void walk(SceneObject& o, std::vector<SceneObject*>& out) {
     if (!o.activeSelf() || o.removalRequested()) return;
-    if (liveOn<UiRect>(o)) out.push_back(&o);
+    if (o.getLive<UiRect>()) out.push_back(&o);
     for (auto* c : o.children()) walk(*c, out);
 }
 
@@ -78,8 +71,8 @@ UiModule::OpenList UiModule::openList() const {
     OpenList list;
     SceneObject* o = engine_->findById(openDropdown_);
     if (!o || !o->activeInHierarchy()) return list;
-    auto* d = liveOn<Dropdown>(*o);
-    auto* r = liveOn<UiRect>(*o);
+    auto* d = o->getLive<Dropdown>();
+    auto* r = o->getLive<UiRect>();
     if (!d || !r || !d->isOpen()) return list;
     list.dropdown = openDropdown_;
     Rect box = r->screenRect();
@@ -104,8 +97,8 @@ SceneObject* UiModule::hitTest(Vec2 p, const std::vector<SceneObject*>& order) c
         SceneObject& o = **it;
         bool target = isControl(o);
         if (!target)
-            if (auto* img = liveOn<Image>(o)) target = img->raycastTarget;
-        if (target && liveOn<UiRect>(o)->screenRect().contains(p)) return &o;
+            if (auto* img = o.getLive<Image>()) target = img->raycastTarget;
+        if (target && o.getLive<UiRect>()->screenRect().contains(p)) return &o;
     }
     return nullptr;
 }
@@ -140,9 +133,9 @@ bool UiModule::pointerPressed(Vec2 p) {
     if (!control) return true;  // an image: the interface takes it, nothing happens
     // A press that begins now is taken, however lately its panel was shown.
     pressed_ = control->id();
-    if (auto* b = liveOn<Button>(*control); b && b->interactable) b->held_ = true;
-    if (auto* s = liveOn<Slider>(*control); s && s->interactable)
-        if (auto* r = liveOn<UiRect>(*control)) sliderTo(*s, r->screenRect(), p);
+    if (auto* b = control->getLive<Button>(); b && b->interactable) b->held_ = true;
+    if (auto* s = control->getLive<Slider>(); s && s->interactable)
+        if (auto* r = control->getLive<UiRect>()) sliderTo(*s, r->screenRect(), p);
     return true;
 }
 
@@ -157,8 +150,8 @@ void UiModule::sliderTo(Slider& s, const Rect& rect, Vec2 p) {
 void UiModule::pointerMoved(Vec2 p) {
     SceneObject* o = engine_->findById(pressed_);
     if (!o || !o->activeInHierarchy() || pressedItem_ >= 0) return;
-    if (auto* s = liveOn<Slider>(*o); s && s->interactable)
-        if (auto* r = liveOn<UiRect>(*o)) sliderTo(*s, r->screenRect(), p);
+    if (auto* s = o->getLive<Slider>(); s && s->interactable)
+        if (auto* r = o->getLive<UiRect>()) sliderTo(*s, r->screenRect(), p);
 }
 
 void UiModule::pointerReleased(Vec2 p) {
@@ -168,10 +161,10 @@ void UiModule::pointerReleased(Vec2 p) {
     if (!o) return;
     if (auto* b = o->get<Button>()) b->held_ = false;
     if (!o->activeInHierarchy()) return;
-    auto* r = liveOn<UiRect>(*o);
+    auto* r = o->getLive<UiRect>();
     if (item >= 0) {
         OpenList list = openList();
-        auto* d = liveOn<Dropdown>(*o);
+        auto* d = o->getLive<Dropdown>();
         if (d && item < static_cast<int>(list.items.size()) && list.items[static_cast<std::size_t>(item)].contains(p)) {
             d->open_ = false;
             openDropdown_ = 0;
@@ -184,9 +177,9 @@ void UiModule::pointerReleased(Vec2 p) {
     // whose panel was shown since the press began.
     if (!r || !r->screenRect().contains(p)) return;
     if (controlOf(hitTest(p)) != o || refuses(*o, began)) return;
-    if (auto* b = liveOn<Button>(*o)) b->click();
-    if (auto* t = liveOn<Toggle>(*o); t && t->interactable) t->setIsOn(!t->isOn());
-    if (auto* d = liveOn<Dropdown>(*o); d && d->interactable && !d->options.empty()) {
+    if (auto* b = o->getLive<Button>()) b->click();
+    if (auto* t = o->getLive<Toggle>(); t && t->interactable) t->setIsOn(!t->isOn());
+    if (auto* d = o->getLive<Dropdown>(); d && d->interactable && !d->options.empty()) {
         d->open_ = true;
         openDropdown_ = o->id();
     }
@@ -232,7 +225,7 @@ std::vector<UiDrawItem> UiModule::drawList() const {
     std::vector<UiDrawItem> out;
     const float s = UiRect::scale(engine_->screenSize());
     for (SceneObject* o : drawOrder()) {
-        auto* r = liveOn<UiRect>(*o);
+        auto* r = o->getLive<UiRect>();
         Rect rect = r->screenRect();
         Vec3 ls = o->localScale();
         float k = s * std::min(std::abs(ls.x), std::abs(ls.y));
@@ -240,21 +233,21 @@ std::vector<UiDrawItem> UiModule::drawList() const {
             Vec3 ps = p->localScale();
             if (p->get<UiRect>()) k *= std::min(std::abs(ps.x), std::abs(ps.y));
         }
-        auto* button = liveOn<Button>(*o);
-        if (auto* img = liveOn<Image>(*o)) {
+        auto* button = o->getLive<Button>();
+        if (auto* img = o->getLive<Image>()) {
             // A button that would not take the press now held looks it.
             Color c = button ? mul(img->color, guarded(*o) ? button->disabledColor : button->tint()) : img->color;
             out.push_back(quad(rect, c, img->cornerRadius * k, img->sprite.get(), clamp01(img->fillAmount)));
         }
-        if (auto* t = liveOn<Toggle>(*o); t && t->isOn()) {
+        if (auto* t = o->getLive<Toggle>(); t && t->isOn()) {
             float inset = std::min(rect.w, rect.h) * 0.2f;
             Rect in{rect.x + inset, rect.y + inset, rect.w - 2 * inset, rect.h - 2 * inset};
             Color c = t->checkColor;
             if (!t->interactable) c.a *= 0.5f;
-            auto* img = liveOn<Image>(*o);
+            auto* img = o->getLive<Image>();
             out.push_back(quad(in, c, img ? std::max(0.0f, img->cornerRadius * k - inset * 0.5f) : 0.0f));
         }
-        if (auto* sl = liveOn<Slider>(*o)) {
+        if (auto* sl = o->getLive<Slider>()) {
             float knob = rect.h;
             float th = rect.h * 0.32f;
             Rect track{rect.x + knob * 0.25f, rect.y + (rect.h - th) * 0.5f, rect.w - knob * 0.5f, th};
@@ -269,8 +262,8 @@ std::vector<UiDrawItem> UiModule::drawList() const {
             out.push_back(
                 quad({cx - knob * 0.5f + ki, rect.y + ki, knob - 2 * ki, knob - 2 * ki}, kc, knob * 0.5f - ki));
         }
-        if (auto* d = liveOn<Dropdown>(*o)) {
-            if (!liveOn<Image>(*o)) out.push_back(quad(rect, d->boxColor, d->cornerRadius * k));
+        if (auto* d = o->getLive<Dropdown>()) {
+            if (!o->getLive<Image>()) out.push_back(quad(rect, d->boxColor, d->cornerRadius * k));
             float pad = rect.h * 0.3f;
             std::string caption = d->options.empty() ? std::string() : d->options[static_cast<std::size_t>(d->value())];
             Color tc = d->textColor;
@@ -280,7 +273,7 @@ std::vector<UiDrawItem> UiModule::drawList() const {
             out.push_back(text({rect.x + rect.w - pad - rect.h * 0.5f, rect.y, rect.h * 0.5f, rect.h},
                                d->isOpen() ? "\u25B4" : "\u25BE", d->fontSize * k, tc, TextAlign::Center));
         }
-        if (auto* label = liveOn<TextLabel>(*o)) {
+        if (auto* label = o->getLive<TextLabel>()) {
             UiDrawItem t = text(rect, label->text, label->fontSize * k, label->color, label->alignment);
             t.rich = label->richText;
             t.bold = label->bold;

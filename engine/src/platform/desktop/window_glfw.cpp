@@ -388,9 +388,4 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     Window::Impl::install(std::move(core), std::move(context), options.samples);
 }
 
-long Window::run(const RunLimits& limits) {
-    impl_->startRun(limits);
-    return impl_->runToEnd();
-}
-
 }  // namespace engine

@@ -23,11 +23,6 @@
 #include <memory>
 #include <utility>
 
-extern "C" {
-// web/page/library.js: the page shows that the game has ended.
-void bladefling_page_ended();
-}
-
 namespace engine {
 
 gfx::GlContext::~GlContext() = default;
@@ -52,13 +47,6 @@ EM_JS(void, canvasOrigin, (double* left, double* top), {
 
 // The page's one window, for the page's back navigation.
 Window::Impl* pageWindow = nullptr;
-
-void loopStep(void* user) {
-    if (!static_cast<Window::Impl*>(user)->runPass()) {
-        emscripten_cancel_main_loop();
-        bladefling_page_ended();
-    }
-}
 
 class CanvasBackend final : public platform::WindowBackend {
 public:
@@ -256,13 +244,6 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     engine.setScreenSize({static_cast<float>(fw), static_cast<float>(fh)});
 
     if (Window::Impl::install(std::move(core), std::make_shared<gfx::GlContext>(), options.samples)) pageWindow = raw;
-}
-
-long Window::run(const RunLimits& limits) {
-    impl_->startRun(limits);
-    // Every animation frame of the page; the steps measure real time themselves.
-    emscripten_set_main_loop_arg(loopStep, impl_.get(), 0, EM_FALSE);
-    return 0;
 }
 
 }  // namespace engine
