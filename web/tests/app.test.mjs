@@ -38,10 +38,18 @@ before(async () => {
   cpSync(bundle, join(served, SUB), { recursive: true });
   server = await startServer(served, { port: 0, host: '127.0.0.1' });
   server.on('request', (request, response) => {
+    // The body's bytes as they go out (compressed or not), and the head's.
+    let body = 0;
+    const write = response.write.bind(response), end = response.end.bind(response);
+    response.write = (chunk, ...rest) => { if (chunk) body += chunk.length; return write(chunk, ...rest); };
+    response.end = (chunk, ...rest) => {
+      if (chunk && typeof chunk !== 'function') body += chunk.length;
+      return end(chunk, ...rest);
+    };
     response.on('finish', () => {
-      const length = Number(response.getHeader('content-length') || 0);
-      sent.push({ path: new URL(request.url, 'http://x').pathname, status: response.statusCode,
-                  bytes: length + 300 /* the head, about */ });
+      // The head as it went out (Node keeps the text it sent).
+      const head = typeof response._header === 'string' ? response._header.length : 300;
+      sent.push({ path: new URL(request.url, 'http://x').pathname, status: response.statusCode, bytes: body + head });
     });
   });
   base = `http://127.0.0.1:${server.address().port}${SUB}`;
@@ -151,7 +159,7 @@ test('a repeat visit moves a few kilobytes, and the clock still asks the server'
   await page.waitForTimeout(500);
   const total = sent.reduce((sum, r) => sum + r.bytes, 0);
   assert.ok(!sent.some((r) => /bladefling\.(js|wasm|data)$/.test(r.path)), JSON.stringify(sent));
-  assert.ok(total < 8000, `${total} bytes: ${JSON.stringify(sent)}`);
+  assert.ok(total < 4000, `${total} bytes: ${JSON.stringify(sent)}`);
   const clock = sent.filter((r) => r.path.endsWith('/clock.txt'));
   assert.equal(clock.length, 1, 'the clock asked the server itself, past every cache');
   assert.ok(clock[0].bytes < 1000, `the clock's answer: ${clock[0].bytes} bytes`);
