@@ -65,7 +65,13 @@ bool GlDevice::link() {
     return presentProgram();
 }
 
-void GlDevice::create() { glGenVertexArrays(1, &screenVao_); }
+void GlDevice::create() {
+    glGenVertexArrays(1, &screenVao_);
+    // Asked once: a query waits for the driver, and targets are remade on resizes.
+    GLint maxSamples = 0;
+    if (samples_ > 0) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    maxSamples_ = static_cast<int>(maxSamples);
+}
 
 void GlDevice::release() {
     releaseTargets();
@@ -100,9 +106,7 @@ void GlDevice::ensureTargets(int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
     if (samples_ > 0) {
-        GLint maxSamples = 0;
-        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-        int n = std::min(samples_, static_cast<int>(maxSamples));
+        int n = std::min(samples_, maxSamples_);
         msaaSamples_ = n;
         glGenFramebuffers(1, &msaaFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);

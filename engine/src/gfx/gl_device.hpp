@@ -53,6 +53,7 @@ private:
     // browser, a texture resolved by resolveProgram_ on the desktop.
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     int msaaSamples_ = 0;
+    int maxSamples_ = 0;  // the driver's limit, asked once in create()
     GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
     bool hasFrame_ = false;
 

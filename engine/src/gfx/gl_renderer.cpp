@@ -25,6 +25,7 @@ GlRenderer::GlRenderer(std::shared_ptr<GlContext> context, int samples, Log& log
     flat_.create(fonts_);
     textures_.create();
     checkGl(log_, "renderer set-up");
+    frameChecks_ = frameChecksWanted(log_);
     ready_ = true;
 }
 
@@ -63,7 +64,7 @@ void GlRenderer::render() {
     drawCalls_ += flat_.draw(labels_.vertices(), labels_.batches(), true, w, h);
     drawCalls_ += flat_.draw(ui_.vertices(), ui_.batches(), false, w, h);
     device_.endFrame();
-    checkGl(log_, "frame");
+    if (frameChecks_) checkGl(log_, "frame");
 }
 
 }  // namespace engine::gfx

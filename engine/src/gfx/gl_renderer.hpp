@@ -49,6 +49,7 @@ private:
     Log& log_;
     std::shared_ptr<GlContext> context_;
     bool ready_ = false;
+    bool frameChecks_ = false;  // a GL error query after every frame (see frameChecksWanted)
     std::uint64_t frames_ = 0;
     int drawCalls_ = 0;
 
