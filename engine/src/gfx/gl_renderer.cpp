@@ -9,12 +9,17 @@
 #include <engine/log.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace engine::gfx {
 
 GlRenderer::GlRenderer(std::shared_ptr<GlContext> context, int samples, Log& log)
-    : log_(log), context_(std::move(context)), fonts_(log), device_(std::max(0, samples), log) {
+    : log_(log),
+      context_(std::move(context)),
+      targetSamples_(std::max(0, samples)),
+      fonts_(log),
+      device_(std::max(0, samples), log) {
     // Every program is linked before anything else is made; a failure leaves
     // the renderer not ready, with the driver's messages in the log.
     bool linked = scene_.link(log_);
@@ -37,6 +42,11 @@ GlRenderer::~GlRenderer() {
     flat_.release();
 }
 
+int GlRenderer::scaled(int pixels, float scale) {
+    if (pixels <= 0) return 0;
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(pixels) * scale)));
+}
+
 void GlRenderer::render() {
     if (!ready_) return;
     Vec2 size = engine_->screenSize();
@@ -51,12 +61,15 @@ void GlRenderer::render() {
     drawCalls_ = 0;
     quads_.resetCount();
 
+    // The passes work in the screen's pixels; the viewport fits them to the
+    // target, which may be smaller (render_policy.hpp).
     Camera* camera = Camera::main(*engine_);
-    device_.beginFrame(w, h, camera ? camera->background : Color::rgb(0x1b2036));
+    const int tw = scaled(w, scale_), th = scaled(h, scale_);
+    device_.beginFrame(tw, th, targetSamples_, camera ? camera->background : Color::rgb(0x1b2036));
     labels_.clear();
     if (camera) {
         Mat4 vp = multiply(camera->projection(), camera->view());
-        drawCalls_ += scene_.draw(*engine_, *camera, vp, h);
+        drawCalls_ += scene_.draw(*engine_, *camera, vp, th);
         labels_.build(*engine_, *camera, vp, h, textures_.white());
     }
     ui_.build(*engine_);
