@@ -61,21 +61,22 @@ void GlRenderer::render() {
     drawCalls_ = 0;
     quads_.resetCount();
 
-    // The passes work in the screen's pixels; the viewport fits them to the
-    // target, which may be smaller (render_policy.hpp).
+    // The target may be smaller than the screen (render_policy.hpp).
     Camera* camera = Camera::main(*engine_);
     const int tw = scaled(w, scale_), th = scaled(h, scale_);
+    // Text and the interface are laid out in the target's pixels, at the size drawn.
+    const Vec2 perPixel{static_cast<float>(tw) / static_cast<float>(w), static_cast<float>(th) / static_cast<float>(h)};
     device_.beginFrame(tw, th, targetSamples_, camera ? camera->background : Color::rgb(0x1b2036));
     labels_.clear();
     if (camera) {
         Mat4 vp = multiply(camera->projection(), camera->view());
         drawCalls_ += scene_.draw(*engine_, *camera, vp, th);
-        labels_.build(*engine_, *camera, vp, h, textures_.white());
+        labels_.build(*engine_, *camera, vp, th, textures_.white(), perPixel);
     }
-    ui_.build(*engine_);
+    ui_.build(*engine_, perPixel);
     flat_.uploadAtlas(fonts_);
-    drawCalls_ += flat_.draw(labels_.vertices(), labels_.batches(), true, w, h);
-    drawCalls_ += flat_.draw(ui_.vertices(), ui_.batches(), false, w, h);
+    drawCalls_ += flat_.draw(labels_.vertices(), labels_.batches(), true, tw, th);
+    drawCalls_ += flat_.draw(ui_.vertices(), ui_.batches(), false, tw, th);
     device_.endFrame();
     if (frameChecks_) checkGl(log_, "frame");
 }

@@ -28,7 +28,7 @@ void LabelLayout::clear() {
     batches_.clear();
 }
 
-void LabelLayout::build(Engine& engine, const Camera& camera, const Mat4& vp, int height, GLuint white) {
+void LabelLayout::build(Engine& engine, const Camera& camera, const Mat4& vp, int height, GLuint white, Vec2 scale) {
     const float h = static_cast<float>(height);
     const float tanHalf = std::tan(camera.fieldOfView * 0.5f * kDegToRad);
     worldScratch_.clear();
@@ -41,6 +41,8 @@ void LabelLayout::build(Engine& engine, const Camera& camera, const Mat4& vp, in
         if (!label || label->text.empty() || o->get<UiRect>()) continue;
         Vec3 p = o->position();
         Vec3 s = camera.worldToScreen(p - jolt);
+        s.x *= scale.x;
+        s.y *= scale.y;
         if (s.z <= camera.nearPlane || s.z >= camera.farPlane) continue;
         float worldSize = label->fontSize * std::fabs(o->lossyScale().y);
         float px = worldSize * h / (2.0f * tanHalf * s.z);
