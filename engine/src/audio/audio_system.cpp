@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -25,6 +26,12 @@ constexpr std::size_t kMaxAlSources = 64;
 // Shorter clips are made on the spot, when first played: a few milliseconds
 // at most, and a short sound heard late would be heard wrong.
 constexpr float kMakeInlineSeconds = 1.0f;
+// A browser build without threads makes every clip on the spot.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkers = false;
+#else
+constexpr bool kWorkers = true;
+#endif
 }  // namespace
 
 struct AudioSystem::Impl {
@@ -181,8 +188,7 @@ struct AudioSystem::Impl {
         ++playCounts[clip->name()];
         Voice v{&source, std::move(clip), oneShot, volumeScale};
         if (context) {
-            if (!v.clip->made() && v.clip->duration() > kMakeInlineSeconds) {
-                makeOnWorker(v.clip);
+            if (kWorkers && !v.clip->made() && v.clip->duration() > kMakeInlineSeconds && makeOnWorker(v.clip)) {
                 v.waiting = true;
             } else {
                 attach(v, source.engine().log());
@@ -191,10 +197,16 @@ struct AudioSystem::Impl {
         voices.push_back(std::move(v));
     }
 
-    void makeOnWorker(const ClipPtr& clip) {
-        if (std::find(making.begin(), making.end(), clip) != making.end()) return;
+    // False when no worker can be started: the clip is then made on the spot.
+    bool makeOnWorker(const ClipPtr& clip) {
+        if (std::find(making.begin(), making.end(), clip) != making.end()) return true;
+        try {
+            std::thread([clip] { clip->samples(); }).detach();
+        } catch (const std::system_error&) {
+            return false;
+        }
         making.push_back(clip);
-        std::thread([clip] { clip->samples(); }).detach();
+        return true;
     }
 
     // Gives the voice a device source playing its clip from where its clock is.
