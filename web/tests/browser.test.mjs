@@ -233,7 +233,8 @@ test('the game keeps clear of the notch and the home bar, and upright when the p
     // than the game: the game shrinks to the space between them.
     await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
     await page.setViewportSize({ width: 390, height: 700 });
-    await page.waitForFunction(() => document.getElementById('canvas').getBoundingClientRect().top >= 47);
+    // The page lays itself out again at the browser's next frame.
+    await page.waitForFunction(() => document.getElementById('canvas').getBoundingClientRect().bottom <= 700);
     let { canvas, turn } = await layout(page);
     near(canvas.h, 700 - 47 - 34, 'as tall as the safe area');
     near(canvas.w / canvas.h, 540 / 960, 'the game\'s shape');
