@@ -4,6 +4,7 @@
 
 #include "gfx/gl_matrix.hpp"
 
+#include <engine/component_cast.hpp>
 #include <engine/engine.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
@@ -18,7 +19,7 @@ namespace {
 template <class T>
 T* liveOn(const SceneObject& o) {
     for (auto& c : o.components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->isActiveAndEnabled()) return t;
+        if (auto* t = componentCast<T>(c.get()); t && t->isActiveAndEnabled()) return t;
     return nullptr;
 }
 }  // namespace
