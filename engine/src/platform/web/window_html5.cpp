@@ -44,9 +44,11 @@ EM_JS(void, canvasOrigin, (double* left, double* top), {
     HEAPF64[left >> 3] = r.left;
     HEAPF64[top >> 3] = r.top;
 });
+// clang-format on
 
 // Tells the page that the game sizes the canvas's pixels from now on (see
 // fit() in web/page/index.html).
+// clang-format off
 EM_JS(void, canvasSizedByGame, (), { document.getElementById('canvas').dataset.sized = '1'; });
 // clang-format on
 
