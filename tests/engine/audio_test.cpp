@@ -307,10 +307,11 @@ protected:
         bool listenerEnabled = true;
         float globalVolume = 1.0f;
         float sfxDecibels = 0.0f;
+        float duration = 0.3f;  // of the clip; long clips are made on a worker
     };
 
     // Plays a synthesised clip through the wave output; returns what was
-    // written from the moment of the play on (well past the clip's end).
+    // written (0.3 s past the clip's end).
     std::vector<float> record(const Setup& setup) {
         const fs::path wave = folder() / "out.wav";
         std::uintmax_t playedAt = 0;
@@ -332,7 +333,7 @@ protected:
                                    .tone({.wave = synth::Wave::Square,
                                           .frequency = 330,
                                           .endFrequency = 660,
-                                          .duration = 0.3f,
+                                          .duration = setup.duration,
                                           .volume = 0.6f})
                                    .clip("laser");
                 source->mute = setup.mute;
@@ -341,14 +342,16 @@ protected:
             rt.step();  // the listener's gain is in place before the play
             playedAt = fs::file_size(wave);
             source->play();
-            // The device writes in real time: wait until 0.6 s more is there.
-            testsupport::waitUntil([&] { return fs::file_size(wave) >= playedAt + bytesPerSecond * 6 / 10; },
-                                   [&] { rt.step(); }, std::chrono::milliseconds(5));
-            EXPECT_GE(fs::file_size(wave), playedAt + bytesPerSecond * 6 / 10) << "the wave output stalled";
+            // The device writes in real time: wait until the clip and 0.3 s more are there.
+            const auto until = playedAt + static_cast<std::uintmax_t>(bytesPerSecond * (setup.duration + 0.3f));
+            testsupport::waitUntil([&] { return fs::file_size(wave) >= until; }, [&] { rt.step(); },
+                                   std::chrono::milliseconds(5));
+            EXPECT_GE(fs::file_size(wave), until) << "the wave output stalled";
         }  // closing the device completes the file
         WaveFile all = readWave(wave);
         EXPECT_EQ(all.channels, 2);
-        EXPECT_GE(all.samples.size(), (playedAt + bytesPerSecond * 6 / 10) / 2);
+        EXPECT_GE(all.samples.size(),
+                  (playedAt + static_cast<std::uintmax_t>(bytesPerSecond * (setup.duration + 0.3f))) / 2);
         return all.samples;
     }
 };
@@ -360,6 +363,14 @@ TEST_F(AudioDeviceTest, ASynthesisedClipIsHeard) {
     auto loud = std::count_if(samples.begin(), samples.end(), [](float s) { return std::fabs(s) > 0.02f; });
     EXPECT_GT(loud, 2 * 44100 * 25 / 100);
     EXPECT_LT(loud, 2 * 44100 * 35 / 100);
+}
+
+TEST_F(AudioDeviceTest, ALongClipMadeOnAWorkerIsHeardToItsEnd) {
+    // Joined late by the time its samples took, from where its clock had got to.
+    auto samples = record({.duration = 2.0f});
+    auto loud = std::count_if(samples.begin(), samples.end(), [](float s) { return std::fabs(s) > 0.02f; });
+    EXPECT_GT(loud, 2 * 44100 * 150 / 100);
+    EXPECT_LT(loud, 2 * 44100 * 205 / 100);
 }
 
 TEST_F(AudioDeviceTest, WhatIsNotHeardIsSilent) {

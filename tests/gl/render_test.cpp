@@ -166,6 +166,29 @@ TEST_F(GlFixture, CrowdedWorldLabelsShowTheNearestOnTopEachWithItsOutline) {
     EXPECT_GT(darkAround(), 100);
 }
 
+// A label's shadow falls down and to the right of its glyphs, under them.
+TEST_F(GlFixture, ALabelsShadowFallsDownAndRight) {
+    addCamera(Color::rgb(0x808080));
+    auto& o = engine.createObject("Label");
+    auto& l = o.add<TextLabel>("I", 1.0f);
+    l.color = {1, 0, 0, 1};
+    l.bold = true;
+    l.shadow = Color{0, 1, 0, 1};
+    renderFrame();
+    Vec3 s = engine.findFirst<Camera>()->worldToScreen({0, 0, 0});
+    const int cx = static_cast<int>(s.x), cy = static_cast<int>(s.y);
+    EXPECT_GT(at(cx, cy)[0], 200) << "the glyph's body is on top";
+    auto green = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (at(x, y)[1] > 200 && at(x, y)[0] < 60) ++n;
+        return n;
+    };
+    EXPECT_GT(green(cx, cx + 80, cy - 80, cy), 20);
+    EXPECT_EQ(green(cx - 80, cx, cy, cy + 80), 0);
+}
+
 TEST_F(GlFixture, ScreenshotSavesTheLastFrameAsPng) {
     addCamera(Color::rgb(0x00ff00));
     auto& cube = engine.createObject("Cube");

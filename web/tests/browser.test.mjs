@@ -204,8 +204,14 @@ test('the menu fills the portrait screen in the game\'s shape, sharp, and render
   assert.ok(Math.abs(rect.w / rect.h - 540 / 960) < 0.002, `shape ${rect.w} x ${rect.h}`);
   assert.equal(rect.w, 412, 'as wide as the phone');
   assert.ok(rect.y > 0 && Math.abs(rect.y + rect.h / 2 - 915 / 2) < 1, 'letterboxed in the middle');
-  assert.equal(rect.pixelsW, Math.round(412 * 2.6), 'one canvas pixel per device pixel');
-  assert.equal(rect.pixelsH, Math.round(rect.h * 2.6));
+  // The game's screen has one pixel per device pixel; the canvas holds the
+  // picture drawn, at most twice a 540 x 960 screen's pixels, stretched.
+  const { render } = await waitFor(page, (s) => s.render && s.render.width > 0, 'the picture drawn');
+  assert.equal(rect.pixelsW, render.width, 'the canvas is the picture drawn');
+  assert.equal(rect.pixelsH, render.height);
+  assert.ok(Math.abs(render.width / render.scale - 412 * 2.6) < 2, `${render.width} at ${render.scale}`);
+  assert.ok(Math.abs(render.height / render.scale - rect.h * 2.6) < 2, `${render.height} at ${render.scale}`);
+  assert.ok(render.width * render.height <= 2 * 540 * 960 * 1.01, `${render.width} x ${render.height}`);
   const png = await screenshot(page, 'menu.png');
   const count = await colours(page, png);
   assert.ok(count > 300, `only ${count} colours: nothing drawn`);
@@ -233,7 +239,8 @@ test('the game keeps clear of the notch and the home bar, and upright when the p
     // than the game: the game shrinks to the space between them.
     await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
     await page.setViewportSize({ width: 390, height: 700 });
-    await page.waitForFunction(() => document.getElementById('canvas').getBoundingClientRect().top >= 47);
+    // The page lays itself out again at the browser's next frame.
+    await page.waitForFunction(() => document.getElementById('canvas').getBoundingClientRect().bottom <= 700);
     let { canvas, turn } = await layout(page);
     near(canvas.h, 700 - 47 - 34, 'as tall as the safe area');
     near(canvas.w / canvas.h, 540 / 960, 'the game\'s shape');

@@ -21,10 +21,12 @@
 
 #include <engine/component.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +38,9 @@ class Log;
 
 // Shared, immutable sample data: mono or stereo, 16-bit, interleaved. A clip
 // may be made of a recipe: its length is known at once and its samples are
-// made when first read (when a device is to play it), on the thread that reads
-// them; a silent system only needs the length.
+// made when first read (when a device is to play it), once, by whichever
+// thread reads them first (the audio system makes long ones on a worker); a
+// silent system only needs the length.
 class AudioClip {
 public:
     AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples);
@@ -55,7 +58,7 @@ public:
     float duration() const { return static_cast<float>(frames()) / static_cast<float>(sampleRate_); }
     const std::vector<std::int16_t>& samples() const;
     // The samples have been made (always so for a clip made of samples).
-    bool made() const { return !recipe_; }
+    bool made() const { return made_.load(std::memory_order_acquire); }
 
 private:
     std::string name_;
@@ -64,6 +67,8 @@ private:
     std::size_t frames_;
     mutable Recipe recipe_;
     mutable std::vector<std::int16_t> samples_;
+    mutable std::once_flag making_;
+    mutable std::atomic<bool> made_{true};
 };
 
 using ClipPtr = std::shared_ptr<const AudioClip>;

@@ -45,6 +45,7 @@ public:
     std::vector<LogLine> recent() const { return {recent_.begin(), recent_.end()}; }
     // Echo every line to standard error as it is written.
     void setEcho(bool on) { echo_ = on; }
+    bool echoing() const { return echo_; }
     // Hands every line to `sink` as well, as it is written (a log file that
     // keeps them all); an empty function stops it.
     void setSink(std::function<void(LogLevel, std::string_view)> sink) { sink_ = std::move(sink); }

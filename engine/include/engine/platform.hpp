@@ -26,8 +26,9 @@ struct PlatformOptions {
     std::string windowTitle = "bladefling";
     bool windowVisible = true;
     bool vsync = true;
-    int samples = 4;              // multisampling of the scene, 0 = none
-    std::string windowPlaceFile;  // the window's size and place between runs (window.hpp)
+    int samples = 4;                  // multisampling of the scene, 0 = none
+    bool adaptiveResolution = false;  // see WindowOptions
+    std::string windowPlaceFile;      // the window's size and place between runs (window.hpp)
 
     // Services. Sound is heard in the window only, unless a test asks for the
     // device headless (OpenAL Soft's wave-file output).

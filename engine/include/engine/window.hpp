@@ -44,7 +44,11 @@ struct WindowOptions {
     std::string title = "bladefling";
     bool visible = true;  // hidden windows still render (tests, benchmarks)
     bool vsync = true;
-    int samples = 4;  // multisampling of the scene; 0 = none
+    int samples = 4;  // multisampling of the scene, the most used; 0 = none
+    // Steps the picture's scale and multisampling down while frames run late,
+    // and back up when they are on time again. Off, the picture is still
+    // capped at twice the pixels of a 540 x 960 screen.
+    bool adaptiveResolution = false;
     // Where the window's size and place are kept between runs; empty: not kept.
     // One line, "x y width height fullscreen"; an unreadable file is ignored.
     std::string placeFile;
@@ -80,6 +84,16 @@ public:
     bool fullscreen() const;
     // Writes the window's place to the place file (closing does this too).
     void savePlace() const;
+
+    // What the picture is drawn at: the screen times `scale` (width x height
+    // pixels), multisampled `samples` times. Game positions and the pointer
+    // stay in the screen's pixels whatever it is.
+    struct RenderInfo {
+        float scale = 1;
+        int samples = 0;
+        int width = 0, height = 0;
+    };
+    RenderInfo renderInfo() const;
 
     // The last rendered frame as RGBA8, top row first; empty before the first frame.
     std::vector<std::uint8_t> lastFrame(int& width, int& height) const;

@@ -2,7 +2,10 @@
 // plays, or one of its one-shots. A voice always keeps its own clock (advanced
 // by the real frame time), so sources report the same states with or without
 // a device; with one, each voice also holds an OpenAL source from a small pool
-// and the device's own state decides when it has ended.
+// and the device's own state decides when it has ended. A long clip not made
+// yet (the music) is made on a worker: its voice runs on its own clock
+// meanwhile and joins the device where that clock has got to, so that the
+// first frame does not wait for it.
 #include "audio/audio_system.hpp"
 
 #include <engine/audio.hpp>
@@ -14,12 +17,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace engine {
 
 namespace {
 // More would rarely be heard apart; OpenAL Soft's default limit is 256.
 constexpr std::size_t kMaxAlSources = 64;
+// Shorter clips are made on the spot, when first played: a few milliseconds
+// at most, and a short sound heard late would be heard wrong.
+constexpr float kMakeInlineSeconds = 1.0f;
+// A browser build without threads makes every clip on the spot.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkers = false;
+#else
+constexpr bool kWorkers = true;
+#endif
 }  // namespace
 
 struct AudioSystem::Impl {
@@ -30,6 +44,7 @@ struct AudioSystem::Impl {
         float volumeScale;
         double position = 0;  // seconds of the clip played (at pitch 1)
         ALuint al = 0;
+        bool waiting = false;  // for its clip's samples, made on a worker
     };
     struct Buffer {
         const AudioClip* key;
@@ -42,6 +57,10 @@ struct AudioSystem::Impl {
     std::vector<Voice> voices;
     std::vector<Buffer> buffers;
     std::vector<ALuint> freeSources;
+    // Clips being made on workers. A worker holds its clip and touches
+    // nothing else, so it is left to finish (or to end with the process) on
+    // its own: a game closed at once does not wait for its music.
+    std::vector<ClipPtr> making;
     std::size_t sourcesMade = 0;
     float globalVolume = 1.0f;  // the listener's volume: the program's, not a scene's
     bool deviceFailed = false;
@@ -171,16 +190,50 @@ struct AudioSystem::Impl {
         ++playCounts[clip->name()];
         Voice v{&source, std::move(clip), oneShot, volumeScale};
         if (context) {
-            if (ALuint buffer = bufferFor(v.clip)) {
-                v.al = takeSource(source.engine().log());
-                if (v.al) {
-                    alSourcei(v.al, AL_BUFFER, static_cast<ALint>(buffer));
-                    apply(v);
-                    if (!held) alSourcePlay(v.al);  // else it starts when the game resumes
-                }
+            if (kWorkers && !v.clip->made() && v.clip->duration() > kMakeInlineSeconds && makeOnWorker(v.clip)) {
+                v.waiting = true;
+            } else {
+                attach(v, source.engine().log());
             }
         }
         voices.push_back(std::move(v));
+    }
+
+    // False when no worker can be started: the clip is then made on the spot.
+    bool makeOnWorker(const ClipPtr& clip) {
+        if (std::find(making.begin(), making.end(), clip) != making.end()) return true;
+        try {
+            std::thread([clip] { clip->samples(); }).detach();
+        } catch (const std::system_error&) {
+            return false;
+        }
+        making.push_back(clip);
+        return true;
+    }
+
+    // Gives the voice a device source playing its clip from where its clock is.
+    void attach(Voice& v, Log& log) {
+        ALuint buffer = bufferFor(v.clip);
+        if (!buffer) return;
+        v.al = takeSource(log);
+        if (!v.al) return;
+        alSourcei(v.al, AL_BUFFER, static_cast<ALint>(buffer));
+        apply(v);
+        if (v.position > 0) {
+            double length = std::max(static_cast<double>(v.clip->duration()), 1e-6);
+            alSourcef(v.al, AL_SEC_OFFSET, static_cast<float>(loops(v) ? std::fmod(v.position, length) : v.position));
+        }
+        if (!held) alSourcePlay(v.al);  // else it starts when the game resumes
+    }
+
+    // Voices whose clips the workers have made join the device.
+    void attachMade(Log& log) {
+        std::erase_if(making, [](const ClipPtr& c) { return c->made(); });
+        for (auto& v : voices) {
+            if (!v.waiting || !v.clip->made()) continue;
+            v.waiting = false;
+            attach(v, log);
+        }
     }
 
     void stop(const AudioSource& source, bool oneShotsToo) {
@@ -207,7 +260,7 @@ struct AudioSystem::Impl {
     // Silent without a live listener.
     float listenerGain() const { return liveListeners > 0 ? globalVolume : 0.0f; }
 
-    void update(float dt, bool suspended) {
+    void update(float dt, bool suspended, Log& log) {
         hold(suspended);
         if (held) dt = 0;
         std::erase_if(voices, [&](Voice& v) {
@@ -225,6 +278,7 @@ struct AudioSystem::Impl {
             return ended;
         });
         if (context) {
+            if (!making.empty()) attachMade(log);
             alListenerf(AL_GAIN, listenerGain());
             if (++frames % 120 == 0) sweepBuffers();
         }
@@ -245,7 +299,7 @@ void AudioSystem::installed() {
         engine_->log().warning("Audio: no audio device could be opened; the game runs without sound");
 }
 
-void AudioSystem::update() { impl_->update(engine_->unscaledFrameTime(), engine_->suspended()); }
+void AudioSystem::update() { impl_->update(engine_->unscaledFrameTime(), engine_->suspended(), engine_->log()); }
 
 // ---- AudioSource ------------------------------------------------------------------
 

@@ -24,14 +24,18 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::size_t
     assert(sampleRate > 0 && "AudioClip: the sample rate must be positive");
     assert((channels == 1 || channels == 2) && "AudioClip: clips are mono or stereo");
     assert(recipe_ && "AudioClip: a clip made later needs its recipe");
+    made_.store(false, std::memory_order_relaxed);
 }
 
 const std::vector<std::int16_t>& AudioClip::samples() const {
-    if (recipe_) {
-        samples_ = recipe_();
-        recipe_ = nullptr;
-        // Exactly the length it was announced with.
-        samples_.resize(frames_ * static_cast<std::size_t>(channels_), 0);
+    if (!made()) {
+        std::call_once(making_, [this] {
+            samples_ = recipe_();
+            recipe_ = nullptr;
+            // Exactly the length it was announced with.
+            samples_.resize(frames_ * static_cast<std::size_t>(channels_), 0);
+            made_.store(true, std::memory_order_release);
+        });
     }
     return samples_;
 }

@@ -42,6 +42,8 @@ void FlatPass::create(FontLibrary& fonts) {
     attrib(2, 4, offsetof(FlatVertex, r));
     attrib(3, 4, offsetof(FlatVertex, lx));
     attrib(4, 2, offsetof(FlatVertex, radius));
+    attrib(5, 4, offsetof(FlatVertex, sr));
+    attrib(6, 4, offsetof(FlatVertex, ku));
     glBindVertexArray(0);
 
     glGenTextures(1, &atlas_);
@@ -135,37 +137,47 @@ void QuadWriter::addGlyphs(std::vector<FlatVertex>& out, const std::vector<Place
 void QuadWriter::emitText(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float px, Color shadow,
                           Color outline, float alpha, float z) {
     if (glyphs.empty()) return;
-    // Copies of the glyphs, moved and in one colour (keeping each glyph's own alpha).
-    auto copies = [&](Color c, std::initializer_list<std::pair<float, float>> offsets) {
-        outlineScratch_.clear();
-        for (auto [ox, oy] : offsets)
-            for (PlacedGlyph g : glyphs) {
-                g.x0 += ox;
-                g.x1 += ox;
-                g.y0 += oy;
-                g.y1 += oy;
-                g.color = Color{c.r, c.g, c.b, c.a * g.color.a * alpha};
-                outlineScratch_.push_back(g);
+    // The shadow falls a sixteenth of the size down and right; the outline is
+    // a rim of at least a pixel, about a fourteenth of the size, all round.
+    const float off = shadow.a > 0 ? std::max(1.0f, std::round(px * 0.06f)) : 0.0f;
+    const float w = outline.a > 0 ? std::max(1.0f, std::round(px * 0.07f)) : 0.0f;
+    if (off > 0 || w > 0) {
+        // Every glyph's shadow and outline first, so that none covers a
+        // neighbour's body. The quad grows by whole pixels, keeping the
+        // atlas's texels on the screen's pixels.
+        const float pad = std::max(off, w);
+        for (const PlacedGlyph& g : glyphs) {
+            const float ku = g.x1 > g.x0 ? (g.u1 - g.u0) / (g.x1 - g.x0) : 0.0f;
+            const float kv = g.y1 > g.y0 ? (g.v0 - g.v1) / (g.y1 - g.y0) : 0.0f;  // v runs down the atlas
+            const float a = g.color.a * alpha;
+            const Color ring{outline.r, outline.g, outline.b, outline.a * a};
+            const std::size_t first = out.size();
+            addQuad(out, g.x0 - pad, g.y0 - pad, g.x1 + pad, g.y1 + pad, z, g.u0 - pad * ku, g.v1 - pad * kv,
+                    g.u1 + pad * ku, g.v0 + pad * kv, ring, 0, 0, 0, 0, 0, 2);
+            for (std::size_t i = first; i < out.size(); ++i) {
+                FlatVertex& v = out[i];
+                v.lx = g.u0;
+                v.ly = g.v0;
+                v.hx = g.u1;
+                v.hy = g.v1;
+                v.sr = shadow.r;
+                v.sg = shadow.g;
+                v.sb = shadow.b;
+                v.sa = shadow.a * a;
+                v.ku = ku;
+                v.kv = kv;
+                v.ow = w;
+                v.so = off;
             }
-        addGlyphs(out, outlineScratch_, z);
-    };
-    if (shadow.a > 0) {
-        const float off = std::max(1.0f, std::round(px * 0.06f));
-        copies(shadow, {{off, -off}});
-    }
-    if (outline.a > 0) {
-        // Eight copies round the text: a rim of at least a pixel, about a
-        // fourteenth of the size.
-        const float w = std::max(1.0f, std::round(px * 0.07f));
-        copies(outline, {{-w, -w}, {-w, 0}, {-w, w}, {0, -w}, {0, w}, {w, -w}, {w, 0}, {w, w}});
+        }
     }
     if (alpha >= 1.0f) {
         addGlyphs(out, glyphs, z);
         return;
     }
-    outlineScratch_.assign(glyphs.begin(), glyphs.end());
-    for (PlacedGlyph& g : outlineScratch_) g.color.a *= alpha;
-    addGlyphs(out, outlineScratch_, z);
+    bodyScratch_.assign(glyphs.begin(), glyphs.end());
+    for (PlacedGlyph& g : bodyScratch_) g.color.a *= alpha;
+    addGlyphs(out, bodyScratch_, z);
 }
 
 }  // namespace engine::gfx

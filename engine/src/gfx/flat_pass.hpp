@@ -21,8 +21,14 @@ class Log;
 
 namespace engine::gfx {
 
+// A vertex of a quad. Mode 0: an image (rounded by `radius`), 1: a glyph,
+// 2: a glyph's shadow and outline, worked out in the shader from the glyph's
+// coverage: r..a is the outline's colour, lx..hy the glyph's atlas rect,
+// sr..sa the shadow's colour, ku, kv the atlas per screen pixel, ow the
+// outline's width and so the shadow's offset (pixels).
 struct FlatVertex {
     float x, y, z, u, v, r, g, b, a, lx, ly, hx, hy, radius, mode;
+    float sr = 0, sg = 0, sb = 0, sa = 0, ku = 0, kv = 0, ow = 0, so = 0;
 };
 // Vertices drawn with one image texture bound.
 struct Batch {
@@ -59,7 +65,9 @@ public:
     void addQuad(std::vector<FlatVertex>& out, float x0, float y0, float x1, float y1, float z, float u0, float v0,
                  float u1, float v1, Color c, float cx, float cy, float hx, float hy, float radius, float mode);
     void addGlyphs(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float z);
-    // Laid-out glyphs with their shadow and outline, all at `alpha`.
+    // Laid-out glyphs with their shadow and outline, all at `alpha`: under
+    // the glyphs, one quad each carries its shadow and its outline (mode 2),
+    // instead of a copy of the glyph for the shadow and eight for the outline.
     void emitText(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float px, Color shadow,
                   Color outline, float alpha, float z);
 
@@ -68,7 +76,7 @@ public:
     void resetCount() { glyphsDrawn_ = 0; }
 
 private:
-    std::vector<PlacedGlyph> outlineScratch_;
+    std::vector<PlacedGlyph> bodyScratch_;
     std::size_t glyphsDrawn_ = 0;
 };
 

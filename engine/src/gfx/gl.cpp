@@ -7,6 +7,8 @@
 #include <GLFW/glfw3.h>
 #endif
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace engine::gfx {
@@ -40,6 +42,16 @@ bool loadGl(Log& log) {
 void checkGl(Log& log, const char* where) {
     GLenum e = glGetError();
     if (e != GL_NO_ERROR) log.error(std::string("Renderer: GL error ") + std::to_string(e) + " in " + where);
+}
+
+bool frameChecksWanted(const Log& log) {
+#ifndef NDEBUG
+    (void)log;
+    return true;
+#else
+    const char* env = std::getenv("BLADEFLING_GL_CHECKS");
+    return (env && *env && std::strcmp(env, "0") != 0) || log.echoing();
+#endif
 }
 
 const char* shaderPrelude(ShaderDialect dialect) {

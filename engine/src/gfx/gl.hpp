@@ -101,7 +101,14 @@ BLADEFLING_GL_FUNCTIONS(BLADEFLING_GL_DECLARE)
 bool loadGl(Log& log);
 
 // Writes the first GL error since the last check to the log, with `where`.
+// glGetError makes the driver finish every queued command first, so it is
+// called where something was made, and per frame only when frameChecksWanted().
 void checkGl(Log& log, const char* where);
+
+// Whether the renderer checks for GL errors after every frame: in a debug
+// build, with BLADEFLING_GL_CHECKS set to anything but "0" or empty, or while
+// the log is echoed (--log, or ?log in the browser).
+bool frameChecksWanted(const Log& log);
 
 // The shader header: desktop GLSL 3.30, or GLSL ES 3.00 for the browser.
 enum class ShaderDialect { Desktop, Es };

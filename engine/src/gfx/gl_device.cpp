@@ -65,7 +65,13 @@ bool GlDevice::link() {
     return presentProgram();
 }
 
-void GlDevice::create() { glGenVertexArrays(1, &screenVao_); }
+void GlDevice::create() {
+    glGenVertexArrays(1, &screenVao_);
+    // Asked once: a query waits for the driver, and targets are remade on resizes.
+    GLint maxSamples = 0;
+    if (samples_ > 0) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    maxSamples_ = static_cast<int>(maxSamples);
+}
 
 void GlDevice::release() {
     releaseTargets();
@@ -83,14 +89,18 @@ void GlDevice::releaseTargets() {
     if (resolveColor_) glDeleteTextures(1, &resolveColor_);
     msaaFbo_ = msaaColor_ = msaaDepth_ = resolveFbo_ = resolveColor_ = resolveDepth_ = 0;
     width_ = height_ = 0;
+    msaaSamples_ = targetSamples_ = 0;
+    resolvePending_ = false;
     hasFrame_ = false;
 }
 
-void GlDevice::ensureTargets(int w, int h) {
-    if (w == width_ && h == height_ && resolveFbo_) return;
+void GlDevice::ensureTargets(int w, int h, int samples) {
+    samples = std::clamp(samples, 0, samples_);
+    if (w == width_ && h == height_ && samples == targetSamples_ && resolveFbo_) return;
     releaseTargets();
     width_ = w;
     height_ = h;
+    targetSamples_ = samples;
     glGenTextures(1, &resolveColor_);
     glBindTexture(GL_TEXTURE_2D, resolveColor_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -99,10 +109,8 @@ void GlDevice::ensureTargets(int w, int h) {
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
-    if (samples_ > 0) {
-        GLint maxSamples = 0;
-        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-        int n = std::min(samples_, static_cast<int>(maxSamples));
+    if (samples > 0) {
+        int n = std::min(samples, maxSamples_);
         msaaSamples_ = n;
         glGenFramebuffers(1, &msaaFbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
@@ -131,8 +139,8 @@ void GlDevice::ensureTargets(int w, int h) {
     checkGl(log_, "frame targets");
 }
 
-void GlDevice::beginFrame(int w, int h, Color bg) {
-    ensureTargets(w, h);
+void GlDevice::beginFrame(int w, int h, int samples, Color bg) {
+    ensureTargets(w, h, samples);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : resolveFbo_);
     glViewport(0, 0, w, h);
     glClearColor(bg.r, bg.g, bg.b, 1.0f);

@@ -30,8 +30,9 @@ public:
     void create();
     void release();
 
-    // Binds the frame target (made or remade at `w` x `h`), cleared to `background`.
-    void beginFrame(int w, int h, Color background);
+    // Binds the frame target (made or remade at `w` x `h` with `samples`, at
+    // most those given at construction), cleared to `background`.
+    void beginFrame(int w, int h, int samples, Color background);
     // Leaves the frame ready to present and to read back.
     void endFrame();
     int width() const { return width_; }
@@ -43,7 +44,7 @@ public:
     std::vector<std::uint8_t> lastFrame(int& width, int& height) const;
 
 private:
-    void ensureTargets(int w, int h);
+    void ensureTargets(int w, int h, int samples);
     void releaseTargets();
 
     Log& log_;
@@ -53,6 +54,8 @@ private:
     // browser, a texture resolved by resolveProgram_ on the desktop.
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     int msaaSamples_ = 0;
+    int targetSamples_ = 0;  // asked for the current targets
+    int maxSamples_ = 0;     // the driver's limit, asked once in create()
     GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
     bool hasFrame_ = false;
 

@@ -9,12 +9,17 @@
 #include <engine/log.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace engine::gfx {
 
 GlRenderer::GlRenderer(std::shared_ptr<GlContext> context, int samples, Log& log)
-    : log_(log), context_(std::move(context)), fonts_(log), device_(std::max(0, samples), log) {
+    : log_(log),
+      context_(std::move(context)),
+      targetSamples_(std::max(0, samples)),
+      fonts_(log),
+      device_(std::max(0, samples), log) {
     // Every program is linked before anything else is made; a failure leaves
     // the renderer not ready, with the driver's messages in the log.
     bool linked = scene_.link(log_);
@@ -25,6 +30,7 @@ GlRenderer::GlRenderer(std::shared_ptr<GlContext> context, int samples, Log& log
     flat_.create(fonts_);
     textures_.create();
     checkGl(log_, "renderer set-up");
+    frameChecks_ = frameChecksWanted(log_);
     ready_ = true;
 }
 
@@ -34,6 +40,11 @@ GlRenderer::~GlRenderer() {
     scene_.release();
     textures_.release();
     flat_.release();
+}
+
+int GlRenderer::scaled(int pixels, float scale) {
+    if (pixels <= 0) return 0;
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(pixels) * scale)));
 }
 
 void GlRenderer::render() {
@@ -50,20 +61,24 @@ void GlRenderer::render() {
     drawCalls_ = 0;
     quads_.resetCount();
 
+    // The target may be smaller than the screen (render_policy.hpp).
     Camera* camera = Camera::main(*engine_);
-    device_.beginFrame(w, h, camera ? camera->background : Color::rgb(0x1b2036));
+    const int tw = scaled(w, scale_), th = scaled(h, scale_);
+    // Text and the interface are laid out in the target's pixels, at the size drawn.
+    const Vec2 perPixel{static_cast<float>(tw) / static_cast<float>(w), static_cast<float>(th) / static_cast<float>(h)};
+    device_.beginFrame(tw, th, targetSamples_, camera ? camera->background : Color::rgb(0x1b2036));
     labels_.clear();
     if (camera) {
         Mat4 vp = multiply(camera->projection(), camera->view());
-        drawCalls_ += scene_.draw(*engine_, *camera, vp, h);
-        labels_.build(*engine_, *camera, vp, h, textures_.white());
+        drawCalls_ += scene_.draw(*engine_, *camera, vp, th);
+        labels_.build(*engine_, *camera, vp, th, textures_.white(), perPixel);
     }
-    ui_.build(*engine_);
+    ui_.build(*engine_, perPixel);
     flat_.uploadAtlas(fonts_);
-    drawCalls_ += flat_.draw(labels_.vertices(), labels_.batches(), true, w, h);
-    drawCalls_ += flat_.draw(ui_.vertices(), ui_.batches(), false, w, h);
+    drawCalls_ += flat_.draw(labels_.vertices(), labels_.batches(), true, tw, th);
+    drawCalls_ += flat_.draw(ui_.vertices(), ui_.batches(), false, tw, th);
     device_.endFrame();
-    checkGl(log_, "frame");
+    if (frameChecks_) checkGl(log_, "frame");
 }
 
 }  // namespace engine::gfx

@@ -35,6 +35,14 @@ public:
     ~GlRenderer() override;
 
     bool ready() const { return ready_; }
+    // What the next frames are drawn at: the target is the engine's screen
+    // times `scale`, multisampled `samples` times (at most those asked at set-up).
+    void setTarget(float scale, int samples) {
+        scale_ = scale;
+        targetSamples_ = samples;
+    }
+    // The target's size: the screen scaled, at least a pixel.
+    static int scaled(int pixels, float scale);
     void render() override;
     // Copies the last frame to the window's framebuffer (size in pixels).
     void present(int width, int height) { device_.present(width, height); }
@@ -49,8 +57,11 @@ private:
     Log& log_;
     std::shared_ptr<GlContext> context_;
     bool ready_ = false;
+    bool frameChecks_ = false;  // a GL error query after every frame (see frameChecksWanted)
     std::uint64_t frames_ = 0;
     int drawCalls_ = 0;
+    float scale_ = 1.0f;
+    int targetSamples_ = 0;
 
     FontLibrary fonts_;
     GlDevice device_;

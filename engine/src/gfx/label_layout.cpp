@@ -4,6 +4,7 @@
 
 #include "gfx/gl_matrix.hpp"
 
+#include <engine/component_cast.hpp>
 #include <engine/engine.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
@@ -147,7 +148,7 @@ bool LabelLayout::mergeTouching() {
     return true;
 }
 
-void LabelLayout::build(Engine& engine, const Camera& camera, const Mat4& vp, int height, GLuint white) {
+void LabelLayout::build(Engine& engine, const Camera& camera, const Mat4& vp, int height, GLuint white, Vec2 scale) {
     const float h = static_cast<float>(height);
     const float tanHalf = std::tan(camera.fieldOfView * 0.5f * kDegToRad);
     worldScratch_.clear();
@@ -162,6 +163,8 @@ void LabelLayout::build(Engine& engine, const Camera& camera, const Mat4& vp, in
         if (!label || label->text.empty() || o->get<UiRect>()) continue;
         Vec3 p = o->position();
         Vec3 s = camera.worldToScreen(p - jolt);
+        s.x *= scale.x;
+        s.y *= scale.y;
         if (s.z <= camera.nearPlane || s.z >= camera.farPlane) continue;
         float worldSize = label->fontSize * std::fabs(o->lossyScale().y);
         float px = worldSize * h / (2.0f * tanHalf * s.z);

@@ -33,9 +33,11 @@ public:
 
     // Empties the last frame's vertices (no camera, no labels).
     void clear();
-    // Lays out the labels `camera` sees on a target `height` pixels tall;
-    // their glyphs sample the atlas with `white` as the image.
-    void build(Engine& engine, const Camera& camera, const Mat4& viewProjection, int height, GLuint white);
+    // Lays out the labels `camera` sees on a target `height` pixels tall,
+    // `scale` target pixels per screen pixel (across and up), in the target's
+    // pixels; their glyphs sample the atlas with `white` as the image.
+    void build(Engine& engine, const Camera& camera, const Mat4& viewProjection, int height, GLuint white,
+               Vec2 scale = {1, 1});
 
     const std::vector<FlatVertex>& vertices() const { return vertices_; }
     const std::vector<Batch>& batches() const { return batches_; }

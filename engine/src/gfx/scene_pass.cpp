@@ -218,13 +218,18 @@ int ScenePass::draw(Engine& engine, const Camera& camera, const Mat4& vp, int he
 int ScenePass::drawBatches(std::size_t from, std::size_t to) {
     int draws = 0;
     const GLsizei stride = sizeof(Instance);
+    // State is set only where it changes from one batch to the next: a
+    // software driver checks its whole state again after any change.
+    const MeshBatch* last = nullptr;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (std::size_t b = from; b < to; ++b) {
         const MeshBatch& batch = meshBatches_[b];
-        glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
-        glUniform1i(mu_.textured, batch.texture ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture : textures_.white());
-        glBindVertexArray(batch.mesh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        if (!last || last->mirrored != batch.mirrored) glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
+        if (!last || (last->texture != 0) != (batch.texture != 0)) glUniform1i(mu_.textured, batch.texture ? 1 : 0);
+        if (!last || last->texture != batch.texture)
+            glBindTexture(GL_TEXTURE_2D, batch.texture ? batch.texture : textures_.white());
+        if (!last || last->mesh != batch.mesh) glBindVertexArray(batch.mesh->vao);
+        last = &batch;
         const std::size_t base = batch.first * sizeof(Instance);
         auto at = [&](std::size_t field) { return reinterpret_cast<const void*>(base + field); };
         for (GLuint col = 0; col < 4; ++col)

@@ -65,29 +65,68 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec2 aParams;
+layout(location = 5) in vec4 aShadow;
+layout(location = 6) in vec4 aDeco;
 uniform vec2 uScreen;
-out vec2 vUv;
+out highp vec2 vUv;
 out vec4 vColor;
-out vec4 vShape;
+out highp vec4 vShape;
 out vec2 vParams;
+out vec4 vShadow;
+out highp vec4 vDeco;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vShape = aShape;
     vParams = aParams;
+    vShadow = aShadow;
+    vDeco = aDeco;
     gl_Position = vec4(aPos.xy / uScreen * 2.0 - 1.0, aPos.z, 1.0);
 }
 )";
 
 inline constexpr const char* kFlatFragment = R"(
-in vec2 vUv;
+in highp vec2 vUv;
 in vec4 vColor;
-in vec4 vShape;
+in highp vec4 vShape;
 in vec2 vParams;
+in vec4 vShadow;
+in highp vec4 vDeco;
 uniform sampler2D uImage;
 uniform sampler2D uGlyphs;
 out vec4 fragColor;
+// The glyph's coverage `shift` screen pixels back, nothing outside its rect.
+float coverage(highp vec2 shift) {
+    highp vec2 uv = vUv - shift * vDeco.xy;
+    if (uv.x < vShape.x || uv.y < vShape.y || uv.x > vShape.z || uv.y > vShape.w) return 0.0;
+    return texture(uGlyphs, uv).r;
+}
+const vec2 kRing[8] = vec2[8](vec2(-1.0, -1.0), vec2(-1.0, 0.0), vec2(-1.0, 1.0), vec2(0.0, -1.0),
+                              vec2(0.0, 1.0), vec2(1.0, -1.0), vec2(1.0, 0.0), vec2(1.0, 1.0));
 void main() {
+    if (vParams.y > 1.5) {
+        // A glyph's shadow, then its outline as eight copies round it, laid
+        // over each other as blending them one by one would: colour premultiplied
+        // in c, what shows through in t.
+        vec3 c = vec3(0.0);
+        float t = 1.0;
+        if (vShadow.a > 0.0) {
+            float a = vShadow.a * coverage(vec2(vDeco.w, -vDeco.w));
+            c = c * (1.0 - a) + vShadow.rgb * a;
+            t *= 1.0 - a;
+        }
+        if (vColor.a > 0.0 && vDeco.z > 0.0) {
+            for (int i = 0; i < 8; ++i) {
+                float a = vColor.a * coverage(kRing[i] * vDeco.z);
+                c = c * (1.0 - a) + vColor.rgb * a;
+                t *= 1.0 - a;
+            }
+        }
+        float alpha = 1.0 - t;
+        if (alpha <= 0.0) discard;
+        fragColor = vec4(c / alpha, alpha);
+        return;
+    }
     if (vParams.y > 0.5) {
         fragColor = vec4(vColor.rgb, vColor.a * texture(uGlyphs, vUv).r);
         return;

@@ -18,7 +18,7 @@ void UiPass::addText(const FontLibrary::Layout& l, Color shadow, Color outline, 
     quads_.emitText(vertices_, glyphScratch_, l.pixelSize, shadow, outline, 1.0f, z);
 }
 
-void UiPass::build(Engine& engine) {
+void UiPass::build(Engine& engine, Vec2 scale) {
     vertices_.clear();
     batches_.clear();
     auto* ui = engine.module<UiModule>();
@@ -33,7 +33,7 @@ void UiPass::build(Engine& engine) {
     };
     for (const UiDrawItem& item : ui->drawList()) {
         std::size_t before = vertices_.size();
-        const Rect& r = item.rect;
+        const Rect r{item.rect.x * scale.x, item.rect.y * scale.y, item.rect.w * scale.x, item.rect.h * scale.y};
         if (item.kind == UiDrawItem::Kind::Quad) {
             if (r.w <= 0 || r.h <= 0 || item.color.a <= 0 || item.fill <= 0) continue;
             const Sprite* sp = item.sprite;
@@ -41,7 +41,7 @@ void UiPass::build(Engine& engine) {
             Vec2 uv0 = sp ? sp->uvMin : Vec2{0, 0}, uv1 = sp ? sp->uvMax : Vec2{1, 1};
             float x1 = r.x + r.w * item.fill;
             float u1 = uv0.x + (uv1.x - uv0.x) * item.fill;
-            float radius = std::min(item.radius, std::min(r.w, r.h) * 0.5f);
+            float radius = std::min(item.radius * scale.y, std::min(r.w, r.h) * 0.5f);
             quads_.addQuad(vertices_, r.x, r.y, x1, r.y + r.h, 0, uv0.x, uv0.y, u1, uv1.y, item.color, r.x + r.w * 0.5f,
                            r.y + r.h * 0.5f, r.w * 0.5f, r.h * 0.5f, radius, 0);
             batch(tex, before);
@@ -49,7 +49,7 @@ void UiPass::build(Engine& engine) {
             if (item.text.empty() || item.pixelSize < 1) continue;
             FontLibrary::Layout l;
             l.text = item.text;
-            l.pixelSize = item.pixelSize;
+            l.pixelSize = item.pixelSize * scale.y;
             l.color = item.color;
             l.align = item.align;
             l.rich = item.rich;

@@ -22,7 +22,10 @@ public:
     UiPass(FontLibrary& fonts, QuadWriter& quads, TextureCache& textures)
         : fonts_(fonts), quads_(quads), textures_(textures) {}
 
-    void build(Engine& engine);
+    // `scale`: target pixels per screen pixel, across and up. The quads are
+    // written in the target's pixels and the text laid out at the size it is
+    // drawn, so that it stays crisp on a smaller target.
+    void build(Engine& engine, Vec2 scale = {1, 1});
 
     const std::vector<FlatVertex>& vertices() const { return vertices_; }
     const std::vector<Batch>& batches() const { return batches_; }

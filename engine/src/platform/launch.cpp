@@ -204,6 +204,10 @@ BootResult boot(const Launch& given, const BootHooks& hooks) {
     options.storePath = settings.storePath;
     options.ads.mode = parseAdMode(l.ads).value_or(AdMode::Ready);
     if (l.timeout > 0) options.http.timeoutSeconds = l.timeout;
+    // A picture that follows the machine's speed for a player; a run that
+    // fixes its frame time, replays or takes a screenshot draws the same
+    // picture on any machine.
+    options.adaptiveResolution = l.frameTime <= 0 && l.screenshot.empty() && !s->replaying;
     if (l.windowWidth > 0) {
         options.windowWidth = l.windowWidth;
         options.windowHeight = l.windowHeight;

@@ -60,6 +60,7 @@ void installModules(Engine& engine, const PlatformOptions& options) {
         w.visible = options.windowVisible;
         w.vsync = options.vsync;
         w.samples = options.samples;
+        w.adaptiveResolution = options.adaptiveResolution;
         w.placeFile = options.windowPlaceFile;
         openWindow(engine, w);
     }

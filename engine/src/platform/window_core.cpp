@@ -24,8 +24,10 @@ Vec2 viewToScreen(double x, double y, ViewSize view, Vec2 screen) {
 Window::Impl::Impl(Engine& engine, std::unique_ptr<platform::WindowBackend> backend)
     : engine_(&engine), backend_(std::move(backend)) {}
 
-Window::Impl* Window::Impl::install(std::unique_ptr<Impl> core, std::shared_ptr<gfx::GlContext> context, int samples) {
+Window::Impl* Window::Impl::install(std::unique_ptr<Impl> core, std::shared_ptr<gfx::GlContext> context, int samples,
+                                    bool adaptive) {
     Engine& engine = *core->engine_;
+    core->policy_ = gfx::RenderPolicy(samples, adaptive);
     auto renderer = std::make_unique<gfx::GlRenderer>(std::move(context), samples, engine.log());
     if (!renderer->ready()) {
         engine.log().error("Window: the renderer cannot start; no window");
@@ -151,7 +153,7 @@ void Window::Impl::setFocusSuspends(bool on) {
 Vec2 Window::Impl::screen() const {
     if (lockedScreen_.x > 0 && lockedScreen_.y > 0) return lockedScreen_;
     int fw = 0, fh = 0;
-    backend_->framebufferSize(fw, fh);
+    backend_->screenSize(fw, fh);
     return {static_cast<float>(fw), static_cast<float>(fh)};
 }
 
@@ -182,12 +184,27 @@ bool Window::Impl::step(float frameTime) {
     engine_->frame(frameTime);
     if (minimised_ || !drawable) {
         backend_->idle();
+        lastRender_ = -1;
     } else {
+        // The picture's size and multisampling for this frame, from the
+        // screen and how late the last frames came.
+        const double now = backend_->now();
+        if (lastRender_ >= 0) policy_.frameInterval(now - lastRender_);
+        lastRender_ = now;
+        const Vec2 s = engine_->screenSize();
+        policy_.setScreen(static_cast<int>(s.x), static_cast<int>(s.y));
+        if (renderer_) renderer_->setTarget(policy_.scale(), policy_.samples());
+        backend_->fitDrawable(policy_.targetWidth(), policy_.targetHeight());
+        backend_->framebufferSize(fw, fh);
         engine_->render();
         if (renderer_) renderer_->present(fw, fh);
         backend_->swap();
     }
     return !shouldClose();
+}
+
+Window::RenderInfo Window::Impl::renderInfo() const {
+    return {policy_.scale(), policy_.samples(), policy_.targetWidth(), policy_.targetHeight()};
 }
 
 std::vector<std::uint8_t> Window::Impl::lastFrame(int& width, int& height) const {
@@ -237,6 +254,8 @@ int Window::framebufferHeight() const {
 void Window::setFullscreen(bool on) { impl_->backend().setFullscreen(on); }
 bool Window::fullscreen() const { return impl_->backend().fullscreen(); }
 void Window::savePlace() const { impl_->backend().savePlace(); }
+
+Window::RenderInfo Window::renderInfo() const { return impl_->renderInfo(); }
 
 std::vector<std::uint8_t> Window::lastFrame(int& width, int& height) const { return impl_->lastFrame(width, height); }
 bool Window::saveScreenshot(const std::string& path) const { return impl_->saveScreenshot(path); }

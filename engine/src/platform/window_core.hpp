@@ -16,6 +16,8 @@
 // frames run them.
 #pragma once
 
+#include "gfx/render_policy.hpp"
+
 #include <engine/input.hpp>
 #include <engine/math.hpp>
 #include <engine/window.hpp>
@@ -58,6 +60,13 @@ public:
     virtual void pollEvents() {}
     // The drawable's size in pixels; zero while there is none.
     virtual void framebufferSize(int& width, int& height) const = 0;
+    // The screen the game plays on, in pixels: the drawable's, unless the
+    // platform can draw a smaller picture and have it stretched (the browser
+    // sizes its canvas to the picture drawn and lets the page scale it).
+    virtual void screenSize(int& width, int& height) const { framebufferSize(width, height); }
+    // The picture about to be drawn is `width` x `height`: a platform that
+    // stretches it resizes its drawable to it.
+    virtual void fitDrawable(int /*width*/, int /*height*/) {}
     virtual ViewSize viewSize() const = 0;
     // Closed some other way than through the core's closeButton().
     virtual bool closeRequested() const { return false; }
@@ -80,7 +89,8 @@ struct Window::Impl {
 
     // Adds the window and a GL renderer on `context` to the engine, in that
     // order. On failure logs an error, adds nothing and returns null.
-    static Impl* install(std::unique_ptr<Impl> core, std::shared_ptr<gfx::GlContext> context, int samples);
+    static Impl* install(std::unique_ptr<Impl> core, std::shared_ptr<gfx::GlContext> context, int samples,
+                         bool adaptive = false);
 
     Engine& engine() const { return *engine_; }
     platform::WindowBackend& backend() const { return *backend_; }
@@ -123,6 +133,8 @@ struct Window::Impl {
     void setFocusSuspends(bool on);
     void lockScreenSize(Vec2 size);
 
+    Window::RenderInfo renderInfo() const;
+
     std::vector<std::uint8_t> lastFrame(int& width, int& height) const;
     bool saveScreenshot(const std::string& path) const;
 
@@ -136,6 +148,8 @@ private:
     Engine* engine_;
     std::unique_ptr<platform::WindowBackend> backend_;
     gfx::GlRenderer* renderer_ = nullptr;  // owned by the engine as a module
+    gfx::RenderPolicy policy_;
+    double lastRender_ = -1;  // when the last pass drew, on the backend's clock
     std::function<bool(Input::Event&)> filter_;
     double lastTime_ = -1;
     long touch_ = kNoTouch;  // the finger that is the pointer

@@ -17,6 +17,7 @@
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
 #include <engine/vibration.hpp>
+#include <engine/window.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -275,6 +276,11 @@ std::string stateDump(const Engine& engine) {
     if (auto* v = engine.module<Vibration>())
         vibrations = {{"requests", v->requests()}, {"milliseconds", v->totalMilliseconds()}};
     out["vibrations"] = std::move(vibrations);
+    // What the picture is drawn at; there is none headless.
+    if (auto* w = engine.module<Window>()) {
+        const Window::RenderInfo r = w->renderInfo();
+        out["render"] = {{"scale", plain(r.scale)}, {"samples", r.samples}, {"width", r.width}, {"height", r.height}};
+    }
 
     Json objects = Json::array();
     for (auto& o : engine.objects())

@@ -385,7 +385,7 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     int fw = 0, fh = 0;
     glfwGetFramebufferSize(w, &fw, &fh);
     engine.setScreenSize({static_cast<float>(fw), static_cast<float>(fh)});
-    Window::Impl::install(std::move(core), std::move(context), options.samples);
+    Window::Impl::install(std::move(core), std::move(context), options.samples, options.adaptiveResolution);
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 // The browser's window: the page's canvas with a WebGL 2 context. Its touch,
 // mouse, key and visibility events go to the window core.
 //
-// The page sizes the canvas (letterboxed to the game's shape inside the safe
-// area, in device pixels); each step follows that size. The page turns the
+// The page places the canvas (letterboxed to the game's shape inside the safe
+// area). The game's screen is the canvas's CSS size in device pixels; the
+// canvas's own pixels are the picture the renderer draws (render_policy.hpp),
+// which may be fewer, and the page stretches it to its CSS size. The page turns the
 // browser's back navigation into the back key too. The browser owns the
 // loop: run() hands the passes to its animation frames and returns at once,
 // and each animation frame is one Window::step (the events the callbacks
@@ -45,6 +47,12 @@ EM_JS(void, canvasOrigin, (double* left, double* top), {
 });
 // clang-format on
 
+// Tells the page that the game sizes the canvas's pixels from now on (see
+// fit() in web/page/index.html).
+// clang-format off
+EM_JS(void, canvasSizedByGame, (), { document.getElementById('canvas').dataset.sized = '1'; });
+// clang-format on
+
 // The page's one window, for the page's back navigation.
 Window::Impl* pageWindow = nullptr;
 
@@ -70,6 +78,20 @@ public:
         platform::ViewSize v;
         emscripten_get_element_css_size(kCanvas, &v.width, &v.height);
         return v;
+    }
+    // One pixel per device pixel of the canvas's place on the page.
+    void screenSize(int& width, int& height) const override {
+        platform::ViewSize v = viewSize();
+        const double ratio = emscripten_get_device_pixel_ratio();
+        width = v.width > 0 ? std::max(1, static_cast<int>(std::lround(v.width * ratio))) : 0;
+        height = v.height > 0 ? std::max(1, static_cast<int>(std::lround(v.height * ratio))) : 0;
+    }
+    void fitDrawable(int width, int height) override {
+        if (width <= 0 || height <= 0) return;
+        int w = 0, h = 0;
+        framebufferSize(w, h);
+        // Set only when it changes: setting it clears what was last drawn.
+        if (w != width || h != height) emscripten_set_canvas_element_size(kCanvas, width, height);
     }
     // The browser shows the canvas when the pass returns.
 
@@ -239,11 +261,15 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     emscripten_set_visibilitychange_callback(raw, EM_FALSE, onVisibility);
 
     int fw = 0, fh = 0;
-    canvas.framebufferSize(fw, fh);
+    canvas.screenSize(fw, fh);
     if (fw <= 0 || fh <= 0) fw = options.width, fh = options.height;
     engine.setScreenSize({static_cast<float>(fw), static_cast<float>(fh)});
 
-    if (Window::Impl::install(std::move(core), std::make_shared<gfx::GlContext>(), options.samples)) pageWindow = raw;
+    if (Window::Impl::install(std::move(core), std::make_shared<gfx::GlContext>(), options.samples,
+                              options.adaptiveResolution)) {
+        pageWindow = raw;
+        canvasSizedByGame();
+    }
 }
 
 }  // namespace engine
