@@ -32,6 +32,7 @@ var bladeflingStorage = {
   retryAt: 0,          // when a failed write is tried again (ms, performance.now)
   asked: false,        // persistent storage asked for
   presented: false,    // the game's first frame has been drawn
+  frames: 0,           // the game's frames so far
 
   inside: function(path) {
     return typeof path === 'string' && path.indexOf(this.folder + '/') === 0;
@@ -281,6 +282,10 @@ Module['postMainLoop'] = function() {
   }
   bladeflingStorage.flush();
   bladeflingAwake.check();
+  // The game's language, once its first frame has run and now and then (a
+  // tab that does not write hears of no write to follow it by).
+  if (++bladeflingStorage.frames % 60 === 1 && window.bladeflingPage)
+    window.bladeflingPage.follow(UTF8ToString(Module['_bladefling_language']()));
 };
 
 // ---- The back key ----------------------------------------------------------

@@ -283,7 +283,7 @@ test('two tabs: the second says it does not save, the first\'s wins survive both
     return { shown: getComputedStyle(bar).display !== 'none', text: bar.textContent.replace(/\s+/g, ' ').trim() };
   });
   assert.ok(notice.shown, 'the second tab says so');
-  assert.match(notice.text, /another tab.*not saved.*Play here/);
+  assert.match(notice.text, /Another tab saves this game.*Play here/);
   // The first tab wins a level; the second, which does not save, is closed.
   const won = await waitFor(first, (s) => (s.store.level ?? 0) > (start.level ?? 0) &&
                                           !('goldDue' in s.store) && (s.store.goldsave ?? 0) > (start.goldsave ?? 0),
