@@ -342,3 +342,39 @@ test('a storage quota that fails: the player is told, nothing earlier is lost, a
             'nothing earlier lost');
   await cdp.detach();
 });
+
+test('a phone\'s first touch takes the game full screen, and leaving it turns that off', async () => {
+  const page = await context.newPage();
+  // The browser's full screen, stood in for: headless Chromium has no screen to fill.
+  await page.addInitScript(() => {
+    window.fullscreenAsks = 0;
+    let element = null;
+    Object.defineProperty(Document.prototype, 'fullscreenEnabled', { configurable: true, get: () => true });
+    Object.defineProperty(Document.prototype, 'fullscreenElement', { configurable: true, get: () => element });
+    Element.prototype.requestFullscreen = function() {
+      window.fullscreenAsks++;
+      element = this;
+      document.dispatchEvent(new Event('fullscreenchange'));
+      return Promise.resolve();
+    };
+    window.leaveFullscreen = () => { element = null; document.dispatchEvent(new Event('fullscreenchange')); };
+  });
+  await page.evaluate(() => localStorage.removeItem('bladefling-fullscreen')).catch(() => {});
+  await open('', page);
+  await page.evaluate(() => localStorage.removeItem('bladefling-fullscreen'));
+  await page.reload();
+  await page.waitForFunction(() => window.bladefling, null, { timeout: 60000 });
+  assert.equal(await page.evaluate(() => window.fullscreenAsks), 0, 'not before a touch');
+  await page.touchscreen.tap(200, 880);
+  await until(page, () => window.fullscreenAsks === 1, null, 'full screen at the first touch');
+  await page.touchscreen.tap(200, 880);
+  assert.equal(await page.evaluate(() => window.fullscreenAsks), 1, 'asked once');
+  // The player leaves it: the next visit does not ask again.
+  await page.evaluate(() => window.leaveFullscreen());
+  await page.reload();
+  await page.waitForFunction(() => window.bladefling, null, { timeout: 60000 });
+  await page.touchscreen.tap(200, 880);
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.fullscreenAsks), 0, 'turned off by leaving it');
+  await page.close();
+});
