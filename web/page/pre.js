@@ -74,13 +74,21 @@ var bladeflingStorage = {
       if (stream) stream.bladeflingWrote = true;
       return [stream && stream.path];
     });
-    // A progress backup the game has just exported goes to the player as a
-    // download: in a browser that is the file they keep.
+    // A progress backup the game has just exported (written beside, then
+    // renamed into place) goes to the player as a download: in a browser that
+    // is the file they keep.
+    var backup = /\/progress-[^\/]*\.json$/;
     var close = FS.close;
     FS.close = function(stream) {
       var path = stream && stream.path, wrote = stream && stream.bladeflingWrote;
       var result = close.apply(FS, arguments);
-      if (wrote && /\/progress-[^\/]*\.json$/.test(path)) storage.download(path);
+      if (wrote && backup.test(path)) storage.download(path);
+      return result;
+    };
+    var rename = FS.rename;
+    FS.rename = function(from, to) {
+      var result = rename.apply(FS, arguments);
+      if (backup.test(to)) storage.download(to);
       return result;
     };
     wrap('ftruncate', fdPath);
