@@ -14,6 +14,7 @@
 #include "display.hpp"
 
 #include <engine/engine.hpp>
+#include <engine/input.hpp>
 #include <engine/launch.hpp>
 #include <engine/localisation.hpp>
 #include <engine/log.hpp>
@@ -214,6 +215,21 @@ EMSCRIPTEN_KEEPALIVE int bladefling_in_level() {
 EMSCRIPTEN_KEEPALIVE void bladefling_store_state(int state, const char* error) {
     if (!theEngine || state < 0 || state > 3) return;
     theEngine->store().setPlatformState(static_cast<engine::StoreState>(state), error ? error : "");
+}
+
+// Whether the settings panel is open: the page offers its file picker for a
+// progress backup over it.
+EMSCRIPTEN_KEEPALIVE int bladefling_settings_open() {
+    if (!theEngine) return 0;
+    engine::SceneObject* panel = theEngine->findByName("settingsPanel");
+    engine::SceneObject* card = panel ? panel->child("card") : nullptr;
+    return card && card->activeInHierarchy() ? 1 : 0;
+}
+
+// A file the player picked on the page, as if dropped on a desktop window:
+// the game reads it whole and asks before it replaces anything.
+EMSCRIPTEN_KEEPALIVE void bladefling_drop_file(const char* path) {
+    if (theEngine && path) theEngine->input().dropFiles({path});
 }
 
 // A stored integer (0 when absent), for the page.

@@ -70,7 +70,27 @@ var bladeflingStorage = {
     var fdPath = function(fd) { var s = FS.getStream(fd); return [s && s.path]; };
     var path = function(p) { return [p]; };
     var both = function(from, to) { return [from, to]; };
-    wrap('write', streamPath);
+    wrap('write', function(stream) {
+      if (stream) stream.bladeflingWrote = true;
+      return [stream && stream.path];
+    });
+    // A progress backup the game has just exported (written beside, then
+    // renamed into place) goes to the player as a download: in a browser that
+    // is the file they keep.
+    var backup = /\/progress-[^\/]*\.json$/;
+    var close = FS.close;
+    FS.close = function(stream) {
+      var path = stream && stream.path, wrote = stream && stream.bladeflingWrote;
+      var result = close.apply(FS, arguments);
+      if (wrote && backup.test(path)) storage.download(path);
+      return result;
+    };
+    var rename = FS.rename;
+    FS.rename = function(from, to) {
+      var result = rename.apply(FS, arguments);
+      if (backup.test(to)) storage.download(to);
+      return result;
+    };
     wrap('ftruncate', fdPath);
     wrap('truncate', path);
     wrap('unlink', path);
@@ -145,6 +165,34 @@ var bladeflingStorage = {
     }
     // A language the player chose reaches the store: the page speaks it too.
     if (window.bladeflingPage) window.bladeflingPage.follow(UTF8ToString(Module['_bladefling_language']()));
+  },
+
+  download: function(path) {
+    try {
+      var bytes = FS.readFile(path);
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/json' }));
+      link.download = path.substring(path.lastIndexOf('/') + 1);
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function() { URL.revokeObjectURL(link.href); }, 1000);
+    } catch (e) {
+      console.warn('bladefling: the backup could not be offered as a download: ' + e);
+    }
+  },
+
+  // A backup the player picked: the game reads it whole and asks first.
+  importFile: function(file) {
+    file.arrayBuffer().then(function(buffer) {
+      try { FS.mkdir('/launch'); } catch (e) { /* there already */ }
+      var path = '/launch/import.json';
+      FS.writeFile(path, new Uint8Array(buffer));
+      var size = lengthBytesUTF8(path) + 1, at = _malloc(size);
+      stringToUTF8(path, at, size);
+      Module['_bladefling_drop_file'](at);
+      _free(at);
+    });
   },
 
   // This tab stops writing: another took the progress over.
@@ -234,6 +282,7 @@ Module['preRun'].push(function() {
 });
 // The game starts in the state the page found.
 Module['storeStateAtStart'] = function() { return bladeflingStorage; };
+Module['importFile'] = function(file) { bladeflingStorage.importFile(file); };
 // Play in this tab: started again, it takes the progress over.
 Module['playHere'] = function() {
   try { sessionStorage.setItem('bladefling-take', '1'); } catch (e) { /* the lock is asked for as usual */ }

@@ -378,3 +378,39 @@ test('a phone\'s first touch takes the game full screen, and leaving it turns th
   assert.equal(await page.evaluate(() => window.fullscreenAsks), 0, 'turned off by leaving it');
   await page.close();
 });
+
+test('a backup the player holds: Export downloads the progress, a picked file is read whole and asked about', async () => {
+  const page = await open('?pref-int=goldsave=777&pref-int=level=9');
+  const state = await waitFor(page, (s) => s.scene === 'Menu' && s.frames > 30, 'the menu');
+  assert.equal(state.store.goldsave, 777);
+  // The centre of a control on screen, from the dump's rectangle in the 540 x 960 reference.
+  const tap = async (path) => {
+    const s = await waitFor(page, (d) => d.objects.some((o) => o.path === path && o.activeInHierarchy && o.screenRect),
+                            `${path} on screen`);
+    await page.waitForTimeout(800);  // a panel just shown takes no tap in its first moments
+    const [x, y, w, h] = s.objects.find((o) => o.path === path && o.activeInHierarchy && o.screenRect).screenRect;
+    const c = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { x: r.x, y: r.y, w: r.width, h: r.height };
+    });
+    await page.mouse.click(c.x + (x + w / 2) / 540 * c.w, c.y + (y + h / 2) / 960 * c.h);
+  };
+  await tap('menu/settingsButton');
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('importFile')).display !== 'none');
+  const download = page.waitForEvent('download');
+  await tap('settingsPanel/card/plate/exportProgress');
+  const file = await download;
+  assert.match(file.suggestedFilename(), /^progress-\d{4}-\d{2}-\d{2}\.json$/);
+  const saved = join(served, 'picked.json');
+  await file.saveAs(saved);
+  const kept = JSON.parse(readFileSync(saved, 'utf8'));
+  assert.ok(JSON.stringify(kept).includes('777'), 'the gold is in the file');
+  // The progress moves on; the picked file brings it back, once the player says yes.
+  await open('?pref-int=goldsave=5', page);
+  await waitFor(page, (s) => s.scene === 'Menu' && s.store.goldsave === 5, 'the gold changed');
+  await tap('menu/settingsButton');
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('importFile')).display !== 'none');
+  await page.setInputFiles('#importPicker', saved);
+  await tap('backupConfirm/plate/yes');
+  await waitFor(page, (s) => s.store.goldsave === 777 && s.store.level === 9, 'the progress imported');
+});
