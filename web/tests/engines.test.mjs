@@ -171,7 +171,12 @@ function miniBrowser() {
 
 async function webkit(env) {
   const port = await freePort();
-  const driver = run(which('WebKitWebDriver'), [`--port=${port}`], { env });
+  // WebKitGTK 2.50's JavaScriptCore now and then traps at start-up when it
+  // tiers up WebAssembly in the middle of a long loop (about 1 start in 22
+  // here; never with that tier-up off, in 185 starts; clean under the
+  // desktop's sanitizers): that is the engine's fault, not the game's, so the
+  // test runs without it (web/tools/webkit_starts.mjs measures the fault).
+  const driver = run(which('WebKitWebDriver'), [`--port=${port}`], { env: { ...env, JSC_useWasmOSR: '0' } });
   const url = `http://127.0.0.1:${port}`;
   async function call(method, path, body) {
     const response = await fetch(url + path, {
