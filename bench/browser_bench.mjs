@@ -4,24 +4,66 @@
 // play it times the page's animation-frame callbacks (the game's whole frame
 // on the main thread) and counts the frames delivered a second, beside a bare
 // WebGL 2 page that only clears a canvas of the same size and multisampling
-// and presents it (the floor). Prints one JSON object; scripts/bench reads it.
+// and presents it (the floor).
 //
-//   node bench/browser_bench.mjs [BUNDLE]     (default build/web/bundle)
+// Every figure is the median of several runs. The runs are interleaved: each
+// run visits every page once (each bundle's game, then the bare page at the
+// picture that game settled on), so that a change in the machine's load falls
+// on all of them alike; the bundles take turns at going first. With a second
+// bundle (--before) the two are measured side by side and each figure's
+// now / before is the median of the runs' own ratios. Every page opens in a
+// fresh browser context, so that each one starts as a first visit (no stored
+// progress, no level won by an earlier run's autoplay).
+//
+//   node bench/browser_bench.mjs [BUNDLE] [--runs N] [--before DIR] [--json FILE]
+//
+// BUNDLE defaults to build/web/bundle, N to 5. It prints a markdown table;
+// --json writes the figures for scripts (scripts/bench reads them): for each
+// page ("menu@1", "bare-play@4", ...) the medians (mean, p95, fps), their
+// spread over the runs and each run's figures, and the same under "before".
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
 
 import { startServer } from '../web/tools/serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const { chromium } = createRequire(join(here, '../web/package.json'))('playwright-core');
-const bundle = resolve(process.argv[2] || join(here, '../build/web/bundle'));
+
+const usage = 'usage: node bench/browser_bench.mjs [BUNDLE] [--runs N] [--before DIR] [--json FILE]';
+let args;
+try {
+  args = parseArgs({
+    allowPositionals: true,
+    options: { runs: { type: 'string', default: '5' }, before: { type: 'string' }, json: { type: 'string' },
+               help: { type: 'boolean', short: 'h' } },
+  });
+} catch (e) {
+  console.error(`${e.message}\n${usage}`);
+  process.exit(2);
+}
+if (args.values.help) {
+  console.log(usage);
+  process.exit(0);
+}
+const runs = Number(args.values.runs);
+if (!Number.isInteger(runs) || runs < 1 || args.positionals.length > 1) {
+  console.error(usage);
+  process.exit(2);
+}
+const bundles = { now: resolve(args.positionals[0] || join(here, '../build/web/bundle')) };
+if (args.values.before) bundles.before = resolve(args.values.before);
+
 const phone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
 const WARM_UP_MS = 4000;  // the page loads, the picture settles on its size
 const MEASURE_MS = 5000;
+const SCENES = [['menu', ''], ['play', '?scene=Game&autoplay']];
+const THROTTLES = [1, 4];
+// What a bundle that does not say which picture it draws is taken to draw.
+const UNKNOWN_PICTURE = { width: 1071, height: 1904, samples: 4 };
 
 // The bare page: a canvas the size the game drew at, cleared into a
 // multisampled target, resolved onto the canvas, every animation frame.
@@ -65,66 +107,199 @@ function timeFrames() {
   });
 }
 
-const stats = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
+const sorted = (xs) => [...xs].sort((a, b) => a - b);
+const median = (xs) => {
+  const s = sorted(xs);
+  if (!s.length) return null;
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+function frameStats(costs) {
+  const s = sorted(costs);
   const mean = s.reduce((a, b) => a + b, 0) / Math.max(1, s.length);
   return { mean, p95: s.length ? s[Math.min(s.length - 1, Math.floor(s.length * 0.95))] : 0 };
-};
-
-async function measure(context, url, throttle, ready) {
-  const page = await context.newPage();
-  await page.addInitScript(timeFrames);
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
-  await page.goto(url);
-  await page.waitForFunction(ready, null, { timeout: 120000 });
-  await page.waitForTimeout(WARM_UP_MS);
-  const from = await page.evaluate(() => performance.now());
-  await page.waitForTimeout(MEASURE_MS);
-  const result = await page.evaluate((from) => {
-    const frames = window.benchFrames.filter(([t]) => t >= from);
-    const dump = window.bladefling ? window.bladefling.dump() : null;
-    return { costs: frames.map(([, d]) => d), seconds: (performance.now() - from) / 1000,
-             render: dump ? dump.render : null, scene: dump ? dump.scene : null };
-  }, from);
-  await page.close();
-  return { ...stats(result.costs), fps: result.costs.length / result.seconds, render: result.render,
-           scene: result.scene };
 }
 
-const server = await startServer(bundle, {
-  port: 0, host: '127.0.0.1',
-  answer: (request, response) => {
-    if (!request.url.startsWith('/bare.html')) return false;
-    response.writeHead(200, { 'Content-Type': 'text/html', 'Cache-Control': 'no-store' }).end(BARE);
-    return true;
-  },
-});
-const base = `http://127.0.0.1:${server.address().port}`;
-const profile = mkdtempSync(join(tmpdir(), 'bladefling-bench-'));
-const context = await chromium.launchPersistentContext(profile, {
+let browser;
+async function measure(origin, path, throttle, ready) {
+  const context = await browser.newContext(phone);
+  try {
+    // Nothing leaves the machine: whatever a page asks elsewhere is answered empty.
+    await context.route((url) => !url.href.startsWith(origin), (route) => route.fulfill({ status: 204 }));
+    const page = await context.newPage();
+    await page.addInitScript(timeFrames);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+    await page.goto(origin + path);
+    await page.waitForFunction(ready, null, { timeout: 120000 });
+    await page.waitForTimeout(WARM_UP_MS);
+    const from = await page.evaluate(() => performance.now());
+    await page.waitForTimeout(MEASURE_MS);
+    const result = await page.evaluate((from) => {
+      const frames = window.benchFrames.filter(([t]) => t >= from);
+      const dump = window.bladefling ? window.bladefling.dump() : null;
+      const canvas = document.querySelector('canvas');
+      return { costs: frames.map(([, d]) => d), seconds: (performance.now() - from) / 1000,
+               render: dump ? dump.render || null : null, scene: dump ? dump.scene : null,
+               canvas: canvas ? { width: canvas.width, height: canvas.height } : null };
+    }, from);
+    return { ...frameStats(result.costs), fps: result.costs.length / result.seconds, render: result.render,
+             scene: result.scene, canvas: result.canvas };
+  } finally {
+    await context.close();
+  }
+}
+
+// The picture a game page drew: its own word where it gives one, else its
+// canvas with the samples it is taken to use. It stands as the page's
+// "render" in the figures.
+const pictureOf = (r) => r.render || (r.canvas ? { ...r.canvas, samples: UNKNOWN_PICTURE.samples } : UNKNOWN_PICTURE);
+const pictureKey = (p) => `${p.width}x${p.height}x${p.samples}`;
+const pictureText = (p) => (p ? `${p.width} x ${p.height}, ${p.samples}x` : 'n/a');
+
+const servers = [];
+const origins = {};
+for (const [name, folder] of Object.entries(bundles)) {
+  // Each bundle from its own origin, so that neither page shares storage or
+  // a service worker with the other.
+  const server = await startServer(folder, {
+    port: 0, host: '127.0.0.1',
+    answer: (request, response) => {
+      if (!request.url.startsWith('/bare.html')) return false;
+      response.writeHead(200, { 'Content-Type': 'text/html', 'Cache-Control': 'no-store' }).end(BARE);
+      return true;
+    },
+  });
+  servers.push(server);
+  origins[name] = `http://127.0.0.1:${server.address().port}`;
+}
+
+// raw[bundle][page] is the list of each run's figures (null where a page failed).
+const raw = Object.fromEntries(Object.keys(bundles).map((b) => [b, {}]));
+const note = (bundle, page, run, r) => ((raw[bundle][page] ||= [])[run] = r);
+const started = Date.now();
+browser = await chromium.launch({
   executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
   headless: true,
   args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
          '--disable-component-update', '--disable-sync', '--no-first-run'],
-  ...phone,
 });
-const out = {};
 try {
   const game = () => window.bladefling && window.bladefling.dump().frames > 10;
-  for (const throttle of [1, 4]) {
-    for (const [name, query] of [['menu', ''], ['play', '?scene=Game&autoplay']]) {
-      const r = await measure(context, `${base}/${query}`, throttle, game);
-      out[`${name}@${throttle}`] = r;
-      // The floor: the same picture, cleared and presented.
-      const p = r.render || { width: 1071, height: 1904, samples: 4 };
-      const bare = `${base}/bare.html?w=${p.width}&h=${p.height}&samples=${p.samples}&cssw=412`;
-      out[`bare-${name}@${throttle}`] = await measure(context, bare, throttle, () => window.benchReady);
+  for (let run = 0; run < runs; run++) {
+    const order = Object.keys(bundles);
+    if (run % 2) order.reverse();
+    for (const throttle of THROTTLES) {
+      for (const [scene, query] of SCENES) {
+        const page = `${scene}@${throttle}`;
+        const bare = new Map();  // picture -> the bare page's figures, measured once a run
+        for (const bundle of order) {
+          console.error(`run ${run + 1}/${runs}: ${bundle} ${scene}, CPU x${throttle}`);
+          let r = null;
+          try {
+            r = await measure(origins[bundle], `/${query}`, throttle, game);
+          } catch (e) {
+            console.error(`  ${bundle} ${page} failed: ${e.message.split('\n')[0]}`);
+          }
+          if (r) r.render = pictureOf(r);
+          note(bundle, page, run, r);
+          if (!r) continue;
+          // The floor: the same picture, cleared and presented.
+          const p = r.render;
+          if (!bare.has(pictureKey(p))) {
+            const path = `/bare.html?w=${p.width}&h=${p.height}&samples=${p.samples}&cssw=${phone.viewport.width}`;
+            let b = null;
+            try {
+              b = await measure(origins.now, path, throttle, () => window.benchReady);
+              b.render = p;
+            } catch (e) {
+              console.error(`  bare ${page} failed: ${e.message.split('\n')[0]}`);
+            }
+            bare.set(pictureKey(p), b);
+          }
+          note(bundle, `bare-${page}`, run, bare.get(pictureKey(p)));
+        }
+      }
     }
   }
 } finally {
-  await context.close();
-  server.close();
-  rmSync(profile, { recursive: true, force: true });
+  await browser.close();
+  for (const server of servers) server.close();
 }
-console.log(JSON.stringify(out));
+const seconds = (Date.now() - started) / 1000;
+
+// The figures of one page over the runs: medians, spread, the picture drawn
+// most often, and every run's figures.
+const FIGURES = ['mean', 'p95', 'fps'];
+function summary(list) {
+  const ok = list.filter(Boolean);
+  if (!ok.length) return null;
+  const out = { runs: list.map((r) => r && { mean: r.mean, p95: r.p95, fps: r.fps, render: r.render || null }) };
+  out.spread = {};
+  for (const f of FIGURES) {
+    const xs = sorted(ok.map((r) => r[f]));
+    out[f] = median(xs);
+    out.spread[f] = [xs[0], xs[xs.length - 1]];
+  }
+  const drawn = new Map();  // picture -> [picture, the runs that drew it]
+  for (const r of ok.filter((r) => r.render)) {
+    const k = pictureKey(r.render);
+    drawn.set(k, [r.render, (drawn.get(k) || [null, 0])[1] + 1]);
+  }
+  out.render = [...drawn.values()].sort((a, b) => b[1] - a[1]).map(([p]) => p)[0] || null;
+  out.scene = ok[0].scene || null;
+  return out;
+}
+const pages = THROTTLES.flatMap((t) => SCENES.flatMap(([s]) => [`${s}@${t}`, `bare-${s}@${t}`]));
+const result = { runs, seconds };
+for (const p of pages) result[p] = summary(raw.now[p] || []);
+if (bundles.before) {
+  result.before = {};
+  for (const p of pages) result.before[p] = summary(raw.before[p] || []);
+  // now / before of each figure, the median of the runs' own ratios
+  result.ratio = {};
+  for (const p of pages) {
+    const a = raw.now[p] || [], b = raw.before[p] || [];
+    result.ratio[p] = Object.fromEntries(FIGURES.map((f) => [f, median(
+        a.map((r, i) => (r && b[i] && b[i][f] ? r[f] / b[i][f] : null)).filter((x) => x !== null))]));
+  }
+}
+if (args.values.json) writeFileSync(args.values.json, JSON.stringify(result, null, 1) + '\n');
+
+// The table: each figure's median with its spread over the runs (min - max).
+const g3 = (x) => (x === null || x === undefined ? 'n/a' : Number(x.toPrecision(3)).toString());
+const ms = (x) => (x === null || x === undefined ? 'n/a' : `${g3(x)} ms`);
+const FORMAT = { mean: ms, p95: ms, fps: g3 };
+const LABEL = { mean: 'frame callback mean', p95: 'frame callback p95', fps: 'frames a second' };
+const cell = (s, f) => (s ? `${FORMAT[f](s[f])} (${g3(s.spread[f][0])} - ${g3(s.spread[f][1])})` : 'n/a');
+const before = result.before;
+const lines = before
+  ? ['| figure | now | before | now / before | bare page |', '| --- | --- | --- | --- | --- |']
+  : ['| figure | value | bare page |', '| --- | --- | --- |'];
+for (const t of THROTTLES) {
+  for (const [s] of SCENES) {
+    const p = `${s}@${t}`, name = `${s}, CPU x${t}`;
+    const n = result[p], bn = result[`bare-${p}`];
+    const b = before && before[p], bb = before && before[`bare-${p}`];
+    const barePic = before && bb && bn && pictureKey(bb.render) !== pictureKey(bn.render);
+    const bareCell = (f) => {
+      const one = bn ? FORMAT[f](bn[f]) : 'n/a';
+      return barePic ? `${one} / ${FORMAT[f](bb[f])}` : one;
+    };
+    const pic = (x) => pictureText(x && x.render);
+    if (before) {
+      lines.push(`| ${name}: picture | ${pic(n)} | ${pic(b)} | | ${pic(bn)}${barePic ? ` / ${pic(bb)}` : ''} |`);
+    } else {
+      lines.push(`| ${name}: picture | ${pic(n)} | ${pic(bn)} |`);
+    }
+    for (const f of FIGURES) {
+      if (before) {
+        lines.push(`| ${name}: ${LABEL[f]} | ${cell(n, f)} | ${cell(b, f)} | ${g3(result.ratio[p][f])} | ${bareCell(f)} |`);
+      } else {
+        lines.push(`| ${name}: ${LABEL[f]} | ${cell(n, f)} | ${bareCell(f)} |`);
+      }
+    }
+  }
+}
+console.log(lines.join('\n'));
+console.error(`${runs} run${runs > 1 ? 's' : ''} in ${Math.round(seconds)} s`);
