@@ -22,7 +22,7 @@
 // page ("menu@1", "bare-play@4", ...) the medians (mean, p95, fps), their
 // spread over the runs and each run's figures, and the same under "before".
 import { execFileSync } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { existsSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -56,6 +56,12 @@ if (!Number.isInteger(runs) || runs < 1 || args.positionals.length > 1) {
 }
 const bundles = { now: resolve(args.positionals[0] || join(here, '../build/web/bundle')) };
 if (args.values.before) bundles.before = resolve(args.values.before);
+for (const folder of Object.values(bundles)) {
+  if (!existsSync(join(folder, 'index.html'))) {
+    console.error(`browser_bench: no bundle in ${folder} (scripts/web builds one)`);
+    process.exit(2);
+  }
+}
 
 const phone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
 const WARM_UP_MS = 4000;  // the page loads, the picture settles on its size
