@@ -20,9 +20,11 @@
 // BUNDLE defaults to build/web/bundle, N to 5. It prints a markdown table;
 // --json writes the figures for scripts (scripts/bench reads them): for each
 // page ("menu@1", "bare-play@4", ...) the medians (mean, p95, fps), their
-// spread over the runs and each run's figures, and the same under "before".
+// spread over the runs, the pictures drawn and each run's figures, the same
+// under "before", and now / before under "ratio". --table FILE prints the
+// table of such a file again, measuring nothing.
 import { execFileSync } from 'node:child_process';
-import { existsSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -33,13 +35,13 @@ import { startServer } from '../web/tools/serve.mjs';
 const here = dirname(fileURLToPath(import.meta.url));
 const { chromium } = createRequire(join(here, '../web/package.json'))('playwright-core');
 
-const usage = 'usage: node bench/browser_bench.mjs [BUNDLE] [--runs N] [--before DIR] [--json FILE]';
+const usage = 'usage: node bench/browser_bench.mjs [BUNDLE] [--runs N] [--before DIR] [--json FILE] | --table FILE';
 let args;
 try {
   args = parseArgs({
     allowPositionals: true,
     options: { runs: { type: 'string', default: '5' }, before: { type: 'string' }, json: { type: 'string' },
-               help: { type: 'boolean', short: 'h' } },
+               table: { type: 'string' }, help: { type: 'boolean', short: 'h' } },
   });
 } catch (e) {
   console.error(`${e.message}\n${usage}`);
@@ -56,7 +58,7 @@ if (!Number.isInteger(runs) || runs < 1 || args.positionals.length > 1) {
 }
 const bundles = { now: resolve(args.positionals[0] || join(here, '../build/web/bundle')) };
 if (args.values.before) bundles.before = resolve(args.values.before);
-for (const folder of Object.values(bundles)) {
+for (const folder of args.values.table ? [] : Object.values(bundles)) {
   if (!existsSync(join(folder, 'index.html'))) {
     console.error(`browser_bench: no bundle in ${folder} (scripts/web builds one)`);
     process.exit(2);
@@ -163,77 +165,6 @@ const pictureOf = (r) => r.render || (r.canvas ? { ...r.canvas, samples: UNKNOWN
 const pictureKey = (p) => `${p.width}x${p.height}x${p.samples}`;
 const pictureText = (p) => (p ? `${p.width} x ${p.height}, ${p.samples}x` : 'n/a');
 
-const servers = [];
-const origins = {};
-for (const [name, folder] of Object.entries(bundles)) {
-  // Each bundle from its own origin, so that neither page shares storage or
-  // a service worker with the other.
-  const server = await startServer(folder, {
-    port: 0, host: '127.0.0.1',
-    answer: (request, response) => {
-      if (!request.url.startsWith('/bare.html')) return false;
-      response.writeHead(200, { 'Content-Type': 'text/html', 'Cache-Control': 'no-store' }).end(BARE);
-      return true;
-    },
-  });
-  servers.push(server);
-  origins[name] = `http://127.0.0.1:${server.address().port}`;
-}
-
-// raw[bundle][page] is the list of each run's figures (null where a page failed).
-const raw = Object.fromEntries(Object.keys(bundles).map((b) => [b, {}]));
-const note = (bundle, page, run, r) => ((raw[bundle][page] ||= [])[run] = r);
-const started = Date.now();
-browser = await chromium.launch({
-  executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
-  headless: true,
-  args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--no-first-run'],
-});
-try {
-  const game = () => window.bladefling && window.bladefling.dump().frames > 10;
-  for (let run = 0; run < runs; run++) {
-    const order = Object.keys(bundles);
-    if (run % 2) order.reverse();
-    for (const throttle of THROTTLES) {
-      for (const [scene, query] of SCENES) {
-        const page = `${scene}@${throttle}`;
-        const bare = new Map();  // picture -> the bare page's figures, measured once a run
-        for (const bundle of order) {
-          console.error(`run ${run + 1}/${runs}: ${bundle} ${scene}, CPU x${throttle}`);
-          let r = null;
-          try {
-            r = await measure(origins[bundle], `/${query}`, throttle, game);
-          } catch (e) {
-            console.error(`  ${bundle} ${page} failed: ${e.message.split('\n')[0]}`);
-          }
-          if (r) r.render = pictureOf(r);
-          note(bundle, page, run, r);
-          if (!r) continue;
-          // The floor: the same picture, cleared and presented.
-          const p = r.render;
-          if (!bare.has(pictureKey(p))) {
-            const path = `/bare.html?w=${p.width}&h=${p.height}&samples=${p.samples}&cssw=${phone.viewport.width}`;
-            let b = null;
-            try {
-              b = await measure(origins.now, path, throttle, () => window.benchReady);
-              b.render = p;
-            } catch (e) {
-              console.error(`  bare ${page} failed: ${e.message.split('\n')[0]}`);
-            }
-            bare.set(pictureKey(p), b);
-          }
-          note(bundle, `bare-${page}`, run, bare.get(pictureKey(p)));
-        }
-      }
-    }
-  }
-} finally {
-  await browser.close();
-  for (const server of servers) server.close();
-}
-const seconds = (Date.now() - started) / 1000;
-
 // The figures of one page over the runs: medians, spread, the picture drawn
 // most often, and every run's figures.
 const FIGURES = ['mean', 'p95', 'fps'];
@@ -252,24 +183,105 @@ function summary(list) {
     const k = pictureKey(r.render);
     drawn.set(k, [r.render, (drawn.get(k) || [null, 0])[1] + 1]);
   }
-  out.render = [...drawn.values()].sort((a, b) => b[1] - a[1]).map(([p]) => p)[0] || null;
+  // The game steps its picture down while frames run late, so a loaded
+  // machine can make runs draw different pictures: all of them, most drawn first.
+  out.pictures = [...drawn.values()].sort((a, b) => b[1] - a[1]).map(([p, n]) => ({ ...p, runs: n }));
+  out.render = drawn.size ? [...drawn.values()].sort((a, b) => b[1] - a[1])[0][0] : null;
   out.scene = ok[0].scene || null;
   return out;
 }
 const pages = THROTTLES.flatMap((t) => SCENES.flatMap(([s]) => [`${s}@${t}`, `bare-${s}@${t}`]));
-const result = { runs, seconds };
-for (const p of pages) result[p] = summary(raw.now[p] || []);
-if (bundles.before) {
-  result.before = {};
-  for (const p of pages) result.before[p] = summary(raw.before[p] || []);
-  // now / before of each figure, the median of the runs' own ratios
-  result.ratio = {};
-  for (const p of pages) {
-    const a = raw.now[p] || [], b = raw.before[p] || [];
-    result.ratio[p] = Object.fromEntries(FIGURES.map((f) => [f, median(
-        a.map((r, i) => (r && b[i] && b[i][f] ? r[f] / b[i][f] : null)).filter((x) => x !== null))]));
+
+// Every page measured in every run, then each page's figures over the runs.
+async function measureAll() {
+  const servers = [];
+  const origins = {};
+  for (const [name, folder] of Object.entries(bundles)) {
+    // Each bundle from its own origin, so that neither page shares storage or
+    // a service worker with the other.
+    const server = await startServer(folder, {
+      port: 0, host: '127.0.0.1',
+      answer: (request, response) => {
+        if (!request.url.startsWith('/bare.html')) return false;
+        response.writeHead(200, { 'Content-Type': 'text/html', 'Cache-Control': 'no-store' }).end(BARE);
+        return true;
+      },
+    });
+    servers.push(server);
+    origins[name] = `http://127.0.0.1:${server.address().port}`;
   }
+
+  // raw[bundle][page] is the list of each run's figures (null where a page failed).
+  const raw = Object.fromEntries(Object.keys(bundles).map((b) => [b, {}]));
+  const note = (bundle, page, run, r) => ((raw[bundle][page] ||= [])[run] = r);
+  const started = Date.now();
+  browser = await chromium.launch({
+    executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
+    headless: true,
+    args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+  try {
+    const game = () => window.bladefling && window.bladefling.dump().frames > 10;
+    for (let run = 0; run < runs; run++) {
+      const order = Object.keys(bundles);
+      if (run % 2) order.reverse();
+      for (const throttle of THROTTLES) {
+        for (const [scene, query] of SCENES) {
+          const page = `${scene}@${throttle}`;
+          const bare = new Map();  // picture -> the bare page's figures, measured once a run
+          for (const bundle of order) {
+            console.error(`run ${run + 1}/${runs}: ${bundle} ${scene}, CPU x${throttle}`);
+            let r = null;
+            try {
+              r = await measure(origins[bundle], `/${query}`, throttle, game);
+            } catch (e) {
+              console.error(`  ${bundle} ${page} failed: ${e.message.split('\n')[0]}`);
+            }
+            if (r) r.render = pictureOf(r);
+            note(bundle, page, run, r);
+            if (!r) continue;
+            // The floor: the same picture, cleared and presented.
+            const p = r.render;
+            if (!bare.has(pictureKey(p))) {
+              const path = `/bare.html?w=${p.width}&h=${p.height}&samples=${p.samples}&cssw=${phone.viewport.width}`;
+              let b = null;
+              try {
+                b = await measure(origins.now, path, throttle, () => window.benchReady);
+                b.render = p;
+              } catch (e) {
+                console.error(`  bare ${page} failed: ${e.message.split('\n')[0]}`);
+              }
+              bare.set(pictureKey(p), b);
+            }
+            note(bundle, `bare-${page}`, run, bare.get(pictureKey(p)));
+          }
+        }
+      }
+    }
+  } finally {
+    await browser.close();
+    for (const server of servers) server.close();
+  }
+  const seconds = (Date.now() - started) / 1000;
+
+  const result = { runs, seconds };
+  for (const p of pages) result[p] = summary(raw.now[p] || []);
+  if (bundles.before) {
+    result.before = {};
+    for (const p of pages) result.before[p] = summary(raw.before[p] || []);
+    // now / before of each figure, the median of the runs' own ratios
+    result.ratio = {};
+    for (const p of pages) {
+      const a = raw.now[p] || [], b = raw.before[p] || [];
+      result.ratio[p] = Object.fromEntries(FIGURES.map((f) => [f, median(
+          a.map((r, i) => (r && b[i] && b[i][f] ? r[f] / b[i][f] : null)).filter((x) => x !== null))]));
+    }
+  }
+  return result;
 }
+
+const result = args.values.table ? JSON.parse(readFileSync(args.values.table, 'utf8')) : await measureAll();
 if (args.values.json) writeFileSync(args.values.json, JSON.stringify(result, null, 1) + '\n');
 
 // The table: each figure's median with its spread over the runs (min - max).
@@ -280,7 +292,8 @@ const LABEL = { mean: 'frame callback mean', p95: 'frame callback p95', fps: 'fr
 const cell = (s, f) => (s ? `${FORMAT[f](s[f])} (${g3(s.spread[f][0])} - ${g3(s.spread[f][1])})` : 'n/a');
 const before = result.before;
 const lines = before
-  ? ['| figure | now | before | now / before | bare page |', '| --- | --- | --- | --- | --- |']
+  ? ['| figure | now | before | now / before | bare page: now\'s picture / before\'s |',
+     '| --- | --- | --- | --- | --- |']
   : ['| figure | value | bare page |', '| --- | --- | --- |'];
 for (const t of THROTTLES) {
   for (const [s] of SCENES) {
@@ -292,11 +305,12 @@ for (const t of THROTTLES) {
       const one = bn ? FORMAT[f](bn[f]) : 'n/a';
       return barePic ? `${one} / ${FORMAT[f](bb[f])}` : one;
     };
-    const pic = (x) => pictureText(x && x.render);
+    const pic = (x) => (x && x.pictures.length > 1
+      ? x.pictures.map((q) => `${pictureText(q)} (${q.runs})`).join('; ') : pictureText(x && x.render));
     if (before) {
-      lines.push(`| ${name}: picture | ${pic(n)} | ${pic(b)} | | ${pic(bn)}${barePic ? ` / ${pic(bb)}` : ''} |`);
+      lines.push(`| ${name}: picture | ${pic(n)} | ${pic(b)} | | the games' |`);
     } else {
-      lines.push(`| ${name}: picture | ${pic(n)} | ${pic(bn)} |`);
+      lines.push(`| ${name}: picture | ${pic(n)} | the game's |`);
     }
     for (const f of FIGURES) {
       if (before) {
@@ -308,4 +322,4 @@ for (const t of THROTTLES) {
   }
 }
 console.log(lines.join('\n'));
-console.error(`${runs} run${runs > 1 ? 's' : ''} in ${Math.round(seconds)} s`);
+console.error(`${result.runs} run${result.runs > 1 ? 's' : ''} in ${Math.round(result.seconds)} s`);
