@@ -16,6 +16,7 @@
 // progress, no level won by an earlier run's autoplay).
 //
 //   node bench/browser_bench.mjs [BUNDLE] [--runs N] [--before DIR] [--json FILE]
+//   node bench/browser_bench.mjs --table FILE
 //
 // BUNDLE defaults to build/web/bundle, N to 5. It prints a markdown table;
 // --json writes the figures for scripts (scripts/bench reads them): for each
