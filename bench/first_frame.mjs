@@ -47,7 +47,12 @@ async function firstFrame(browser, url) {
   try {
     const page = await context.newPage();
     const warnings = [];
-    page.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'error') warnings.push(m.text()); });
+    // The service worker is kept out (each run is a first visit): its own
+    // warning about that is no news.
+    page.on('console', (m) => {
+      if ((m.type() === 'warning' || m.type() === 'error') && !/blocked by Playwright/.test(m.text()))
+        warnings.push(m.text());
+    });
     page.on('pageerror', (e) => warnings.push(String(e)));
     const cdp = await context.newCDPSession(page);
     const requests = new Map();

@@ -7,7 +7,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { networkInterfaces, tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -80,6 +80,10 @@ test('each file goes out in the best coding the request takes, with its own type
   writeFileSync(join(folder, 'game.wasm.br'), brotliCompressSync(Buffer.concat([wasm, Buffer.from('br')])));
   writeFileSync(join(folder, 'game.wasm.gz'), gzipSync(Buffer.concat([wasm, Buffer.from('gz')])));
   writeFileSync(join(folder, 'page.js'), 'let x = 1;\n'.repeat(100));  // no copies beside it
+  // A file changed after its copies were made: they are of its old version.
+  writeFileSync(join(folder, 'old.wasm.br'), brotliCompressSync(Buffer.from('old')));
+  writeFileSync(join(folder, 'old.wasm'), wasm);
+  utimesSync(join(folder, 'old.wasm.br'), new Date(Date.now() - 60000), new Date(Date.now() - 60000));
   const servers = [await startServer(folder, { port: 0 }), await startServer(folder, { port: 0, plain: true })];
   const [auto, plain] = servers.map((s) => s.address().port);
   const cases = [
@@ -92,6 +96,8 @@ test('each file goes out in the best coding the request takes, with its own type
     [auto, '/game.wasm', 'identity', undefined, ''],
     [auto, '/game.wasm', undefined, undefined, ''],
     [auto, '/page.js', 'gzip, br', 'gzip', ''],
+    [auto, '/old.wasm', 'br', undefined, ''],
+    [auto, '/old.wasm', 'gzip, br', 'gzip', ''],
     [plain, '/game.wasm', 'gzip, deflate, br', undefined, ''],
     [plain, '/page.js', 'gzip, deflate, br', undefined, ''],
   ];
@@ -100,11 +106,11 @@ test('each file goes out in the best coding the request takes, with its own type
       const what = `${port === plain ? 'plain' : 'compressing'} ${path} for ${accept}`;
       const { headers, body } = await get(port, path, accept);
       assert.equal(headers['content-encoding'], coding, what);
-      assert.equal(headers['content-type'], path.startsWith('/game') ? 'application/wasm' : 'text/javascript; charset=utf-8', what);
+      assert.equal(headers['content-type'], path.endsWith('.js') ? 'text/javascript; charset=utf-8' : 'application/wasm', what);
       assert.equal(headers['content-length'], String(body.length), what);
       if (port === auto) assert.equal(headers.vary, 'Accept-Encoding', what);
       const decoded = { br: brotliDecompress, gzip: gunzipSync }[coding] || ((b) => b);
-      const original = path.startsWith('/game') ? wasm.toString() : 'let x = 1;\n'.repeat(100);
+      const original = path.endsWith('.js') ? 'let x = 1;\n'.repeat(100) : wasm.toString();
       assert.equal(decoded(body).toString(), original + tail, what);
     }
   } finally {

@@ -27,6 +27,7 @@ foreach(name bladefling.js bladefling.wasm bladefling.data)
   string(APPEND sizes "\"${name}\": ${size}, ")
   string(APPEND versions "\"${name}\": \"${hash}\", ")
   string(APPEND precache "'${name}?v=${hash}', ")
+  set(url_${name} "${name}?v=${hash}")
   string(APPEND all "${hash}")
 endforeach()
 
@@ -58,6 +59,9 @@ string(REPLACE "/*@VERSIONS@*/" "${versions}" html "${html}")
 string(REPLACE "@THEME@" "${theme}" html "${html}")
 string(REPLACE "@MANIFEST@" "manifest.webmanifest?v=${manifest_hash}" html "${html}")
 string(REPLACE "@TOUCHICON@" "${url_apple-touch-icon}" html "${html}")
+string(REPLACE "@JS_URL@" "${url_bladefling.js}" html "${html}")
+string(REPLACE "@WASM_URL@" "${url_bladefling.wasm}" html "${html}")
+string(REPLACE "@DATA_URL@" "${url_bladefling.data}" html "${html}")
 string(SHA256 page_hash "${html}")
 file(READ "${PAGE}/sw.js" worker)
 string(SHA256 worker_hash "${worker}")
@@ -69,3 +73,15 @@ string(REPLACE "/*@FILES@*/" "${precache}" worker "${worker}")
 file(WRITE "${OUT}/sw.js" "${worker}")
 file(WRITE "${OUT}/index.html.tmp" "${html}")
 file(RENAME "${OUT}/index.html.tmp" "${OUT}/index.html")
+
+# Brotli and gzip copies beside every file that compresses, for servers that
+# send a precompressed file to a browser that takes it (web/tools/serve.mjs
+# does): made once here at the strongest settings, rather than by the server
+# at every answer. The images are compressed already.
+execute_process(
+  COMMAND node "${CMAKE_CURRENT_LIST_DIR}/precompress.mjs" "${OUT}"
+    bladefling.js bladefling.wasm bladefling.data index.html sw.js manifest.webmanifest
+  RESULT_VARIABLE precompressed)
+if(NOT precompressed EQUAL 0)
+  message(FATAL_ERROR "the bundle's files could not be precompressed")
+endif()

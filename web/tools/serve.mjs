@@ -1,7 +1,8 @@
 // A small static server for the bundle: `node serve.mjs FOLDER [--port N]
 // [--host H] [--plain]`. It compresses as hosts usually do: a file that has a
-// precompressed copy beside it (`x.br`, `x.gz`, written by the bundle step)
-// goes out as the best of them the request takes (Brotli, then gzip), any
+// precompressed copy beside it (`x.br`, `x.gz`, written by the bundle step;
+// not older than the file) goes out as the best of them the request takes
+// (Brotli, then gzip), any
 // other file gzipped on the fly to a browser that takes gzip; `--plain`
 // sends everything as it is, like the simplest servers. Every answer carries
 // its file's own type (.wasm as application/wasm, so the browser compiles it
@@ -93,8 +94,13 @@ export function startServer(folder, { port = 8080, host = '127.0.0.1', answer = 
         response.writeHead(304, headers).end();
         return;
       }
-      const isFile = async (path) => ((await stat(path).catch(() => null)) || { isFile: () => false }).isFile();
-      const sent = await chooseCoding(file, request.headers['accept-encoding'], { plain, has: isFile });
+      // A copy older than its file is of another version of it (the file
+      // was changed after the bundle was made): not sent.
+      const fresh = async (path) => {
+        const copy = await stat(path).catch(() => null);
+        return Boolean(copy && copy.isFile() && copy.mtimeMs >= info.mtimeMs);
+      };
+      const sent = await chooseCoding(file, request.headers['accept-encoding'], { plain, has: fresh });
       let body = await readFile(sent.path);
       if (sent.coding && !sent.precompressed) {
         const key = file + ':' + info.mtimeMs + ':' + info.size;
