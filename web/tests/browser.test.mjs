@@ -5,7 +5,9 @@
 // page keeps the game clear of a notch and the home bar and upright when the
 // phone is turned; the network clock fails as the desktop's does; a kill buzzes.
 // A game recorded in the page replays on the desktop to the same state, and
-// one recorded on the desktop replays in the page to the same state.
+// one recorded on the desktop replays in the page to the same state. The page
+// asks for each of its files once, and starts whatever type the server gives
+// the program; the bundle's precompressed copies are its files.
 //
 //   node --test web/tests/      (scripts/test runs it after scripts/web)
 // BLADEFLING_BUNDLE names the bundle folder (default build/web/bundle) and
