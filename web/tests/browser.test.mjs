@@ -5,7 +5,9 @@
 // page keeps the game clear of a notch and the home bar and upright when the
 // phone is turned; the network clock fails as the desktop's does; a kill buzzes.
 // A game recorded in the page replays on the desktop to the same state, and
-// one recorded on the desktop replays in the page to the same state.
+// one recorded on the desktop replays in the page to the same state. The page
+// asks for each of its files once, and starts whatever type the server gives
+// the program; the bundle's precompressed copies are its files.
 //
 //   node --test web/tests/      (scripts/test runs it after scripts/web)
 // BLADEFLING_BUNDLE names the bundle folder (default build/web/bundle) and
@@ -19,7 +21,7 @@ import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSy
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
+import { brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
 
 import { chromium } from 'playwright-core';
 
@@ -52,6 +54,21 @@ function clock(request, response) {
     response.writeHead(200, { Date: CLOCK_DATE, 'Content-Type': 'text/plain', 'Content-Length': 100 });
     response.write('x');
     stalled.push(response);
+  } else if (/^\/typed\/(wasm|octets)\//.test(path)) {
+    // The bundle again, uncompressed, each file typed as the bundle's server
+    // types it (/typed/wasm/) or the program as any file (/typed/octets/);
+    // no service worker, which would ask for the files again.
+    typedAsked.push(path);
+    const name = path.split('/')[3] || 'index.html';
+    const file = join(bundle, name);
+    if (!/^[\w.-]+$/.test(name) || name === 'sw.js' || !existsSync(file)) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' }).end();
+      return true;
+    }
+    const types = { html: 'text/html', js: 'text/javascript', wasm: path.startsWith('/typed/wasm/') ? 'application/wasm' : 'application/octet-stream' };
+    const body = readFileSync(file);
+    response.writeHead(200, { 'Content-Type': types[name.split('.').pop()] || 'application/octet-stream',
+                              'Cache-Control': 'no-store', 'Content-Length': body.length }).end(body);
   } else if (path.startsWith('/recordings/') && recordings.has(path)) {
     response.writeHead(200, { 'Content-Type': 'text/plain', 'Cache-Control': 'no-store' }).end(recordings.get(path));
   } else {
@@ -60,6 +77,7 @@ function clock(request, response) {
   return true;
 }
 const recordings = new Map();  // a test's recordings, served at their paths
+const typedAsked = [];  // what the page asked for under /typed/
 
 // The machine's own Chromium; no browser is downloaded. The network is
 // closed here, so nothing in the background may try it.
@@ -184,7 +202,8 @@ async function shown(page, path) {
 }
 
 test('everything the page downloads to start is at most 1.2 MB compressed', () => {
-  const sizes = Object.fromEntries(readdirSync(bundle).map((name) =>
+  // The bundle's files, without their precompressed copies.
+  const sizes = Object.fromEntries(readdirSync(bundle).filter((name) => !/\.(br|gz)$/.test(name)).map((name) =>
     [name, gzipSync(readFileSync(join(bundle, name)), { level: 9 }).length]));
   // The page and what it loads before the first frame; the rest is the app's
   // (the manifest and its icons, which a browser reads to install it, the
@@ -195,6 +214,41 @@ test('everything the page downloads to start is at most 1.2 MB compressed', () =
                                                'sw.js'].sort());
   const total = start.reduce((sum, name) => sum + sizes[name], 0);
   assert.ok(total <= 1.2e6, `${total} bytes: ${JSON.stringify(sizes)}`);
+});
+
+test('the bundle\'s Brotli and gzip copies are its files, smaller', () => {
+  for (const name of ['index.html', 'bladefling.js', 'bladefling.wasm', 'bladefling.data', 'sw.js']) {
+    const file = readFileSync(join(bundle, name));
+    for (const [suffix, undo] of [['.br', brotliDecompressSync], ['.gz', gunzipSync]]) {
+      const copy = readFileSync(join(bundle, name + suffix));
+      assert.ok(copy.length < file.length, `${name}${suffix}: ${copy.length} of ${file.length} bytes`);
+      assert.ok(undo(copy).equals(file), `${name}${suffix} is not ${name}`);
+    }
+  }
+});
+
+test('the page asks for each file once, and starts whatever type the server gives the program', async () => {
+  const start = ['bladefling.data', 'bladefling.js', 'bladefling.wasm'];
+  for (const [folder, note] of [['wasm', null], ['octets', /sends the program as "application\/octet-stream"/]]) {
+    const page = await context.newPage();
+    const said = [];
+    page.on('console', (m) => said.push(m.text()));
+    typedAsked.length = 0;
+    try {
+      await page.goto(`${base}/typed/${folder}/`);
+      await page.waitForFunction(() => window.bladefling, null, { timeout: 60000 });
+      await waitFor(page, (s) => s.scene === 'Menu' && s.frames > 10, `the menu, the program typed as ${folder}`);
+      // The browser warns of a preload the page left unused a few seconds after the page loaded.
+      await page.waitForTimeout(4000);
+    } finally {
+      await page.close();
+    }
+    const asked = typedAsked.filter((p) => start.some((n) => p.endsWith('/' + n)) || p.endsWith(`/${folder}/`));
+    assert.deepEqual(asked.sort(), [`/typed/${folder}/`, ...start.map((n) => `/typed/${folder}/${n}`)].sort(),
+                     `asked for: ${typedAsked.join(' ')}`);
+    assert.ok(!said.some((t) => /preload/i.test(t)), said.join('\n'));
+    assert.equal(said.some((t) => note && note.test(t)), Boolean(note), said.join('\n'));
+  }
 });
 
 test('the menu fills the portrait screen in the game\'s shape, sharp, and renders', async () => {

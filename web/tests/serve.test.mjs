@@ -1,18 +1,21 @@
 // The bundle's static server as scripts/web --serve starts it: it tells the
 // addresses a phone on the same network can open, and each of them serves the
-// page.
+// page. It sends a file's precompressed copy for the best coding a request
+// takes, with the file's own type, and nothing compressed when plain.
 //
 //   node --test web/tests/      (with the browser test)
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
+import { request } from 'node:http';
 import { networkInterfaces, tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
+import { brotliCompressSync, brotliDecompressSync as brotliDecompress, gunzipSync, gzipSync } from 'node:zlib';
 
-import { networkAddresses } from '../tools/serve.mjs';
+import { networkAddresses, startServer } from '../tools/serve.mjs';
 
 const serve = join(dirname(fileURLToPath(import.meta.url)), '../tools/serve.mjs');
 
@@ -52,6 +55,66 @@ test('served to the network, it says where to open it, and every address it says
     }
   } finally {
     server.kill();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+// The raw answer, its body as it went over the wire.
+function get(port, path, acceptEncoding) {
+  return new Promise((done, fail) => {
+    const headers = acceptEncoding === undefined ? {} : { 'Accept-Encoding': acceptEncoding };
+    request({ host: '127.0.0.1', port, path, headers }, (answer) => {
+      const chunks = [];
+      answer.on('data', (c) => chunks.push(c));
+      answer.on('end', () => done({ headers: answer.headers, body: Buffer.concat(chunks) }));
+    }).on('error', fail).end();
+  });
+}
+
+test('each file goes out in the best coding the request takes, with its own type', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'bladefling-serve-'));
+  const wasm = Buffer.from('\0asm' + 'a program '.repeat(200));
+  // Copies that differ from what compressing the file gives, so that the
+  // answer shows which of them went out.
+  writeFileSync(join(folder, 'game.wasm'), wasm);
+  writeFileSync(join(folder, 'game.wasm.br'), brotliCompressSync(Buffer.concat([wasm, Buffer.from('br')])));
+  writeFileSync(join(folder, 'game.wasm.gz'), gzipSync(Buffer.concat([wasm, Buffer.from('gz')])));
+  writeFileSync(join(folder, 'page.js'), 'let x = 1;\n'.repeat(100));  // no copies beside it
+  // A file changed after its copies were made: they are of its old version.
+  writeFileSync(join(folder, 'old.wasm.br'), brotliCompressSync(Buffer.from('old')));
+  writeFileSync(join(folder, 'old.wasm'), wasm);
+  utimesSync(join(folder, 'old.wasm.br'), new Date(Date.now() - 60000), new Date(Date.now() - 60000));
+  const servers = [await startServer(folder, { port: 0 }), await startServer(folder, { port: 0, plain: true })];
+  const [auto, plain] = servers.map((s) => s.address().port);
+  const cases = [
+    // port, path, Accept-Encoding, coding sent, what the body holds after it is undone
+    [auto, '/game.wasm?v=1', 'gzip, deflate, br', 'br', 'br'],
+    [auto, '/game.wasm', 'br;q=1.0, gzip;q=0.8', 'br', 'br'],
+    [auto, '/game.wasm', 'gzip, deflate', 'gzip', 'gz'],
+    [auto, '/game.wasm', 'br;q=0, gzip', 'gzip', 'gz'],
+    [auto, '/game.wasm', '*', 'br', 'br'],
+    [auto, '/game.wasm', 'identity', undefined, ''],
+    [auto, '/game.wasm', undefined, undefined, ''],
+    [auto, '/page.js', 'gzip, br', 'gzip', ''],
+    [auto, '/old.wasm', 'br', undefined, ''],
+    [auto, '/old.wasm', 'gzip, br', 'gzip', ''],
+    [plain, '/game.wasm', 'gzip, deflate, br', undefined, ''],
+    [plain, '/page.js', 'gzip, deflate, br', undefined, ''],
+  ];
+  try {
+    for (const [port, path, accept, coding, tail] of cases) {
+      const what = `${port === plain ? 'plain' : 'compressing'} ${path} for ${accept}`;
+      const { headers, body } = await get(port, path, accept);
+      assert.equal(headers['content-encoding'], coding, what);
+      assert.equal(headers['content-type'], path.endsWith('.js') ? 'text/javascript; charset=utf-8' : 'application/wasm', what);
+      assert.equal(headers['content-length'], String(body.length), what);
+      if (port === auto) assert.equal(headers.vary, 'Accept-Encoding', what);
+      const decoded = { br: brotliDecompress, gzip: gunzipSync }[coding] || ((b) => b);
+      const original = path.endsWith('.js') ? 'let x = 1;\n'.repeat(100) : wasm.toString();
+      assert.equal(decoded(body).toString(), original + tail, what);
+    }
+  } finally {
+    for (const server of servers) server.close();
     rmSync(folder, { recursive: true, force: true });
   }
 });

@@ -69,3 +69,15 @@ string(REPLACE "/*@FILES@*/" "${precache}" worker "${worker}")
 file(WRITE "${OUT}/sw.js" "${worker}")
 file(WRITE "${OUT}/index.html.tmp" "${html}")
 file(RENAME "${OUT}/index.html.tmp" "${OUT}/index.html")
+
+# Brotli and gzip copies beside every file that compresses, for servers that
+# send a precompressed file to a browser that takes it (web/tools/serve.mjs
+# does): made once here at the strongest settings, rather than by the server
+# at every answer. The images are compressed already.
+execute_process(
+  COMMAND node "${CMAKE_CURRENT_LIST_DIR}/precompress.mjs" "${OUT}"
+    bladefling.js bladefling.wasm bladefling.data index.html sw.js manifest.webmanifest
+  RESULT_VARIABLE precompressed)
+if(NOT precompressed EQUAL 0)
+  message(FATAL_ERROR "the bundle's files could not be precompressed")
+endif()

@@ -1,10 +1,15 @@
 // A small static server for the bundle: `node serve.mjs FOLDER [--port N]
-// [--host H]`. Files go out gzipped to browsers that take it, .wasm with its
-// own type (the browser compiles it while it downloads), and every answer
-// carries a Date header, which the game's network clock reads. An address
-// that names its file's content (`?v=<hash>`, as the page asks for the
-// bundle's files) may be kept by the browser for good; anything else is
-// asked again each time (answered 304 when unchanged). Only files
+// [--host H] [--plain]`. It compresses as hosts usually do: a file that has a
+// precompressed copy beside it (`x.br`, `x.gz`, written by the bundle step;
+// not older than the file) goes out as the best of them the request takes
+// (Brotli, then gzip), any
+// other file gzipped on the fly to a browser that takes gzip; `--plain`
+// sends everything as it is, like the simplest servers. Every answer carries
+// its file's own type (.wasm as application/wasm, so the browser compiles it
+// while it downloads) and a Date header, which the game's network clock
+// reads. An address that names its file's content (`?v=<hash>`, as the page
+// asks for the bundle's files) may be kept by the browser for good; anything
+// else is asked again each time (answered 304 when unchanged). Only files
 // inside FOLDER are served; nothing is listed. Served to the network (--host
 // 0.0.0.0, as scripts/web --serve does), it says which addresses a phone on
 // the same network can open.
@@ -27,9 +32,35 @@ const types = {
   '.ico': 'image/x-icon',
 };
 
+// The codings a request's Accept-Encoding takes, by name (a coding given
+// q=0 is refused; `*` stands for any other).
+export function acceptedCodings(header) {
+  const taken = new Map();
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    if (!name) continue;
+    const q = params.map((p) => /^\s*q=([\d.]+)\s*$/.exec(p)).find(Boolean);
+    taken.set(name, q ? Number(q[1]) : 1);
+  }
+  return (coding) => (taken.has(coding) ? taken.get(coding) : taken.get('*') || 0) > 0;
+}
+
+// What a file is sent as: its precompressed copy for the best coding the
+// request takes, else gzip made on the fly (unless plain), else as it is.
+// `has(path)` says whether a file is there.
+export async function chooseCoding(file, acceptEncoding, { plain = false, has }) {
+  if (plain) return { coding: null, path: file };
+  const takes = acceptedCodings(acceptEncoding);
+  for (const [coding, suffix] of [['br', '.br'], ['gzip', '.gz']])
+    if (takes(coding) && await has(file + suffix)) return { coding, path: file + suffix, precompressed: true };
+  if (takes('gzip')) return { coding: 'gzip', path: file, precompressed: false };
+  return { coding: null, path: file };
+}
+
 // `answer(request, response)`, when given, is asked first and says whether it
-// answered (a test's own addresses beside the bundle).
-export function startServer(folder, { port = 8080, host = '127.0.0.1', answer = null } = {}) {
+// answered (a test's own addresses beside the bundle). `plain` turns
+// compression off.
+export function startServer(folder, { port = 8080, host = '127.0.0.1', answer = null, plain = false } = {}) {
   const root = resolve(folder);
   const zipped = new Map();  // path -> gzipped bytes, made once per file version
   const server = createServer(async (request, response) => {
@@ -63,14 +94,21 @@ export function startServer(folder, { port = 8080, host = '127.0.0.1', answer = 
         response.writeHead(304, headers).end();
         return;
       }
-      let body = await readFile(file);
-      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+      // A copy older than its file is of another version of it (the file
+      // was changed after the bundle was made): not sent.
+      const fresh = async (path) => {
+        const copy = await stat(path).catch(() => null);
+        return Boolean(copy && copy.isFile() && copy.mtimeMs >= info.mtimeMs);
+      };
+      const sent = await chooseCoding(file, request.headers['accept-encoding'], { plain, has: fresh });
+      let body = await readFile(sent.path);
+      if (sent.coding && !sent.precompressed) {
         const key = file + ':' + info.mtimeMs + ':' + info.size;
         if (!zipped.has(key)) zipped.set(key, gzipSync(body, { level: 9 }));
         body = zipped.get(key);
-        headers['Content-Encoding'] = 'gzip';
-        headers['Vary'] = 'Accept-Encoding';
       }
+      if (sent.coding) headers['Content-Encoding'] = sent.coding;
+      if (!plain) headers['Vary'] = 'Accept-Encoding';
       headers['Content-Length'] = body.length;
       response.writeHead(200, headers);
       response.end(request.method === 'HEAD' ? undefined : body);
@@ -100,25 +138,27 @@ export function networkAddresses(interfaces, port) {
 
 if (import.meta.url === `file://${process.argv[1]}`) {
   const args = process.argv.slice(2);
-  const folder = args.find((a, i) => !a.startsWith('--') && !(i > 0 && args[i - 1].startsWith('--')));
+  const valued = ['--port', '--host'];
+  const folder = args.find((a, i) => !a.startsWith('--') && !(i > 0 && valued.includes(args[i - 1])));
   const option = (name, fallback) => {
     const at = args.indexOf(name);
     return at >= 0 && at + 1 < args.length ? args[at + 1] : fallback;
   };
   if (!folder) {
-    console.error('usage: node serve.mjs FOLDER [--port N] [--host H]');
+    console.error('usage: node serve.mjs FOLDER [--port N] [--host H] [--plain]');
     process.exit(2);
   }
   const port = Number(option('--port', '8080'));
   const host = option('--host', '127.0.0.1');
-  const server = await startServer(folder, { port, host }).catch((error) => {
+  const plain = args.includes('--plain');
+  const server = await startServer(folder, { port, host, plain }).catch((error) => {
     if (error.code === 'EADDRINUSE') console.error(`port ${port} is taken: serve on another one (scripts/web --serve PORT)`);
     else console.error(`cannot serve on ${host}:${port}: ${error.message}`);
     process.exit(1);
   });
   const { port: bound } = server.address();
   const everywhere = host === '0.0.0.0';
-  console.log(`serving ${resolve(folder)}`);
+  console.log(`serving ${resolve(folder)}${plain ? ' uncompressed' : ''}`);
   console.log(`  on this machine: http://${everywhere ? 'localhost' : host}:${bound}/`);
   if (everywhere) {
     const addresses = networkAddresses(networkInterfaces(), bound);
