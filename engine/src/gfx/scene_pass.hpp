@@ -45,6 +45,7 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
+        GLsizei front = 0;  // the indices of one face of a flat mesh seen from both (Mesh::frontIndices)
         std::weak_ptr<const Mesh> source;
     };
     // One mesh drawn: its transform and material values, as the mesh
@@ -56,11 +57,15 @@ private:
         float color[4];
         float glowLit[4];  // glow colour times amount, lit 0 or 1
     };
-    // Instances that share a mesh, a texture and a winding, drawn at once.
+    // Which faces of a flat mesh seen from both are drawn: culling leaves
+    // nothing of the face turned away, so only the other one is sent.
+    enum class Faces { Both, Front, Back };
+    // Instances that share a mesh, a texture, a winding and the faces drawn, drawn at once.
     struct MeshBatch {
         const GpuMesh* mesh;
         GLuint texture;  // 0: untextured
         bool mirrored;
+        Faces faces;
         std::size_t first, count;
     };
 
