@@ -130,13 +130,10 @@ const ScenePass::GpuMesh* ScenePass::meshFor(const std::shared_ptr<const Mesh>& 
 }
 
 int ScenePass::draw(Engine& engine, const Camera& camera, const Mat4& vp, int height) {
-    struct Item {
-        const MeshRenderer* renderer;
-        const Material* material;
-        Mat4 model;
-        float depth;
-    };
-    std::vector<Item> opaque, transparent;
+    std::vector<Item>& opaque = opaque_;
+    std::vector<Item>& transparent = transparent_;
+    opaque.clear();
+    transparent.clear();
     const Vec3 eye = camera.object().position();
     const Vec3 forward = camera.object().forward();
     for (auto& o : engine.objects()) {

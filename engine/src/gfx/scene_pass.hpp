@@ -20,7 +20,9 @@
 namespace engine {
 class Engine;
 class Log;
+class Material;
 class Mesh;
+class MeshRenderer;
 }  // namespace engine
 
 namespace engine::gfx {
@@ -69,6 +71,14 @@ private:
         std::size_t first, count;
     };
 
+    // A renderer seen this frame, in drawing order once sorted.
+    struct Item {
+        const MeshRenderer* renderer;
+        const Material* material;
+        Mat4 model;
+        float depth;
+    };
+
     const GpuMesh* meshFor(const std::shared_ptr<const Mesh>& mesh);
     int drawBatches(std::size_t from, std::size_t to);
 
@@ -78,6 +88,7 @@ private:
         GLint textured, lightDir, texture;
     } mu_{};
     GLuint instanceVbo_ = 0;
+    std::vector<Item> opaque_, transparent_;  // kept from frame to frame, so that no frame allocates them
     std::vector<Instance> instances_;
     std::vector<MeshBatch> meshBatches_;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
