@@ -136,18 +136,22 @@ int ScenePass::draw(Engine& engine, const Camera& camera, const Mat4& vp, int he
     transparent.clear();
     const Vec3 eye = camera.object().position();
     const Vec3 forward = camera.object().forward();
-    for (auto& o : engine.objects()) {
-        if (o->removalRequested()) continue;
-        for (auto& c : o->components()) {
-            auto* r = componentCast<MeshRenderer>(c.get());
-            if (!r || !r->visible || !r->mesh || !r->isActiveAndEnabled()) continue;
-            const Material* m = r->drawnMaterial();
-            static const MaterialRef fallback = Material::create();
-            if (!m) m = fallback.get();
-            Item it{r, m, worldMatrix(*o), 0};
-            it.depth = dot(Vec3{it.model[12], it.model[13], it.model[14]} - eye, forward);
-            (m->transparent ? transparent : opaque).push_back(it);
-        }
+    // The live renderers from the engine's index, not a pass over every
+    // object; put in the objects' creation order (each object's own in the
+    // order they were added), the order the scene is drawn in.
+    std::vector<MeshRenderer*> renderers = engine.findAll<MeshRenderer>();
+    std::stable_sort(renderers.begin(), renderers.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
+        return a->object().creationIndex() < b->object().creationIndex();
+    });
+    for (const MeshRenderer* r : renderers) {
+        const SceneObject& o = r->object();
+        if (o.removalRequested() || !r->visible || !r->mesh) continue;
+        const Material* m = r->drawnMaterial();
+        static const MaterialRef fallback = Material::create();
+        if (!m) m = fallback.get();
+        Item it{r, m, worldMatrix(o), 0};
+        it.depth = dot(Vec3{it.model[12], it.model[13], it.model[14]} - eye, forward);
+        (m->transparent ? transparent : opaque).push_back(it);
     }
     // Far to near, so that blended surfaces cover what lies behind them.
     std::stable_sort(transparent.begin(), transparent.end(),
