@@ -69,6 +69,47 @@ TEST_F(GlFixture, LitRedCubeIsRedAtTheCentre) {
     EXPECT_LT(p[2], 10);
 }
 
+// A flat mesh seen from both faces is drawn by the face turned to the camera
+// alone: whichever way it is turned, mirrored or not, opaque or blended, the
+// frame is the one that its two faces drawn whole give.
+TEST_F(GlFixture, AFlatMeshShowsTheSameWhicheverWayItIsTurned) {
+    addCamera(Color::rgb(0x102030));
+    struct Case {
+        Vec3 euler, scale;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 1, 1}},      {{0, 180, 0}, {1, 1, 1}},  {{40, 25, 10}, {1, 1, 1}}, {{140, 25, 10}, {1, 1, 1}},
+        {{0, 0, 0}, {-1, 1, 1}},     {{0, 180, 0}, {1, -1, 1}}, {{0, 90, 0}, {1, 1, 1}},   {{0, 89.95f, 0}, {1, 1, 1}},
+        {{-60, 200, 0}, {1, 1, -1}}, {{0, 0, 30}, {1, 1, 1}},
+    };
+    const MeshRef shapes[] = {meshes::disc(), meshes::quad()};
+    const MaterialRef materials[] = {Material::create({.color = {0.9f, 0.4f, 0.2f, 1}}),
+                                     Material::create({.color = {0.3f, 0.8f, 1, 0.5f}, .transparent = true})};
+    std::vector<MeshRenderer*> renderers;
+    std::vector<MeshRef> split, whole;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto& o = engine.createObject("flat" + std::to_string(i));
+        o.setPosition(
+            {i % 2 ? 1.5f : -1.5f, -4.5f + static_cast<float>(i / 2) * 2.2f, static_cast<float>(i % 3) * 0.3f});
+        o.setRotation(Quat::euler(cases[i].euler.x, cases[i].euler.y, cases[i].euler.z));
+        o.setLocalScale(cases[i].scale * 2.0f);
+        const MeshRef& shape = shapes[i % 2];
+        ASSERT_GT(shape->frontIndices(), 0u);
+        split.push_back(shape);
+        // The same triangles, not known as two faces of one.
+        whole.push_back(Mesh::create(shape->vertices(), shape->indices()));
+        renderers.push_back(&o.add<MeshRenderer>(shape, materials[(i / 2) % 2]));
+    }
+    renderFrame();
+    const std::vector<std::uint8_t> drawnByFace = pixels;
+    for (std::size_t i = 0; i < renderers.size(); ++i) renderers[i]->mesh = whole[i];
+    renderFrame();
+    ASSERT_EQ(drawnByFace.size(), pixels.size());
+    EXPECT_TRUE(drawnByFace == pixels) << "a face turned to the camera was left out, or one turned away drawn";
+    const std::uint8_t bg[4] = {0x10, 0x20, 0x30, 255};
+    EXPECT_GT(coverage({0, 0, static_cast<float>(width), static_cast<float>(height)}, bg).inside, width * height / 20);
+}
+
 TEST_F(GlFixture, GlowBrightensTheSharedMaterialEverywhereAndAnOwnCopyAlone) {
     addCamera();
     auto shared = Material::create({.color = {0.2f, 0.2f, 0.2f, 1}, .glowFloat = "glow", .lit = false});

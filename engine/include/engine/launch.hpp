@@ -114,6 +114,10 @@ public:
     // After the last frame: the recording's end, the replay's check, the
     // screenshot and the dump. Returns an exit status.
     int finish();
+    // For a process that ends right after it, without tearing the game down
+    // (the system frees what it holds): the window's place kept, the store
+    // saved and closed, the recording and the log file written out.
+    void closeForExit();
     // The recording so far, when it is kept in memory.
     std::string recording() const;
     bool replayEnded() const;

@@ -7,6 +7,7 @@
 
 #include <engine/math.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,8 +36,13 @@ public:
     // Triangles as index triples into `vertices` (counter-clockwise seen from
     // the front). Indices out of range are a programmer's mistake. `coarser`
     // runs from the finest to the coarsest.
+    // A flat shape seen from both faces gives `frontIndices`: its triangles
+    // all lie in one plane, the first `frontIndices` indices make the face
+    // seen from one side and the rest the same face seen from the other, in
+    // the same number. A renderer that culls back faces then draws only the
+    // half turned to the camera.
     static MeshRef create(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices,
-                          std::vector<Coarser> coarser = {});
+                          std::vector<Coarser> coarser = {}, std::size_t frontIndices = 0);
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }
@@ -47,6 +53,8 @@ public:
     // The farthest vertex from the origin.
     float radius() const { return radius_; }
     const std::vector<Coarser>& coarser() const { return coarser_; }
+    // The indices of one face of a flat mesh seen from both faces; 0 for any other mesh.
+    std::size_t frontIndices() const { return front_; }
 
 private:
     Mesh() = default;
@@ -56,6 +64,7 @@ private:
     Vec3 min_{}, max_{};
     float radius_ = 0;
     std::vector<Coarser> coarser_;
+    std::size_t front_ = 0;
 };
 
 // Shared primitives, unit sized and centred on the origin; one mesh per shape

@@ -5,7 +5,10 @@
 // and the device's own state decides when it has ended. A long clip not made
 // yet (the music) is made on a worker: its voice runs on its own clock
 // meanwhile and joins the device where that clock has got to, so that the
-// first frame does not wait for it.
+// first frame does not wait for it. In a window the device itself is opened
+// on a worker once the first frame is shown, for the same reason: until it is
+// open every voice runs on its own clock, and then joins it where that clock
+// has got to.
 #include "audio/audio_system.hpp"
 
 #include <engine/audio.hpp>
@@ -16,6 +19,7 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <system_error>
 #include <thread>
@@ -33,6 +37,12 @@ constexpr float kMakeInlineSeconds = 1.0f;
 constexpr bool kWorkers = false;
 #else
 constexpr bool kWorkers = true;
+#endif
+// A page's audio belongs to its main thread.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kDeviceOnWorker = false;
+#else
+constexpr bool kDeviceOnWorker = true;
 #endif
 }  // namespace
 
@@ -70,26 +80,71 @@ struct AudioSystem::Impl {
     std::map<std::string, int, std::less<>> playCounts;
     std::uint64_t frames = 0;
 
+    // Opening the device: at once, or on a worker once the first frame is
+    // shown (see AudioOptions). What the worker got is read once `opened`
+    // is set; nothing else touches OpenAL until then.
+    enum class Opening { Done, Later, OnWorker };
+    Opening opening = Opening::Done;
+    int updatesBeforeOpening = 0;
+    std::thread opener;
+    std::atomic<bool> opened{false};
+    ALCdevice* openedDevice = nullptr;
+    ALCcontext* openedContext = nullptr;
+
     explicit Impl(const AudioOptions& options) {
         if (!options.openDevice) return;
-        device = alcOpenDevice(nullptr);
-        if (device) {
-            context = alcCreateContext(device, nullptr);
-            if (!context || !alcMakeContextCurrent(context)) {
-                if (context) alcDestroyContext(context);
-                context = nullptr;
-                alcCloseDevice(device);
-                device = nullptr;
-            }
-        }
-        if (!device) {
-            deviceFailed = true;  // told once the system has its engine's log
+        if (kDeviceOnWorker && options.openAfterFirstFrame) {
+            opening = Opening::Later;
             return;
         }
-        alListenerf(AL_GAIN, 0.0f);
+        openDevice(openedDevice, openedContext);
+        takeDevice();  // told once the system has its engine's log
+    }
+
+    static void openDevice(ALCdevice*& device, ALCcontext*& context) {
+        device = alcOpenDevice(nullptr);
+        if (device && !(context = alcCreateContext(device, nullptr))) {
+            alcCloseDevice(device);
+            device = nullptr;
+        }
+    }
+
+    void startOpening() {
+        opening = Opening::OnWorker;
+        try {
+            opener = std::thread([this] {
+                openDevice(openedDevice, openedContext);
+                opened.store(true, std::memory_order_release);
+            });
+        } catch (const std::system_error&) {
+            opened.store(true, std::memory_order_release);  // no worker: no device either
+        }
+    }
+
+    // The device opened on the worker, once it is done (waited for when
+    // `wait`): true when the attempt has ended, device or not.
+    bool deviceOpened(bool wait) {
+        if (!wait && !opened.load(std::memory_order_acquire)) return false;
+        if (opener.joinable()) opener.join();
+        opening = Opening::Done;
+        takeDevice();
+        return true;
+    }
+
+    void takeDevice() {
+        if (openedContext && alcMakeContextCurrent(openedContext)) {
+            device = openedDevice;
+            context = openedContext;
+            alListenerf(AL_GAIN, 0.0f);
+            return;
+        }
+        if (openedContext) alcDestroyContext(openedContext);
+        if (openedDevice) alcCloseDevice(openedDevice);
+        deviceFailed = true;
     }
 
     ~Impl() {
+        if (opening == Opening::OnWorker) deviceOpened(true);
         voices.clear();
         if (!context) return;
         for (ALuint s : freeSources) alDeleteSources(1, &s);
@@ -189,14 +244,17 @@ struct AudioSystem::Impl {
     void start(AudioSource& source, ClipPtr clip, bool oneShot, float volumeScale) {
         ++playCounts[clip->name()];
         Voice v{&source, std::move(clip), oneShot, volumeScale};
-        if (context) {
-            if (kWorkers && !v.clip->made() && v.clip->duration() > kMakeInlineSeconds && makeOnWorker(v.clip)) {
-                v.waiting = true;
-            } else {
-                attach(v, source.engine().log());
-            }
-        }
+        if (context) join(v, source.engine().log());
         voices.push_back(std::move(v));
+    }
+
+    // A voice joins the device: at once, or once a worker has made its clip.
+    void join(Voice& v, Log& log) {
+        if (kWorkers && !v.clip->made() && v.clip->duration() > kMakeInlineSeconds && makeOnWorker(v.clip)) {
+            v.waiting = true;
+        } else {
+            attach(v, log);
+        }
     }
 
     // False when no worker can be started: the clip is then made on the spot.
@@ -257,10 +315,25 @@ struct AudioSystem::Impl {
         }
     }
 
+    // The device is open (or will not be): the voices sounding so far join
+    // it where their clocks have got to, or the game is told it is silent.
+    void deviceTaken(Log& log) {
+        if (deviceFailed) {
+            log.warning("Audio: no audio device could be opened; the game runs without sound");
+            return;
+        }
+        for (auto& v : voices)
+            if (loops(v) || v.position < v.clip->duration()) join(v, log);  // the rest end on their clocks
+        alListenerf(AL_GAIN, listenerGain());
+    }
+
     // Silent without a live listener.
     float listenerGain() const { return liveListeners > 0 ? globalVolume : 0.0f; }
 
     void update(float dt, bool suspended, Log& log) {
+        // The first frame is drawn and shown before the device is opened.
+        if (opening == Opening::Later && ++updatesBeforeOpening > 1) startOpening();
+        if (opening == Opening::OnWorker && deviceOpened(false)) deviceTaken(log);
         hold(suspended);
         if (held) dt = 0;
         std::erase_if(voices, [&](Voice& v) {
@@ -288,7 +361,13 @@ struct AudioSystem::Impl {
 AudioSystem::AudioSystem(AudioOptions options) : impl_(std::make_unique<Impl>(options)) {}
 AudioSystem::~AudioSystem() = default;
 
-bool AudioSystem::hasDevice() const { return impl_->context != nullptr; }
+bool AudioSystem::hasDevice() const {
+    // Asked before the device is open, the answer waits for it.
+    if (impl_->opening == Impl::Opening::Later) impl_->startOpening();
+    if (impl_->opening == Impl::Opening::OnWorker && impl_->deviceOpened(true) && engine_)
+        impl_->deviceTaken(engine_->log());
+    return impl_->context != nullptr;
+}
 int AudioSystem::voiceCount() const { return static_cast<int>(impl_->voices.size()); }
 float AudioSystem::listenerGain() const { return impl_->listenerGain(); }
 const std::map<std::string, int, std::less<>>& AudioSystem::playCounts() const { return impl_->playCounts; }

@@ -17,6 +17,10 @@ namespace engine {
 struct AudioOptions {
     // Off: no device is opened (headless); sources still keep their state.
     bool openDevice = true;
+    // The device is opened on a worker once the first frame has been shown
+    // (a window's start does not wait for it), instead of at once; sounds
+    // played meanwhile keep their clocks and join it when it is open.
+    bool openAfterFirstFrame = false;
 };
 
 class AudioSystem : public Module {

@@ -96,19 +96,11 @@ void GlDevice::releaseTargets() {
 
 void GlDevice::ensureTargets(int w, int h, int samples) {
     samples = std::clamp(samples, 0, samples_);
-    if (w == width_ && h == height_ && samples == targetSamples_ && resolveFbo_) return;
+    if (w == width_ && h == height_ && samples == targetSamples_ && (msaaFbo_ || resolveFbo_)) return;
     releaseTargets();
     width_ = w;
     height_ = h;
     targetSamples_ = samples;
-    glGenTextures(1, &resolveColor_);
-    glBindTexture(GL_TEXTURE_2D, resolveColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glGenFramebuffers(1, &resolveFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
     if (samples > 0) {
         int n = std::min(samples, maxSamples_);
         msaaSamples_ = n;
@@ -125,18 +117,31 @@ void GlDevice::ensureTargets(int w, int h, int samples) {
             msaaFbo_ = 0;
         }
     }
-    // The resolved frame needs a depth buffer only when the scene is drawn
-    // straight into it; a multisampled scene brings its own.
+    // A multisampled scene resolved by the program goes straight onto the
+    // window: its resolved frame is made only when a frame is read back.
+    if (!msaaFbo_ || !resolveProgram_) makeResolvedFrame();
+    checkGl(log_, "frame targets");
+}
+
+void GlDevice::makeResolvedFrame() const {
+    glGenTextures(1, &resolveColor_);
+    glBindTexture(GL_TEXTURE_2D, resolveColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
+    // It needs a depth buffer only when the scene is drawn straight into it;
+    // a multisampled scene brings its own.
     if (!msaaFbo_) {
         glGenRenderbuffers(1, &resolveDepth_);
         glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH_COMPONENT24, width_, height_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth_);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         log_.error("Renderer: the frame target is incomplete");
-    checkGl(log_, "frame targets");
 }
 
 void GlDevice::beginFrame(int w, int h, int samples, Color bg) {
@@ -210,6 +215,7 @@ std::vector<std::uint8_t> GlDevice::lastFrame(int& width, int& height) const {
     width = height = 0;
     if (!hasFrame_) return {};
     if (resolvePending_) {
+        if (!resolveFbo_) makeResolvedFrame();
         drawResolve(resolveFbo_, width_, height_);
         resolvePending_ = false;
     }

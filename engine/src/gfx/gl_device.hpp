@@ -45,6 +45,8 @@ public:
 
 private:
     void ensureTargets(int w, int h, int samples);
+    // The single-sampled frame the scene is resolved into, at the targets' size.
+    void makeResolvedFrame() const;
     void releaseTargets();
 
     Log& log_;
@@ -56,7 +58,8 @@ private:
     int msaaSamples_ = 0;
     int targetSamples_ = 0;  // asked for the current targets
     int maxSamples_ = 0;     // the driver's limit, asked once in create()
-    GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
+    // Made with the targets, or when the frame is first read back (see makeResolvedFrame).
+    mutable GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
     bool hasFrame_ = false;
 
     // The frame's own passes are drawn, not blitted: a software driver makes

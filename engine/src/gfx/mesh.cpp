@@ -52,6 +52,11 @@ struct Builder {
         }
     }
     MeshRef done() { return Mesh::create(std::move(v), std::move(i)); }
+    // Fans facing the camera first, then the same fans facing away.
+    MeshRef twoFaced(std::vector<Mesh::Coarser> coarser = {}) {
+        const std::size_t front = i.size() / 2;
+        return Mesh::create(std::move(v), std::move(i), std::move(coarser), front);
+    }
 };
 
 // The largest radius in pixels at which a circle of `steps` straight edges
@@ -79,8 +84,11 @@ std::vector<Vec2> circle(int segments, float r) {
 }
 }  // namespace
 
-MeshRef Mesh::create(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices, std::vector<Coarser> coarser) {
+MeshRef Mesh::create(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices, std::vector<Coarser> coarser,
+                     std::size_t frontIndices) {
     assert(indices.size() % 3 == 0 && "a mesh is a list of triangles");
+    assert((frontIndices == 0 || (frontIndices % 3 == 0 && 2 * frontIndices == indices.size())) &&
+           "a flat mesh's two faces have as many triangles each");
     auto m = std::shared_ptr<Mesh>(new Mesh());
     for (auto idx : indices) {
         assert(idx < vertices.size() && "mesh index out of range");
@@ -99,6 +107,7 @@ MeshRef Mesh::create(std::vector<Vertex> vertices, std::vector<std::uint32_t> in
     m->vertices_ = std::move(vertices);
     m->indices_ = std::move(indices);
     m->coarser_ = std::move(coarser);
+    m->front_ = frontIndices;
     m->id_ = nextMeshId++;
     return m;
 }
@@ -133,7 +142,7 @@ MeshRef quad() {
         Builder b;
         b.fan({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, 0, true);
         b.fan({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}, 0, false);
-        return b.done();
+        return b.twoFaced();
     }();
     return mesh;
 }
@@ -144,7 +153,7 @@ MeshRef buildDisc(int segments, std::vector<Mesh::Coarser> coarser) {
     auto outline = circle(segments, 0.5f);
     b.fan(outline, 0, true);
     b.fan(outline, 0, false);
-    return Mesh::create(std::move(b.v), std::move(b.i), std::move(coarser));
+    return b.twoFaced(std::move(coarser));
 }
 }  // namespace
 
@@ -270,7 +279,7 @@ MeshRef flat(const std::vector<std::vector<Vec2>>& parts) {
             assert(outline.size() >= 3 && "a flat shape needs outlines of three points or more");
             b.fan(outline, 0, front);
         }
-    return b.done();
+    return b.twoFaced();
 }
 
 }  // namespace meshes

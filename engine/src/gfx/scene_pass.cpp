@@ -26,6 +26,36 @@ constexpr GLuint kFirstInstanceAttribute = 3, kLastInstanceAttribute = 12;
 
 // Light travelling into the scene from the upper left, over the camera's shoulder.
 const Vec3 kLightDir = Vec3{0.35f, -0.6f, 1.0f}.normalized();
+
+// The face of a flat mesh (both faces in its x-y plane) that survives culling
+// under `mvp`: the one whose winding is the front's on screen. A triangle
+// counter-clockwise in x-y is the first face's; it is counter-clockwise on
+// screen unless the plane is seen from its other side, and a mirrored
+// transform draws with the clockwise winding as the front. Where the plane is
+// seen nearly edge on, or reaches behind the camera, both faces are drawn, as
+// rounding could split them there.
+int visibleFace(const Mat4& mvp, bool mirrored) {
+    // The origin and the ends of the x and y axes, in normalised device coordinates.
+    float x[3], y[3];
+    for (int k = 0; k < 3; ++k) {
+        const float* col = mvp.data() + 12;
+        float cx = col[0], cy = col[1], cw = col[3];
+        if (k > 0) {
+            const float* axis = mvp.data() + 4 * (k - 1);
+            cx += axis[0];
+            cy += axis[1];
+            cw += axis[3];
+        }
+        if (!(cw > 1e-4f)) return 0;
+        x[k] = cx / cw;
+        y[k] = cy / cw;
+    }
+    const float ax = x[1] - x[0], ay = y[1] - y[0], bx = x[2] - x[0], by = y[2] - y[0];
+    const float area = ax * by - ay * bx;
+    const float lengths = std::sqrt((ax * ax + ay * ay) * (bx * bx + by * by));
+    if (!(std::fabs(area) > 1e-3f * lengths)) return 0;
+    return (area > 0) != mirrored ? 1 : 2;
+}
 }  // namespace
 
 bool ScenePass::link(Log& log) {
@@ -72,6 +102,7 @@ const ScenePass::GpuMesh* ScenePass::meshFor(const std::shared_ptr<const Mesh>& 
     GpuMesh g;
     g.source = mesh;
     g.count = static_cast<GLsizei>(mesh->indices().size());
+    g.front = static_cast<GLsizei>(mesh->frontIndices());
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
@@ -99,27 +130,28 @@ const ScenePass::GpuMesh* ScenePass::meshFor(const std::shared_ptr<const Mesh>& 
 }
 
 int ScenePass::draw(Engine& engine, const Camera& camera, const Mat4& vp, int height) {
-    struct Item {
-        const MeshRenderer* renderer;
-        const Material* material;
-        Mat4 model;
-        float depth;
-    };
-    std::vector<Item> opaque, transparent;
+    std::vector<Item>& opaque = opaque_;
+    std::vector<Item>& transparent = transparent_;
+    opaque.clear();
+    transparent.clear();
     const Vec3 eye = camera.object().position();
     const Vec3 forward = camera.object().forward();
-    for (auto& o : engine.objects()) {
-        if (o->removalRequested()) continue;
-        for (auto& c : o->components()) {
-            auto* r = componentCast<MeshRenderer>(c.get());
-            if (!r || !r->visible || !r->mesh || !r->isActiveAndEnabled()) continue;
-            const Material* m = r->drawnMaterial();
-            static const MaterialRef fallback = Material::create();
-            if (!m) m = fallback.get();
-            Item it{r, m, worldMatrix(*o), 0};
-            it.depth = dot(Vec3{it.model[12], it.model[13], it.model[14]} - eye, forward);
-            (m->transparent ? transparent : opaque).push_back(it);
-        }
+    // The live renderers from the engine's index, not a pass over every
+    // object; put in the objects' creation order (each object's own in the
+    // order they were added), the order the scene is drawn in.
+    std::vector<MeshRenderer*> renderers = engine.findAll<MeshRenderer>();
+    std::stable_sort(renderers.begin(), renderers.end(), [](const MeshRenderer* a, const MeshRenderer* b) {
+        return a->object().creationIndex() < b->object().creationIndex();
+    });
+    for (const MeshRenderer* r : renderers) {
+        const SceneObject& o = r->object();
+        if (o.removalRequested() || !r->visible || !r->mesh) continue;
+        const Material* m = r->drawnMaterial();
+        static const MaterialRef fallback = Material::create();
+        if (!m) m = fallback.get();
+        Item it{r, m, worldMatrix(o), 0};
+        it.depth = dot(Vec3{it.model[12], it.model[13], it.model[14]} - eye, forward);
+        (m->transparent ? transparent : opaque).push_back(it);
     }
     // Far to near, so that blended surfaces cover what lies behind them.
     std::stable_sort(transparent.begin(), transparent.end(),
@@ -177,9 +209,11 @@ int ScenePass::draw(Engine& engine, const Camera& camera, const Mat4& vp, int he
             in.uvTransform[0] = in.uvTransform[1] = 1;
         }
         const bool mirrored = det < 0;
+        Faces faces = Faces::Both;
+        if (g->front > 0) faces = static_cast<Faces>(visibleFace(mvp, mirrored));
         if (!mayJoin || meshBatches_.back().mesh != g || meshBatches_.back().texture != texture ||
-            meshBatches_.back().mirrored != mirrored)
-            meshBatches_.push_back({g, texture, mirrored, instances_.size(), 0});
+            meshBatches_.back().mirrored != mirrored || meshBatches_.back().faces != faces)
+            meshBatches_.push_back({g, texture, mirrored, faces, instances_.size(), 0});
         ++meshBatches_.back().count;
         instances_.push_back(in);
     };
@@ -241,7 +275,14 @@ int ScenePass::drawBatches(std::size_t from, std::size_t to) {
         glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, uvTransform)));
         glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
         glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, glowLit)));
-        glDrawElementsInstanced(GL_TRIANGLES, batch.mesh->count, GL_UNSIGNED_INT, nullptr,
+        GLsizei count = batch.mesh->count;
+        std::size_t firstIndex = 0;
+        if (batch.faces != Faces::Both) {
+            count = batch.mesh->front;
+            if (batch.faces == Faces::Back) firstIndex = static_cast<std::size_t>(batch.mesh->front);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(firstIndex * sizeof(std::uint32_t)),
                                 static_cast<GLsizei>(batch.count));
         ++draws;
     }

@@ -20,7 +20,9 @@
 namespace engine {
 class Engine;
 class Log;
+class Material;
 class Mesh;
+class MeshRenderer;
 }  // namespace engine
 
 namespace engine::gfx {
@@ -45,6 +47,7 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
+        GLsizei front = 0;  // the indices of one face of a flat mesh seen from both (Mesh::frontIndices)
         std::weak_ptr<const Mesh> source;
     };
     // One mesh drawn: its transform and material values, as the mesh
@@ -56,12 +59,24 @@ private:
         float color[4];
         float glowLit[4];  // glow colour times amount, lit 0 or 1
     };
-    // Instances that share a mesh, a texture and a winding, drawn at once.
+    // Which faces of a flat mesh seen from both are drawn: culling leaves
+    // nothing of the face turned away, so only the other one is sent.
+    enum class Faces { Both, Front, Back };
+    // Instances that share a mesh, a texture, a winding and the faces drawn, drawn at once.
     struct MeshBatch {
         const GpuMesh* mesh;
         GLuint texture;  // 0: untextured
         bool mirrored;
+        Faces faces;
         std::size_t first, count;
+    };
+
+    // A renderer seen this frame, in drawing order once sorted.
+    struct Item {
+        const MeshRenderer* renderer;
+        const Material* material;
+        Mat4 model;
+        float depth;
     };
 
     const GpuMesh* meshFor(const std::shared_ptr<const Mesh>& mesh);
@@ -73,6 +88,7 @@ private:
         GLint textured, lightDir, texture;
     } mu_{};
     GLuint instanceVbo_ = 0;
+    std::vector<Item> opaque_, transparent_;  // kept from frame to frame, so that no frame allocates them
     std::vector<Instance> instances_;
     std::vector<MeshBatch> meshBatches_;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;

@@ -388,4 +388,14 @@ int Run::finish() {
     return status;
 }
 
+void Run::closeForExit() {
+    State& s = *s_;
+    if (s.window) s.window->savePlace();
+    // What it still owes the disk is written as the store closes, and its
+    // lock goes with it; what is logged meanwhile still reaches the log file.
+    s.engine->setStore(KeyValueStore::inMemory());
+    if (s.recordOut) s.recordOut->flush();
+    if (s.logFile.is_open()) s.logFile.flush();
+}
+
 }  // namespace engine

@@ -42,8 +42,8 @@ void installModules(Engine& engine, const PlatformOptions& options) {
     engine.addModule(std::make_unique<UiModule>());
     engine.addModule(std::make_unique<KeyModule>());
     engine.addModule(std::make_unique<AnimationModule>());
-    engine.addModule(
-        std::make_unique<AudioSystem>(AudioOptions{.openDevice = window || options.audioDeviceWhenHeadless}));
+    engine.addModule(std::make_unique<AudioSystem>(
+        AudioOptions{.openDevice = window || options.audioDeviceWhenHeadless, .openAfterFirstFrame = window}));
     engine.addModule(std::make_unique<Http>(options.http));
     engine.addModule(std::make_unique<LocalAdProvider>(options.ads));
     engine.addModule(std::make_unique<AdPresentation>());
