@@ -3,17 +3,33 @@
 #include "display.hpp"
 
 #include <engine/engine.hpp>
+#include <engine/localisation.hpp>
+#include <engine/store.hpp>
+#include <engine/text.hpp>
+#include <engine/window.hpp>
 
 namespace content {
 
 void DisplayChoices::onStart() {
     if (panel) panel->setActive(false);
+    if (auto* words = engine().module<engine::Localisation>(); words && fullscreenRow) {
+        auto say = [words](engine::SceneObject* o, const char* key) {
+            auto* label = o ? o->get<engine::TextLabel>() : nullptr;
+            if (label && words->has(key)) label->text = *words->text(key);
+        };
+        say(fullscreenRow->child("caption"), "fullscreen");
+        for (const char* key : {"on", "off"})
+            if (engine::SceneObject* button = fullscreenRow->child(key)) say(button->child("label"), key);
+    }
     show();
 }
 
 void DisplayChoices::frameStep() {
+    if (!panel || !panel->activeSelf()) return;
     // The back key closes the panel when it is open, as its button does.
-    if (panel && panel->activeSelf() && engine().input().backPressed()) close();
+    if (engine().input().backPressed()) close();
+    // F11, or the browser's own way out of full screen, while it is open.
+    show();
 }
 
 void DisplayChoices::open() {
@@ -28,6 +44,14 @@ void DisplayChoices::close() {
 void DisplayChoices::chooseTextSize(int step) { store(display::kTextSize, step); }
 void DisplayChoices::setHighContrast(bool on) { store(display::kHighContrast, on ? 1 : 0); }
 void DisplayChoices::setReducedMotion(bool on) { store(display::kReducedMotion, on ? 1 : 0); }
+void DisplayChoices::setFullscreen(bool on) { store(engine::kFullscreenKey, on ? 1 : 0); }
+
+bool DisplayChoices::fullscreen() const {
+    const engine::KeyValueStore& s = engine().store();
+    if (s.has(engine::kFullscreenKey)) return s.getInt(engine::kFullscreenKey) != 0;
+    engine::Window* window = engine::Window::of(engine());
+    return window && window->fullscreen();
+}
 
 void DisplayChoices::store(const char* key, int value) {
     engine().store().setInt(key, value);
@@ -41,11 +65,12 @@ void DisplayChoices::show() {
     for (int i = 0; i < static_cast<int>(sizeMarks.size()); ++i)
         if (engine::SceneObject* mark = sizeMarks[static_cast<std::size_t>(i)]) mark->setActive(i == s.textSize);
     auto swap = [](engine::Button* on, engine::Button* off, bool value) {
-        if (on) on->object().setActive(value);
-        if (off) off->object().setActive(!value);
+        if (on && on->object().activeSelf() != value) on->object().setActive(value);
+        if (off && off->object().activeSelf() == value) off->object().setActive(!value);
     };
     swap(contrastOn, contrastOff, s.highContrast);
     swap(motionOn, motionOff, s.reducedMotion);
+    swap(fullscreenOn, fullscreenOff, fullscreen());
 }
 
 }  // namespace content

@@ -35,6 +35,14 @@ namespace engine {
 
 class Engine;
 
+// The player's full-screen choice, kept in the store with the game's
+// settings: 1 on, 0 off; none stored, the window's own (its kept place on the
+// desktop, the page's default in the browser). The window follows the stored
+// choice (the frame after it changes: in the browser still within the press
+// that made it), and stores what changes by its own means (F11, the browser's
+// leaving full screen). Not part of the state hash: the window may change it.
+inline constexpr const char* kFullscreenKey = "fullscreen";
+
 struct WindowOptions {
     // Window size in screen units (the framebuffer may be larger on a high-DPI
     // screen). A visible window too tall for the screen is shrunk to fit,
@@ -79,7 +87,9 @@ public:
     int framebufferWidth() const;
     int framebufferHeight() const;
 
-    // Full screen on the monitor the window is on, or back to the window it was.
+    // Full screen on the monitor the window is on, or back to the window it
+    // was. In the browser: the page's full screen at the first touch, entered
+    // or left at once where the browser lets it.
     void setFullscreen(bool on);
     bool fullscreen() const;
     // Writes the window's place to the place file (closing does this too).

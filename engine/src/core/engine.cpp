@@ -230,6 +230,8 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     return state_->createObject(std::move(name), parent);
 }
 SceneObject& Engine::createAsideObject(std::string name) { return state_->createAsideObject(std::move(name)); }
+Engine::SetAside::SetAside(Engine& engine) : engine_(engine) { ++engine_.state_->asideDepth_; }
+Engine::SetAside::~SetAside() { --engine_.state_->asideDepth_; }
 SceneObject* Engine::copy(const Template& recipe, const Vec3& position, const Quat& rotation) {
     return state_->copy(recipe, position, rotation);
 }

@@ -9,6 +9,7 @@
 #include <engine/log.hpp>
 
 #include <algorithm>
+#include <cassert>
 
 namespace engine {
 
@@ -20,9 +21,21 @@ const std::string& Template::name() const {
 }
 
 SceneObject& EngineState::createObject(std::string name, SceneObject* parent) {
-    auto owned = std::unique_ptr<SceneObject>(new SceneObject(engine, nextId_++, nextCreation_++, std::move(name)));
+    const bool aside = asideDepth_ > 0;
+    auto owned = std::unique_ptr<SceneObject>(new SceneObject(
+        engine, aside ? nextAsideId_++ : nextId_++, aside ? nextAsideCreation_++ : nextCreation_++, std::move(name)));
     SceneObject& o = *owned;
-    objects_.push_back(std::move(owned));
+    o.aside_ = aside;
+    if (!objects_.empty() && objects_.back()->creationIndex_ > o.creationIndex_) {
+        // The objects set aside stay after the game's: the list is in
+        // creation order, which a removal walks.
+        auto at = std::upper_bound(
+            objects_.begin(), objects_.end(), o.creationIndex_,
+            [](std::uint64_t c, const std::unique_ptr<SceneObject>& other) { return c < other->creationIndex_; });
+        objects_.insert(at, std::move(owned));
+    } else {
+        objects_.push_back(std::move(owned));
+    }
     byId_[o.id_] = &o;
     index_->added(o);
     if (parent) {
@@ -52,6 +65,9 @@ void EngineState::registerComponent(SceneObject& object, Component& component) {
     component.creationIndex_ = object.aside_ ? nextAsideCreation_++ : nextCreation_++;
     index_->added(component);
     if (auto* b = componentCast<Behaviour>(&component)) {
+        // The behaviours run in creation order, which the platform's own
+        // objects stand outside of.
+        assert(!object.aside_ && "no behaviour on an object set aside");
         behaviours_.push_back(b);
         behaviourOrder_.push_back(component.creationIndex_);
     }

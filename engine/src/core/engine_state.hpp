@@ -135,6 +135,7 @@ struct EngineState {
     ObjectId nextId_ = 1;
     std::uint64_t nextCreation_ = 1;
     ObjectId nextAsideId_ = ObjectId{1} << 62;
+    int asideDepth_ = 0;  // Engine::SetAside guards alive
     std::uint64_t nextAsideCreation_ = std::uint64_t{1} << 62;
     std::uint64_t transformClock_ = 0;  // SceneObject's transform versions
 
