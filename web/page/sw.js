@@ -4,9 +4,12 @@
 // new build is a new cache and every file in it is the one the page asks for.
 //
 // - install: the whole bundle is fetched into the version's cache, in the
-//   background of a page that already plays; it is used from the next start
-//   on (a running game has everything it needs in memory, so nothing changes
-//   under a level being played).
+//   background of a page that already plays. The new version then waits:
+//   the browser starts it once no page runs the one before (the next start),
+//   or sooner when a page of the old version asks it to take over (the
+//   player said yes to the menu's "new version" notice, and that page starts
+//   again on it). Nothing changes under a level being played: a running game
+//   has everything it needs in memory.
 // - activate: the caches of older versions are deleted.
 // - fetch: the page (any address inside the scope, whatever its query) and
 //   the bundle's files are answered from the cache first. The network clock's
@@ -35,8 +38,14 @@ self.addEventListener('install', (event) => {
     // asked for again; the files as the page asks for them: a file's address
     // names its content, so the copy the browser already holds is that file.
     await cache.addAll([new Request(page, { cache: 'no-cache' }), ...precached]);
-    await self.skipWaiting();
   })());
+});
+
+// A page of the scope asks the waiting version to take over now.
+self.addEventListener('message', (event) => {
+  const from = event.source;
+  if (event.data !== 'take over' || !from || from.type !== 'window' || !inScope(new URL(from.url))) return;
+  event.waitUntil(self.skipWaiting());
 });
 
 self.addEventListener('activate', (event) => {
