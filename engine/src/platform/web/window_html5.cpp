@@ -63,6 +63,8 @@ EM_JS(int, pageFullscreen, (), {
     var page = window.bladeflingPage;
     return page && page.fullscreen && page.fullscreen() ? 1 : 0;
 });
+// clang-format on
+// clang-format off
 EM_JS(void, choosePageFullscreen, (int on), {
     var page = window.bladeflingPage;
     if (page && page.chooseFullscreen) page.chooseFullscreen(on !== 0);
