@@ -4,6 +4,8 @@
 // Update; and no part of the game's state.
 #include "boot_hooks.hpp"
 
+#include "menus/settings1.hpp"
+
 #include <engine/headless.hpp>
 #include <engine/state_dump.hpp>
 #include <engine/testing.hpp>
@@ -70,6 +72,22 @@ TEST_F(NewVersion, ShowsOnceOfferedInTheMenuOnlyAndIsNoPartOfTheGamesState) {
     rt->step(3);
     ASSERT_EQ(e().frameCount(), frames);
     EXPECT_EQ(stateHash(e()), offered);
+}
+
+TEST_F(NewVersion, WaitsWhileAPanelIsOpenOverIt) {
+    start();
+    notice->offer();
+    rt->step(2);
+    ASSERT_TRUE(shown());
+    const Vec2 at = findByPath(e(), "menu/settingsButton")->get<UiRect>()->screenRect().centre();
+    rt->press(at);
+    rt->release(at);
+    rt->step(3);
+    ASSERT_TRUE(findByPath(e(), "settingsPanel/card/plate/close")->activeInHierarchy());
+    EXPECT_FALSE(shown());
+    e().findFirst<settings1>()->SettinsgPanelClose();
+    rt->run(1.0f);
+    EXPECT_TRUE(shown());
 }
 
 TEST_F(NewVersion, TheKeysReachItButTheFocusStaysOnTheMenu) {

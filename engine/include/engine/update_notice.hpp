@@ -7,7 +7,8 @@
 // not start on it). Update hands over to the platform (`accept`: the page
 // starts again on the new version); Later puts it away until another version
 // is offered. It is shown only where `shownWhere` says (the game's menu:
-// never under a level being played). One engine object set aside from the
+// never under a level being played), and waits while a panel of the game is
+// open over its place. One engine object set aside from the
 // game's, made when first shown and kept across scene loads: the game's state
 // is the same whether it shows or not.
 #pragma once
@@ -45,6 +46,7 @@ public:
 private:
     void build();
     void answer(bool update);
+    bool underPanel(SceneObject& root) const;
 
     bool offered_ = false;
     ObjectId root_ = 0;

@@ -1,9 +1,13 @@
 #include <engine/update_notice.hpp>
 
+#include "ui/ui_module.hpp"
+
 #include <engine/engine.hpp>
 #include <engine/localisation.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
+
+#include <vector>
 
 namespace engine {
 
@@ -12,7 +16,7 @@ namespace {
 // Below the top bar and the title, above the menu's field: over nothing the
 // player presses.
 constexpr Vec2 kSize{500, 64};
-constexpr float kTop = -236;
+constexpr float kTop = -214;
 
 Button& control(Engine& e, SceneObject& parent, const char* name, Vec2 size, Vec2 offset, Color fill, Color ink,
                 TextLabel*& caption) {
@@ -65,8 +69,21 @@ void UpdateNotice::answer(bool update) {
     if (update && accept) accept();
 }
 
+// A panel of the game (a screen that guards its first moments against
+// presses) over the notice's place: the notice waits for it to close.
+bool UpdateNotice::underPanel(SceneObject& root) const {
+    auto* ui = engine_->module<UiModule>();
+    auto* rect = root.get<UiRect>();
+    if (!ui || !rect) return false;
+    std::vector<SceneObject*> order = ui->drawOrder();
+    std::erase_if(order, [&root](SceneObject* o) { return &o->root() == &root; });
+    for (SceneObject* o = ui->hitTest(rect->screenRect().centre(), order); o; o = o->parent())
+        if (auto* r = o->get<UiRect>(); r && r->pressGuard > 0) return true;
+    return false;
+}
+
 void UpdateNotice::update() {
-    const bool show = offered_ && (!shownWhere || shownWhere(*engine_));
+    bool show = offered_ && (!shownWhere || shownWhere(*engine_));
     SceneObject* root = notice();
     if (!root) {
         root_ = 0;
@@ -74,6 +91,7 @@ void UpdateNotice::update() {
         build();
         root = notice();
     }
+    show = show && !underPanel(*root);
     if (root->activeSelf() != show) root->setActive(show);
     if (!show) return;
     const Localisation* words = engine_->module<Localisation>();
