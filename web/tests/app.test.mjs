@@ -3,8 +3,9 @@
 // manifest and its icons as the browser reads them), it starts and plays with
 // the network off after the first visit, a repeat visit moves only a few
 // kilobytes, a new version is taken at the next start and never under a
-// level being played, and the network clock's request is small and always
-// reaches the server.
+// level being played (or at once from the menu's notice of it), the network
+// clock's request is small and always reaches the server, and full screen
+// follows the Display panel's switch.
 //
 // BLADEFLING_BUNDLE names the bundle folder (default build/web/bundle).
 import { after, before, test } from 'node:test';
