@@ -7,9 +7,10 @@
 //   background of a page that already plays. The new version then waits:
 //   the browser starts it once no page runs the one before (the next start),
 //   or sooner when a page of the old version asks it to take over (the
-//   player said yes to the menu's "new version" notice, and that page starts
-//   again on it). Nothing changes under a level being played: a running game
-//   has everything it needs in memory.
+//   player said yes to the menu's "new version" notice, or a page started
+//   again while it waited, alone, as a reload does; that page then starts
+//   on it). Nothing changes under a level being played: a running game has
+//   everything it needs in memory.
 // - activate: the caches of older versions are deleted.
 // - fetch: the page (any address inside the scope, whatever its query) and
 //   the bundle's files are answered from the cache first. The network clock's
@@ -41,11 +42,22 @@ self.addEventListener('install', (event) => {
   })());
 });
 
-// A page of the scope asks the waiting version to take over now.
+// A page of the scope asks the waiting version to take over now ('take
+// over'), or only if it is the one page of the app ('take over if alone'),
+// and hears whether it does.
 self.addEventListener('message', (event) => {
   const from = event.source;
-  if (event.data !== 'take over' || !from || from.type !== 'window' || !inScope(new URL(from.url))) return;
-  event.waitUntil(self.skipWaiting());
+  if (!from || from.type !== 'window' || !inScope(new URL(from.url))) return;
+  if (event.data !== 'take over' && event.data !== 'take over if alone') return;
+  event.waitUntil((async () => {
+    let taking = true;
+    if (event.data === 'take over if alone') {
+      const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+      taking = pages.filter((p) => inScope(new URL(p.url))).length === 1;
+    }
+    if (event.ports[0]) event.ports[0].postMessage(taking);
+    if (taking) await self.skipWaiting();
+  })());
 });
 
 self.addEventListener('activate', (event) => {

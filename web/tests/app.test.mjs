@@ -249,7 +249,7 @@ test('a new version is fetched in the background and taken at the next start, no
   await workerReady(page);
 
   // One put in place during a level: shown once the player is back in the
-  // menu; left (Later), it is taken at the next start.
+  // menu; left (Later), it is taken at the next start, be it a reload.
   await open('?scene=Game', page);
   const fourth = 'c' + third.slice(1) === third ? 'd' + third.slice(1) : 'c' + third.slice(1);
   putInPlace(fourth);
@@ -263,6 +263,21 @@ test('a new version is fetched in the background and taken at the next start, no
   await tapControl(page, /^UpdateNotice\/later$/);
   await waitFor(page, (s) => !notice(s).activeInHierarchy, 'the notice put away');
   assert.equal(await page.evaluate(() => window.bladefling.version), third, 'nothing taken under the player');
+  await page.goto(base);  // started again (in the menu), as a reload does
+  await page.waitForFunction((v) => window.bladefling?.version === v, fourth, { timeout: 60000 });
+  // With two pages, the one in the menu is told, and the next start
+  // after both have closed takes it.
+  const fifth = 'e' + fourth.slice(1) === fourth ? 'f' + fourth.slice(1) : 'e' + fourth.slice(1);
+  await workerReady(page);
+  const beside = await open('', await context.newPage());
+  putInPlace(fifth);
+  await page.evaluate(check);
+  await until(page, () => navigator.serviceWorker.getRegistration().then((r) => !!r.waiting), null, 'a version waiting');
+  await beside.reload();
+  await beside.waitForFunction(() => window.bladefling, null, { timeout: 60000 });
+  await waitFor(beside, (s) => notice(s)?.activeInHierarchy, 'the notice in the tab started beside');
+  assert.equal(await beside.evaluate(() => window.bladefling.version), fourth, 'not taken under the other tab');
+  await beside.close();
   await page.close();
   // The next start: with no page left on the version before, the browser
   // puts the waiting one in charge (watched from a page outside the app).
@@ -272,7 +287,7 @@ test('a new version is fetched in the background and taken at the next start, no
               'the waiting version in charge once no page runs the one before');
   await outside.close();
   const again = await open('', await context.newPage());
-  assert.equal(await again.evaluate(() => window.bladefling.version), fourth, 'the next start takes it');
+  assert.equal(await again.evaluate(() => window.bladefling.version), fifth, 'the next start takes it');
   await again.close();
 
   // Put back for what follows.
@@ -427,8 +442,16 @@ function fullscreenStandIn() {
   Document.prototype.exitFullscreen = function() { window.leaveFullscreen(); return Promise.resolve(); };
 }
 
-test('a phone\'s first touch takes the game full screen, and leaving it turns that off', async () => {
-  const page = await context.newPage();
+// A browser of its own, nothing chosen yet: the full-screen choice is kept
+// with the game's progress, which the other tests' taps may have changed.
+const freshBrowser = () => chromium.launch({ executablePath: executablePath(), headless: true,
+                                              args: ['--headless=new', '--use-angle=swiftshader',
+                                                     '--enable-unsafe-swiftshader', ...quiet] });
+
+test('a phone\'s first touch takes the game full screen, and leaving it turns that off', async (t) => {
+  const browser = await freshBrowser();
+  t.after(() => browser.close());
+  const page = await browser.newPage(phone);
   await page.addInitScript(fullscreenStandIn);
   await page.evaluate(() => localStorage.removeItem('bladefling-fullscreen')).catch(() => {});
   await open('', page);
@@ -447,14 +470,10 @@ test('a phone\'s first touch takes the game full screen, and leaving it turns th
   await page.touchscreen.tap(200, 880);
   await page.waitForTimeout(300);
   assert.equal(await page.evaluate(() => window.fullscreenAsks), 0, 'turned off by leaving it');
-  await page.close();
 });
 
 test('full screen is the Display panel\'s switch: on at first on a phone, off on a desktop, switched at once', async () => {
-  // Fresh browsers: nothing chosen yet.
-  const browser = await chromium.launch({ executablePath: executablePath(), headless: true,
-                                          args: ['--headless=new', '--use-angle=swiftshader',
-                                                 '--enable-unsafe-swiftshader', ...quiet] });
+  const browser = await freshBrowser();
   const desktop = { viewport: { width: 1280, height: 900 } };
   const row = (s, which) => s.objects.find((o) => o.path === `displayPanel/plate/fullscreenRow/${which}`);
   try {
