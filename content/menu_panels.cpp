@@ -421,18 +421,8 @@ DisplayPanel buildDisplayPanel(Engine& e) {
     p.highContrast = switchRow(e, pl, "highContrastRow", "High contrast", "highContrast", -176, size);
     p.reducedMotion = switchRow(e, pl, "reducedMotionRow", "Reduced motion", "reducedMotion", -250, size);
     {
-        // Set aside, it carries no behaviour of its own: DisplayChoices gives
-        // it its words.
         Engine::SetAside windows(e);
-        auto& row = uiObject(e, "fullscreenRow", &pl, Anchor::Top, size.row, {0, -324});
-        uiLabel(e, "caption", &row, "Full screen", size.captionFont, Anchor::Left, {size.captionWidth, size.row.y},
-                {0, 0}, palette::white, true)
-            .alignment = TextAlign::Left;
-        p.fullscreen.on = &clickable(uiButton(e, "on", &row, "On", Anchor::Right, size.button, {0, 0}, palette::green,
-                                              palette::ink, size.buttonFont));
-        p.fullscreen.off = &clickable(uiButton(e, "off", &row, "Off", Anchor::Right, size.button, {0, 0},
-                                               Color::rgb(0x59607f), palette::white, size.buttonFont));
-        p.fullscreen.off->object().setActive(false);
+        p.fullscreen = switchRow(e, pl, "fullscreenRow", "Full screen", "fullscreen", -324, size);
     }
     p.close = &translated(clickable(uiButton(e, "close", &pl, "Close", Anchor::Bottom, {200, 60}, {0, 26},
                                              palette::blue, palette::white, 26)),

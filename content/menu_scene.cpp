@@ -176,7 +176,6 @@ void buildMenuScene(Engine& e) {
     choices.motionOff = display.reducedMotion.off;
     choices.fullscreenOn = display.fullscreen.on;
     choices.fullscreenOff = display.fullscreen.off;
-    choices.fullscreenRow = display.fullscreen.on->object().parent();
     set.display->addClickHandler([&choices] { choices.open(); });
     for (int i = 0; i < 3; ++i)
         display.sizes[static_cast<std::size_t>(i)]->addClickHandler([&choices, i] { choices.chooseTextSize(i); });

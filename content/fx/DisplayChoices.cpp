@@ -3,24 +3,13 @@
 #include "display.hpp"
 
 #include <engine/engine.hpp>
-#include <engine/localisation.hpp>
+#include <engine/fullscreen.hpp>
 #include <engine/store.hpp>
-#include <engine/text.hpp>
-#include <engine/window.hpp>
 
 namespace content {
 
 void DisplayChoices::onStart() {
     if (panel) panel->setActive(false);
-    if (auto* words = engine().module<engine::Localisation>(); words && fullscreenRow) {
-        auto say = [words](engine::SceneObject* o, const char* key) {
-            auto* label = o ? o->get<engine::TextLabel>() : nullptr;
-            if (label && words->has(key)) label->text = *words->text(key);
-        };
-        say(fullscreenRow->child("caption"), "fullscreen");
-        for (const char* key : {"on", "off"})
-            if (engine::SceneObject* button = fullscreenRow->child(key)) say(button->child("label"), key);
-    }
     show();
 }
 
@@ -49,8 +38,7 @@ void DisplayChoices::setFullscreen(bool on) { store(engine::kFullscreenKey, on ?
 bool DisplayChoices::fullscreen() const {
     const engine::KeyValueStore& s = engine().store();
     if (s.has(engine::kFullscreenKey)) return s.getInt(engine::kFullscreenKey) != 0;
-    engine::Window* window = engine::Window::of(engine());
-    return window && window->fullscreen();
+    return engine::windowFullscreen(engine());
 }
 
 void DisplayChoices::store(const char* key, int value) {

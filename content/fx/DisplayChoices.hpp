@@ -24,7 +24,6 @@ public:
     engine::Button* motionOff = nullptr;
     engine::Button* fullscreenOn = nullptr;
     engine::Button* fullscreenOff = nullptr;
-    engine::SceneObject* fullscreenRow = nullptr;  // the window's, set aside: worded from here
 
     void open();
     void close();

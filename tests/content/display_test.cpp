@@ -13,13 +13,13 @@
 #include "menus/settings1.hpp"
 
 #include <engine/camera.hpp>
+#include <engine/fullscreen.hpp>
 #include <engine/headless.hpp>
 #include <engine/renderer.hpp>
 #include <engine/state_dump.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
 #include <engine/vibration.hpp>
-#include <engine/window.hpp>
 
 #include <gtest/gtest.h>
 

@@ -22,6 +22,7 @@
 // (Engine::Suspension::Window): game time stops, the time scale is left alone.
 #pragma once
 
+#include <engine/fullscreen.hpp>
 #include <engine/input.hpp>
 #include <engine/module.hpp>
 
@@ -34,14 +35,6 @@
 namespace engine {
 
 class Engine;
-
-// The player's full-screen choice, kept in the store with the game's
-// settings: 1 on, 0 off; none stored, the window's own (its kept place on the
-// desktop, the page's default in the browser). The window follows the stored
-// choice (the frame after it changes: in the browser still within the press
-// that made it), and stores what changes by its own means (F11, the browser's
-// leaving full screen). Not part of the state hash: the window may change it.
-inline constexpr const char* kFullscreenKey = "fullscreen";
 
 struct WindowOptions {
     // Window size in screen units (the framebuffer may be larger on a high-DPI

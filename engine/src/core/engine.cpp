@@ -92,6 +92,9 @@ void EngineState::runPhysics(int steps) {
             Behaviour* b = behaviours_[i];
             if (b && b->live_ && b->started_) b->physicsStep();
         }
+        n = asideBehaviours_.size();
+        for (std::size_t i = 0; i < n && i < asideBehaviours_.size(); ++i)
+            if (Behaviour* b = asideBehaviours_[i]; b->live_ && b->started_) b->physicsStep();
         for (auto& m : modules_) m->physicsStep(Engine::kPhysicsStep);
     }
 }
@@ -194,6 +197,9 @@ void EngineState::runFrameSteps() {
         Behaviour* b = behaviours_[i];
         if (b && b->live_ && b->started_) b->frameStep();
     }
+    n = asideBehaviours_.size();
+    for (std::size_t i = 0; i < n && i < asideBehaviours_.size(); ++i)
+        if (Behaviour* b = asideBehaviours_[i]; b->live_ && b->started_) b->frameStep();
 }
 
 void EngineState::runModuleUpdates() {

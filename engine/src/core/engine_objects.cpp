@@ -9,7 +9,6 @@
 #include <engine/log.hpp>
 
 #include <algorithm>
-#include <cassert>
 
 namespace engine {
 
@@ -65,11 +64,14 @@ void EngineState::registerComponent(SceneObject& object, Component& component) {
     component.creationIndex_ = object.aside_ ? nextAsideCreation_++ : nextCreation_++;
     index_->added(component);
     if (auto* b = componentCast<Behaviour>(&component)) {
-        // The behaviours run in creation order, which the platform's own
-        // objects stand outside of.
-        assert(!object.aside_ && "no behaviour on an object set aside");
-        behaviours_.push_back(b);
-        behaviourOrder_.push_back(component.creationIndex_);
+        // The game's run in creation order; those of the objects set aside
+        // after them, whenever they were made.
+        if (object.aside_) {
+            asideBehaviours_.push_back(b);
+        } else {
+            behaviours_.push_back(b);
+            behaviourOrder_.push_back(component.creationIndex_);
+        }
     }
     component.onAttach();
     if (!object.pendingActivation_) refreshLive(object, false);
@@ -236,6 +238,10 @@ void EngineState::removeNow(const std::vector<ObjectId>& roots) {
         for (auto& c : o->components_) {
             auto* b = componentCast<Behaviour>(c.get());
             if (!b) continue;
+            if (o->aside_) {
+                std::erase(asideBehaviours_, b);
+                continue;
+            }
             auto at = std::lower_bound(behaviourOrder_.begin(), behaviourOrder_.end(), b->creationIndex_);
             auto slot = static_cast<std::size_t>(at - behaviourOrder_.begin());
             if (slot < behaviours_.size() && behaviours_[slot] == b) {

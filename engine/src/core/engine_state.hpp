@@ -153,6 +153,7 @@ struct EngineState {
     std::vector<Behaviour*> behaviours_;         // creation order; null where a removed one was, until squeezed
     std::vector<std::uint64_t> behaviourOrder_;  // their creation indices, also where null
     std::size_t behaviourHoles_ = 0;
+    std::vector<Behaviour*> asideBehaviours_;  // of the objects set aside: a few, run after the game's
 
     float frameTime_ = 0;
     double gameClockPrecise_ = 0;

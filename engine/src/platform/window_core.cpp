@@ -252,6 +252,11 @@ Window::~Window() {
 
 Window* Window::of(Engine& engine) { return engine.module<Window>(); }
 
+bool windowFullscreen(Engine& engine) {
+    Window* window = Window::of(engine);
+    return window && window->fullscreen();
+}
+
 bool Window::step(float frameTime) { return impl_->step(frameTime); }
 bool Window::step() { return impl_->step(); }
 long Window::run(const RunLimits& limits) {

@@ -7,9 +7,9 @@
 #include "tools/class_name.hpp"
 
 #include <engine/engine.hpp>
+#include <engine/fullscreen.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
-#include <engine/window.hpp>
 
 #include <bit>
 #include <cstdio>
