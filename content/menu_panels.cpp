@@ -394,7 +394,7 @@ DisplayPanel buildDisplayPanel(Engine& e) {
     DisplayPanel p;
     auto& panel = uiScreen(e, "displayPanel", 8);
     p.root = &panel;
-    auto& plate = uiImage(e, "plate", &panel, Anchor::Center, {440, 440}, {}, palette::panel, 28);
+    auto& plate = uiImage(e, "plate", &panel, Anchor::Center, {440, 516}, {}, palette::panel, 28);
     SceneObject& pl = plate.object();
     translated(uiLabel(e, "title", &pl, "Display", 36, Anchor::Top, {400, 56}, {0, -20}, palette::gold, true),
                "display");
@@ -420,6 +420,10 @@ DisplayPanel buildDisplayPanel(Engine& e) {
         .row = {400, 60}, .captionWidth = 250, .captionFont = 24, .button = {120, 52}, .buttonFont = 22};
     p.highContrast = switchRow(e, pl, "highContrastRow", "High contrast", "highContrast", -176, size);
     p.reducedMotion = switchRow(e, pl, "reducedMotionRow", "Reduced motion", "reducedMotion", -250, size);
+    {
+        Engine::SetAside windows(e);
+        p.fullscreen = switchRow(e, pl, "fullscreenRow", "Full screen", "fullscreen", -324, size);
+    }
     p.close = &translated(clickable(uiButton(e, "close", &pl, "Close", Anchor::Bottom, {200, 60}, {0, 26},
                                              palette::blue, palette::white, 26)),
                           "close");

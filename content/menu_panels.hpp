@@ -106,12 +106,14 @@ struct BackupPanels {
 };
 BackupPanels buildBackupPanels(engine::Engine& e, engine::SceneObject& settingsPlate);
 
-// Display: the text size, high contrast and reduced motion, over the settings.
+// Display: the text size, high contrast, reduced motion and full screen, over
+// the settings. The full-screen row is the window's (set aside from the
+// game's objects): the game's state is the same with or without a window.
 struct DisplayPanel {
     engine::SceneObject* root = nullptr;  // hidden while closed
     std::array<engine::Button*, 3> sizes{};
     std::array<engine::SceneObject*, 3> sizeMarks{};  // a gold rim round the size chosen
-    SwitchRow highContrast, reducedMotion;
+    SwitchRow highContrast, reducedMotion, fullscreen;
     engine::Button* close = nullptr;
 };
 DisplayPanel buildDisplayPanel(engine::Engine& e);

@@ -174,6 +174,8 @@ void buildMenuScene(Engine& e) {
     choices.contrastOff = display.highContrast.off;
     choices.motionOn = display.reducedMotion.on;
     choices.motionOff = display.reducedMotion.off;
+    choices.fullscreenOn = display.fullscreen.on;
+    choices.fullscreenOff = display.fullscreen.off;
     set.display->addClickHandler([&choices] { choices.open(); });
     for (int i = 0; i < 3; ++i)
         display.sizes[static_cast<std::size_t>(i)]->addClickHandler([&choices, i] { choices.chooseTextSize(i); });
@@ -181,6 +183,8 @@ void buildMenuScene(Engine& e) {
     display.highContrast.off->addClickHandler([&choices] { choices.setHighContrast(true); });
     display.reducedMotion.on->addClickHandler([&choices] { choices.setReducedMotion(false); });
     display.reducedMotion.off->addClickHandler([&choices] { choices.setReducedMotion(true); });
+    display.fullscreen.on->addClickHandler([&choices] { choices.setFullscreen(false); });
+    display.fullscreen.off->addClickHandler([&choices] { choices.setFullscreen(true); });
     display.close->addClickHandler([&choices] { choices.close(); });
 
     QuessaPanel quessa = buildQuessaPanel(e);

@@ -21,6 +21,7 @@
 #include <engine/scene_object.hpp>
 #include <engine/state_dump.hpp>
 #include <engine/store.hpp>
+#include <engine/update_notice.hpp>
 
 #include <emscripten.h>
 
@@ -85,6 +86,15 @@ EM_JS(int, prefersReducedMotion, (), {
 });
 // clang-format on
 
+// The player takes the new version the page has waiting (web/page/index.html).
+// JavaScript, not C++: kept out of the formatter.
+// clang-format off
+EM_JS(void, takeNewVersion, (), {
+    var page = window.bladeflingPage;
+    if (page && page.takeNewVersion) page.takeNewVersion();
+});
+// clang-format on
+
 // web/page/library.js
 extern "C" void bladefling_page_failed(const char* why);
 extern "C" void bladefling_page_store_ready();
@@ -135,6 +145,12 @@ void start() {
         // motion on, until they choose otherwise on the Display panel.
         if (!e.store().has(content::display::kReducedMotion) && prefersReducedMotion())
             e.store().setInt(content::display::kReducedMotion, 1);
+        // A new version the page has put in place is offered in the menu
+        // only: never under a level being played.
+        if (auto* notice = e.module<engine::UpdateNotice>()) {
+            notice->shownWhere = [](const engine::Engine& engine) { return engine.activeSceneName() == "Menu"; };
+            notice->accept = [] { takeNewVersion(); };
+        }
         // The store is open: the page tells it whether this tab writes it.
         bladefling_page_store_ready();
     };
@@ -230,6 +246,11 @@ EMSCRIPTEN_KEEPALIVE int bladefling_settings_open() {
 // the game reads it whole and asks before it replaces anything.
 EMSCRIPTEN_KEEPALIVE void bladefling_drop_file(const char* path) {
     if (theEngine && path) theEngine->input().dropFiles({path});
+}
+
+// The page has a new version of the game waiting: the game offers it.
+EMSCRIPTEN_KEEPALIVE void bladefling_update_ready() {
+    if (auto* notice = theEngine ? theEngine->module<engine::UpdateNotice>() : nullptr) notice->offer();
 }
 
 // A stored integer (0 when absent), for the page.

@@ -1,6 +1,7 @@
-// The Display panel's controls: the text size (three steps), high contrast and
-// reduced motion. A press stores the choice and applies it to the scene at
-// once; the panel shows what is chosen, and closes by its button or the back key.
+// The Display panel's controls: the text size (three steps), high contrast,
+// reduced motion and full screen. A press stores the choice and applies it to
+// the scene at once (the window follows the stored full screen itself); the
+// panel shows what is chosen, and closes by its button or the back key.
 #pragma once
 
 #include <engine/behaviour.hpp>
@@ -21,12 +22,18 @@ public:
     engine::Button* contrastOff = nullptr;
     engine::Button* motionOn = nullptr;
     engine::Button* motionOff = nullptr;
+    engine::Button* fullscreenOn = nullptr;
+    engine::Button* fullscreenOff = nullptr;
 
     void open();
     void close();
     void chooseTextSize(int step);
     void setHighContrast(bool on);
     void setReducedMotion(bool on);
+    void setFullscreen(bool on);
+    // The stored full screen, else the window's own (its kept place, the
+    // page's default); off without a window.
+    bool fullscreen() const;
 
     void onStart() override;
     void frameStep() override;

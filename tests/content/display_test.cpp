@@ -13,8 +13,10 @@
 #include "menus/settings1.hpp"
 
 #include <engine/camera.hpp>
+#include <engine/fullscreen.hpp>
 #include <engine/headless.hpp>
 #include <engine/renderer.hpp>
+#include <engine/state_dump.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
 #include <engine/vibration.hpp>
@@ -121,6 +123,29 @@ TEST_F(Display, ReducedMotionIsStoredFromThePanel) {
     tap(at("displayPanel", "reducedMotionRow", "off"));
     EXPECT_EQ(e().store().getInt("reducedMotion"), 1);
     EXPECT_TRUE(e().module<Vibration>()->holdingStill());
+}
+
+// Headless there is no window: the switch keeps the choice for the next one,
+// and its row, the window's, stays out of the game's state.
+TEST_F(Display, FullScreenIsStoredFromThePanelAndKeptOutOfTheGamesState) {
+    start("Menu");
+    openDisplay();
+    SceneObject& row = at("displayPanel", "fullscreenRow");
+    EXPECT_TRUE(row.child("off")->activeSelf()) << "no window: off";
+    for (int on : {1, 0}) {
+        tap(*row.child(on ? "off" : "on"));
+        EXPECT_EQ(e().store().getInt(kFullscreenKey, -1), on);
+        EXPECT_EQ(row.child("on")->activeSelf(), on == 1);
+    }
+    std::vector<SceneObject*> parts{&row};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_TRUE(parts[i]->setAside()) << parts[i]->name();
+        for (SceneObject* c : parts[i]->children()) parts.push_back(c);
+    }
+    EXPECT_EQ(parts.size(), 6u);  // the row, its caption, its two buttons and theirs
+    const std::uint64_t hash = stateHash(e());
+    e().store().setInt(kFullscreenKey, 1);
+    EXPECT_EQ(stateHash(e()), hash);
 }
 
 // In play: a jolt, a phone buzz and a hit on an enemy, with and without reduced motion.

@@ -2,6 +2,7 @@
 // first-touch rule, the back key and close, suspension and the frame pass,
 // driven through a backend that only reports sizes and counts calls.
 #include <engine/engine.hpp>
+#include <engine/store.hpp>
 #include <engine/testing.hpp>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@ struct FakeWindow {
     ViewSize view{540, 960};
     bool closeRequested = false;
     int polls = 0, idles = 0, swaps = 0;
+    bool fullscreen = false;
+    bool refusesFullscreen = false;  // a screen with no mode to fill
+    int fullscreenAsks = 0;
 };
 
 class FakeBackend final : public platform::WindowBackend {
@@ -38,6 +42,11 @@ public:
     bool closeRequested() const override { return w_.closeRequested; }
     void idle() override { ++w_.idles; }
     void swap() override { ++w_.swaps; }
+    void setFullscreen(bool on) override {
+        ++w_.fullscreenAsks;
+        if (!w_.refusesFullscreen || !on) w_.fullscreen = on;
+    }
+    bool fullscreen() const override { return w_.fullscreen; }
 
 private:
     FakeWindow& w_;
@@ -230,6 +239,33 @@ TEST_F(WindowCoreTest, ClosedBehindTheCoresBackIsTheSameCloseRequest) {
     EXPECT_FALSE(core.step(0.1f));
     EXPECT_TRUE(seen.empty());  // past the filter, as the close button
     EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(WindowCoreTest, TheWindowsFullScreenAndTheStoredChoiceAgree) {
+    KeyValueStore& store = engine.store();
+    core.step(0.1f);
+    EXPECT_FALSE(store.has(kFullscreenKey)) << "nothing chosen: the window stays as it opened";
+    EXPECT_EQ(window.fullscreenAsks, 0);
+
+    store.setInt(kFullscreenKey, 1);  // the Display panel's switch
+    core.step(0.1f);
+    EXPECT_TRUE(window.fullscreen);
+    core.step(0.1f);
+    EXPECT_EQ(window.fullscreenAsks, 1);
+
+    window.fullscreen = false;  // F11, or the browser's own way out
+    core.step(0.1f);
+    EXPECT_EQ(store.getInt(kFullscreenKey, -1), 0);
+    EXPECT_EQ(window.fullscreenAsks, 1);
+
+    // A screen that cannot go full screen is asked once, not every frame.
+    window.refusesFullscreen = true;
+    store.setInt(kFullscreenKey, 1);
+    core.step(0.1f);
+    core.step(0.1f);
+    EXPECT_FALSE(window.fullscreen);
+    EXPECT_EQ(window.fullscreenAsks, 2);
+    EXPECT_EQ(store.getInt(kFullscreenKey), 1) << "the choice stays the player's";
 }
 
 }  // namespace

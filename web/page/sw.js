@@ -4,9 +4,13 @@
 // new build is a new cache and every file in it is the one the page asks for.
 //
 // - install: the whole bundle is fetched into the version's cache, in the
-//   background of a page that already plays; it is used from the next start
-//   on (a running game has everything it needs in memory, so nothing changes
-//   under a level being played).
+//   background of a page that already plays. The new version then waits:
+//   the browser starts it once no page runs the one before (the next start),
+//   or sooner when a page of the old version asks it to take over (the
+//   player said yes to the menu's "new version" notice, or a page started
+//   again while it waited, alone, as a reload does; that page then starts
+//   on it). Nothing changes under a level being played: a running game has
+//   everything it needs in memory.
 // - activate: the caches of older versions are deleted.
 // - fetch: the page (any address inside the scope, whatever its query) and
 //   the bundle's files are answered from the cache first. The network clock's
@@ -35,7 +39,24 @@ self.addEventListener('install', (event) => {
     // asked for again; the files as the page asks for them: a file's address
     // names its content, so the copy the browser already holds is that file.
     await cache.addAll([new Request(page, { cache: 'no-cache' }), ...precached]);
-    await self.skipWaiting();
+  })());
+});
+
+// A page of the scope asks the waiting version to take over now ('take
+// over'), or only if it is the one page of the app ('take over if alone'),
+// and hears whether it does.
+self.addEventListener('message', (event) => {
+  const from = event.source;
+  if (!from || from.type !== 'window' || !inScope(new URL(from.url))) return;
+  if (event.data !== 'take over' && event.data !== 'take over if alone') return;
+  event.waitUntil((async () => {
+    let taking = true;
+    if (event.data === 'take over if alone') {
+      const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+      taking = pages.filter((p) => inScope(new URL(p.url))).length === 1;
+    }
+    if (event.ports[0]) event.ports[0].postMessage(taking);
+    if (taking) await self.skipWaiting();
   })());
 });
 

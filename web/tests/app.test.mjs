@@ -3,8 +3,9 @@
 // manifest and its icons as the browser reads them), it starts and plays with
 // the network off after the first visit, a repeat visit moves only a few
 // kilobytes, a new version is taken at the next start and never under a
-// level being played, and the network clock's request is small and always
-// reaches the server.
+// level being played (or at once from the menu's notice of it), the network
+// clock's request is small and always reaches the server, and full screen
+// follows the Display panel's switch.
 //
 // BLADEFLING_BUNDLE names the bundle folder (default build/web/bundle).
 import { after, before, test } from 'node:test';
@@ -99,6 +100,20 @@ async function until(page, probe, arg, what, timeout = 60000) {
 
 const cacheNames = (page) => page.evaluate(() => caches.keys());
 
+// Taps the on-screen control whose dump path matches `path` (a regular
+// expression), at its centre.
+async function tapControl(page, path, what = String(path)) {
+  const seen = (s) => s.objects.find((o) => path.test(o.path) && o.activeInHierarchy && o.screenRect);
+  await waitFor(page, seen, `${what} on screen`);
+  await page.waitForTimeout(800);  // a panel just shown takes no tap in its first moments
+  const [x, y, w, h] = seen(await dump(page)).screenRect;
+  const c = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height };
+  });
+  await page.mouse.click(c.x + (x + w / 2) / 540 * c.w, c.y + (y + h / 2) / 960 * c.h);
+}
+
 // The service worker of the page's version is in charge of the page.
 async function workerReady(page) {
   await until(page, async () => {
@@ -181,12 +196,16 @@ test('with the network off the game starts and plays', async () => {
 test('a new version is fetched in the background and taken at the next start, not under a level', async () => {
   const page = await open('?scene=Game&autoplay');
   await workerReady(page);
+  await open('?scene=Game&autoplay', page);  // a later visit, to a kept version
   const old = await page.evaluate(() => window.bladefling.version);
   // A new build in the old one's place: the same files, another version of the whole.
-  const next = [...old].reverse().join('') === old ? 'f' + old.slice(1) : [...old].reverse().join('');
   const folder = join(served, SUB);
-  for (const name of ['index.html', 'sw.js'])
-    writeFileSync(join(folder, name), readFileSync(join(folder, name), 'utf8').replaceAll(old, next));
+  const putInPlace = (version) => {
+    for (const name of ['index.html', 'sw.js'])
+      writeFileSync(join(folder, name), readFileSync(join(bundle, name), 'utf8').replaceAll(old, version));
+  };
+  const next = [...old].reverse().join('') === old ? 'f' + old.slice(1) : [...old].reverse().join('');
+  putInPlace(next);
   const playing = await dump(page);
 
   // The next start, in another tab while the level goes on in this one. The
@@ -206,6 +225,70 @@ test('a new version is fetched in the background and taken at the next start, no
   assert.equal(during.scene, 'Game');
   assert.equal(await page.evaluate(() => window.bladefling.version), old);
   await other.close();
+
+  // The menu's notice of a new version: nothing of it under the level.
+  const notice = (s) => s.objects.find((o) => o.path === 'UpdateNotice');
+  await page.waitForTimeout(500);
+  assert.ok(!notice(await dump(page))?.activeInHierarchy, 'no notice under the level');
+
+  // A new version put in place while the menu shows, then taken: the one
+  // waiting takes over, and the page starts again on it.
+  await open('', page);
+  assert.equal(await page.evaluate(() => window.bladefling.version), next);
+  await workerReady(page);
+  const third = 'a' + next.slice(1) === next ? 'b' + next.slice(1) : 'a' + next.slice(1);
+  putInPlace(third);
+  const check = () => navigator.serviceWorker.getRegistration().then((r) => r.update());
+  await page.evaluate(check);
+  const menu = await waitFor(page, (s) => s.scene === 'Menu' && notice(s)?.activeInHierarchy, 'the notice in the menu');
+  assert.equal(menu.objects.find((o) => o.path === 'UpdateNotice/text').label?.text, 'A new version is ready');
+  assert.equal(menu.focus, 'menu/play', 'the focus stays on the menu');
+  await tapControl(page, /^UpdateNotice\/update$/);
+  // (Across the page's start: waitForFunction outlives a navigation.)
+  await page.waitForFunction((v) => window.bladefling?.version === v, third, { timeout: 60000 });
+  await workerReady(page);
+
+  // One put in place during a level: shown once the player is back in the
+  // menu; left (Later), it is taken at the next start, be it a reload.
+  await open('?scene=Game', page);
+  const fourth = 'c' + third.slice(1) === third ? 'd' + third.slice(1) : 'c' + third.slice(1);
+  putInPlace(fourth);
+  await page.evaluate(check);
+  await until(page, () => navigator.serviceWorker.getRegistration().then((r) => !!r.waiting), null, 'a version waiting');
+  await page.waitForTimeout(500);
+  assert.ok(!notice(await dump(page))?.activeInHierarchy, 'no notice under the level');
+  await page.keyboard.press('Escape');
+  await tapControl(page, /^pausePanel\/card\/menu$/, 'the pause panel\'s Menu');
+  await waitFor(page, (s) => s.scene === 'Menu' && notice(s)?.activeInHierarchy, 'the notice back in the menu');
+  await tapControl(page, /^UpdateNotice\/later$/);
+  await waitFor(page, (s) => !notice(s).activeInHierarchy, 'the notice put away');
+  assert.equal(await page.evaluate(() => window.bladefling.version), third, 'nothing taken under the player');
+  await page.goto(base);  // started again (in the menu), as a reload does
+  await page.waitForFunction((v) => window.bladefling?.version === v, fourth, { timeout: 60000 });
+  // With two pages, the one in the menu is told, and the next start
+  // after both have closed takes it.
+  const fifth = 'e' + fourth.slice(1) === fourth ? 'f' + fourth.slice(1) : 'e' + fourth.slice(1);
+  await workerReady(page);
+  const beside = await open('', await context.newPage());
+  putInPlace(fifth);
+  await page.evaluate(check);
+  await until(page, () => navigator.serviceWorker.getRegistration().then((r) => !!r.waiting), null, 'a version waiting');
+  await beside.reload();
+  await beside.waitForFunction(() => window.bladefling, null, { timeout: 60000 });
+  await waitFor(beside, (s) => notice(s)?.activeInHierarchy, 'the notice in the tab started beside');
+  assert.equal(await beside.evaluate(() => window.bladefling.version), fourth, 'not taken under the other tab');
+  await beside.close();
+  await page.close();
+  // The next start: with no page left on the version before, the browser
+  // puts the waiting one in charge (watched from a page outside the app).
+  const outside = await context.newPage();
+  await outside.goto(new URL('/', base).href);
+  await until(outside, (scope) => navigator.serviceWorker.getRegistration(scope).then((r) => !!r && !r.waiting), base,
+              'the waiting version in charge once no page runs the one before');
+  await outside.close();
+  const again = await open('', await context.newPage());
+  assert.equal(await again.evaluate(() => window.bladefling.version), fifth, 'the next start takes it');
+  await again.close();
 
   // Put back for what follows.
   cpSync(bundle, folder, { recursive: true });
@@ -343,22 +426,33 @@ test('a storage quota that fails: the player is told, nothing earlier is lost, a
   await cdp.detach();
 });
 
-test('a phone\'s first touch takes the game full screen, and leaving it turns that off', async () => {
-  const page = await context.newPage();
-  // The browser's full screen, stood in for: headless Chromium has no screen to fill.
-  await page.addInitScript(() => {
-    window.fullscreenAsks = 0;
-    let element = null;
-    Object.defineProperty(Document.prototype, 'fullscreenEnabled', { configurable: true, get: () => true });
-    Object.defineProperty(Document.prototype, 'fullscreenElement', { configurable: true, get: () => element });
-    Element.prototype.requestFullscreen = function() {
-      window.fullscreenAsks++;
-      element = this;
-      document.dispatchEvent(new Event('fullscreenchange'));
-      return Promise.resolve();
-    };
-    window.leaveFullscreen = () => { element = null; document.dispatchEvent(new Event('fullscreenchange')); };
-  });
+// The browser's full screen, stood in for: headless Chromium has no screen to fill.
+function fullscreenStandIn() {
+  window.fullscreenAsks = 0;
+  let element = null;
+  Object.defineProperty(Document.prototype, 'fullscreenEnabled', { configurable: true, get: () => true });
+  Object.defineProperty(Document.prototype, 'fullscreenElement', { configurable: true, get: () => element });
+  Element.prototype.requestFullscreen = function() {
+    window.fullscreenAsks++;
+    element = this;
+    document.dispatchEvent(new Event('fullscreenchange'));
+    return Promise.resolve();
+  };
+  window.leaveFullscreen = () => { element = null; document.dispatchEvent(new Event('fullscreenchange')); };
+  Document.prototype.exitFullscreen = function() { window.leaveFullscreen(); return Promise.resolve(); };
+}
+
+// A browser of its own, nothing chosen yet: the full-screen choice is kept
+// with the game's progress, which the other tests' taps may have changed.
+const freshBrowser = () => chromium.launch({ executablePath: executablePath(), headless: true,
+                                              args: ['--headless=new', '--use-angle=swiftshader',
+                                                     '--enable-unsafe-swiftshader', ...quiet] });
+
+test('a phone\'s first touch takes the game full screen, and leaving it turns that off', async (t) => {
+  const browser = await freshBrowser();
+  t.after(() => browser.close());
+  const page = await browser.newPage(phone);
+  await page.addInitScript(fullscreenStandIn);
   await page.evaluate(() => localStorage.removeItem('bladefling-fullscreen')).catch(() => {});
   await open('', page);
   await page.evaluate(() => localStorage.removeItem('bladefling-fullscreen'));
@@ -376,7 +470,39 @@ test('a phone\'s first touch takes the game full screen, and leaving it turns th
   await page.touchscreen.tap(200, 880);
   await page.waitForTimeout(300);
   assert.equal(await page.evaluate(() => window.fullscreenAsks), 0, 'turned off by leaving it');
-  await page.close();
+});
+
+test('full screen is the Display panel\'s switch: on at first on a phone, off on a desktop, switched at once', async () => {
+  const browser = await freshBrowser();
+  const desktop = { viewport: { width: 1280, height: 900 } };
+  const row = (s, which) => s.objects.find((o) => o.path === `displayPanel/plate/fullscreenRow/${which}`);
+  try {
+    for (const [device, name, first] of [[phone, 'phone', true], [desktop, 'desktop', false]]) {
+      const page = await browser.newPage(device);
+      await page.addInitScript(fullscreenStandIn);
+      await page.goto(base);
+      await page.waitForFunction(() => window.bladefling, null, { timeout: 60000 });
+      await tapControl(page, /^menu\/settingsButton$/);
+      await tapControl(page, /^settingsPanel\/card\/plate\/display$/);
+      const shown = await waitFor(page, (s) => row(s, 'on')?.activeInHierarchy || row(s, 'off')?.activeInHierarchy,
+                                  `${name}: the switch`);
+      assert.equal(row(shown, 'on').activeInHierarchy, first, `${name}: on at first`);
+      // The phone's first touch (the settings button) took full screen; a desktop's click did not.
+      assert.equal(await page.evaluate(() => window.fullscreenAsks), first ? 1 : 0, name);
+      for (const on of first ? [false, true] : [true, false]) {
+        const asks = await page.evaluate(() => window.fullscreenAsks);
+        await tapControl(page, new RegExp(`^displayPanel/plate/fullscreenRow/${on ? 'off' : 'on'}$`));
+        const state = await waitFor(page, (s) => s.store.fullscreen === (on ? 1 : 0), `${name}: stored ${on}`);
+        assert.equal(row(state, 'on').activeInHierarchy, on);
+        assert.equal(await page.evaluate(() => !!document.fullscreenElement), on, `${name}: full screen ${on}`);
+        assert.equal(await page.evaluate(() => window.fullscreenAsks), asks + (on ? 1 : 0), `${name}: asked at once`);
+        assert.equal(await page.evaluate(() => localStorage.getItem('bladefling-fullscreen')), on ? 'on' : 'off');
+      }
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+  }
 });
 
 test('a backup the player holds: Export downloads the progress, a picked file is read whole and asked about', async () => {

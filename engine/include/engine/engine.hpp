@@ -75,6 +75,19 @@ public:
     // own, so the game's objects get the ids and creation order they would
     // get without it, and it comes after them in every lookup.
     SceneObject& createAsideObject(std::string name);
+    // While one lives, every object made (by createObject or a copy) is set
+    // aside as createAsideObject's are: a platform's own controls, built with
+    // the helpers that build the game's.
+    class SetAside {
+    public:
+        explicit SetAside(Engine& engine);
+        ~SetAside();
+        SetAside(const SetAside&) = delete;
+        SetAside& operator=(const SetAside&) = delete;
+
+    private:
+        Engine& engine_;
+    };
     // A new tree from a template's recipe, placed at a world position and rotation.
     // An empty template creates nothing: null, with an error in the log.
     SceneObject* copy(const Template& recipe, const Vec3& position, const Quat& rotation = {});

@@ -38,6 +38,9 @@ public:
     Engine& engine() const { return *engine_; }
     ObjectId id() const { return id_; }
     std::uint64_t creationIndex() const { return creationIndex_; }
+    // Made by Engine::createAsideObject or under Engine::SetAside: the
+    // platform's, not the game's.
+    bool setAside() const { return aside_; }
 
     const std::string& name() const { return name_; }
     void setName(std::string name);

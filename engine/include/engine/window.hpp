@@ -22,6 +22,7 @@
 // (Engine::Suspension::Window): game time stops, the time scale is left alone.
 #pragma once
 
+#include <engine/fullscreen.hpp>
 #include <engine/input.hpp>
 #include <engine/module.hpp>
 
@@ -79,7 +80,9 @@ public:
     int framebufferWidth() const;
     int framebufferHeight() const;
 
-    // Full screen on the monitor the window is on, or back to the window it was.
+    // Full screen on the monitor the window is on, or back to the window it
+    // was. In the browser: the page's full screen at the first touch, entered
+    // or left at once where the browser lets it.
     void setFullscreen(bool on);
     bool fullscreen() const;
     // Writes the window's place to the place file (closing does this too).

@@ -92,6 +92,9 @@ void EngineState::runPhysics(int steps) {
             Behaviour* b = behaviours_[i];
             if (b && b->live_ && b->started_) b->physicsStep();
         }
+        n = asideBehaviours_.size();
+        for (std::size_t i = 0; i < n && i < asideBehaviours_.size(); ++i)
+            if (Behaviour* b = asideBehaviours_[i]; b->live_ && b->started_) b->physicsStep();
         for (auto& m : modules_) m->physicsStep(Engine::kPhysicsStep);
     }
 }
@@ -194,6 +197,9 @@ void EngineState::runFrameSteps() {
         Behaviour* b = behaviours_[i];
         if (b && b->live_ && b->started_) b->frameStep();
     }
+    n = asideBehaviours_.size();
+    for (std::size_t i = 0; i < n && i < asideBehaviours_.size(); ++i)
+        if (Behaviour* b = asideBehaviours_[i]; b->live_ && b->started_) b->frameStep();
 }
 
 void EngineState::runModuleUpdates() {
@@ -230,6 +236,8 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     return state_->createObject(std::move(name), parent);
 }
 SceneObject& Engine::createAsideObject(std::string name) { return state_->createAsideObject(std::move(name)); }
+Engine::SetAside::SetAside(Engine& engine) : engine_(engine) { ++engine_.state_->asideDepth_; }
+Engine::SetAside::~SetAside() { --engine_.state_->asideDepth_; }
 SceneObject* Engine::copy(const Template& recipe, const Vec3& position, const Quat& rotation) {
     return state_->copy(recipe, position, rotation);
 }

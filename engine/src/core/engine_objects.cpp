@@ -20,9 +20,21 @@ const std::string& Template::name() const {
 }
 
 SceneObject& EngineState::createObject(std::string name, SceneObject* parent) {
-    auto owned = std::unique_ptr<SceneObject>(new SceneObject(engine, nextId_++, nextCreation_++, std::move(name)));
+    const bool aside = asideDepth_ > 0;
+    auto owned = std::unique_ptr<SceneObject>(new SceneObject(
+        engine, aside ? nextAsideId_++ : nextId_++, aside ? nextAsideCreation_++ : nextCreation_++, std::move(name)));
     SceneObject& o = *owned;
-    objects_.push_back(std::move(owned));
+    o.aside_ = aside;
+    if (!objects_.empty() && objects_.back()->creationIndex_ > o.creationIndex_) {
+        // The objects set aside stay after the game's: the list is in
+        // creation order, which a removal walks.
+        auto at = std::upper_bound(
+            objects_.begin(), objects_.end(), o.creationIndex_,
+            [](std::uint64_t c, const std::unique_ptr<SceneObject>& other) { return c < other->creationIndex_; });
+        objects_.insert(at, std::move(owned));
+    } else {
+        objects_.push_back(std::move(owned));
+    }
     byId_[o.id_] = &o;
     index_->added(o);
     if (parent) {
@@ -52,8 +64,14 @@ void EngineState::registerComponent(SceneObject& object, Component& component) {
     component.creationIndex_ = object.aside_ ? nextAsideCreation_++ : nextCreation_++;
     index_->added(component);
     if (auto* b = componentCast<Behaviour>(&component)) {
-        behaviours_.push_back(b);
-        behaviourOrder_.push_back(component.creationIndex_);
+        // The game's run in creation order; those of the objects set aside
+        // after them, whenever they were made.
+        if (object.aside_) {
+            asideBehaviours_.push_back(b);
+        } else {
+            behaviours_.push_back(b);
+            behaviourOrder_.push_back(component.creationIndex_);
+        }
     }
     component.onAttach();
     if (!object.pendingActivation_) refreshLive(object, false);
@@ -220,6 +238,10 @@ void EngineState::removeNow(const std::vector<ObjectId>& roots) {
         for (auto& c : o->components_) {
             auto* b = componentCast<Behaviour>(c.get());
             if (!b) continue;
+            if (o->aside_) {
+                std::erase(asideBehaviours_, b);
+                continue;
+            }
             auto at = std::lower_bound(behaviourOrder_.begin(), behaviourOrder_.end(), b->creationIndex_);
             auto slot = static_cast<std::size_t>(at - behaviourOrder_.begin());
             if (slot < behaviours_.size() && behaviours_[slot] == b) {

@@ -135,6 +135,7 @@ struct EngineState {
     ObjectId nextId_ = 1;
     std::uint64_t nextCreation_ = 1;
     ObjectId nextAsideId_ = ObjectId{1} << 62;
+    int asideDepth_ = 0;  // Engine::SetAside guards alive
     std::uint64_t nextAsideCreation_ = std::uint64_t{1} << 62;
     std::uint64_t transformClock_ = 0;  // SceneObject's transform versions
 
@@ -152,6 +153,7 @@ struct EngineState {
     std::vector<Behaviour*> behaviours_;         // creation order; null where a removed one was, until squeezed
     std::vector<std::uint64_t> behaviourOrder_;  // their creation indices, also where null
     std::size_t behaviourHoles_ = 0;
+    std::vector<Behaviour*> asideBehaviours_;  // of the objects set aside: a few, run after the game's
 
     float frameTime_ = 0;
     double gameClockPrecise_ = 0;

@@ -12,6 +12,7 @@
 #include <engine/engine.hpp>
 #include <engine/physics_world.hpp>
 #include <engine/platform.hpp>
+#include <engine/update_notice.hpp>
 #include <engine/vibration.hpp>
 #include <engine/window.hpp>
 
@@ -52,6 +53,7 @@ void installModules(Engine& engine, const PlatformOptions& options) {
     engine.addModule(std::make_unique<Application>(ApplicationOptions{.launchBrowser = window}));
     engine.addModule(std::make_unique<Localisation>(options.localisation));
     engine.addModule(std::make_unique<StoreNotice>());
+    engine.addModule(std::make_unique<UpdateNotice>());
     if (window) {
         WindowOptions w;
         w.width = options.windowWidth;

@@ -8,6 +8,7 @@
 #include <engine/engine.hpp>
 #include <engine/frame_loop.hpp>
 #include <engine/log.hpp>
+#include <engine/store.hpp>
 
 namespace engine {
 
@@ -22,7 +23,26 @@ Vec2 viewToScreen(double x, double y, ViewSize view, Vec2 screen) {
 }  // namespace platform
 
 Window::Impl::Impl(Engine& engine, std::unique_ptr<platform::WindowBackend> backend)
-    : engine_(&engine), backend_(std::move(backend)) {}
+    : engine_(&engine), backend_(std::move(backend)), fullscreen_(backend_->fullscreen()) {}
+
+void Window::Impl::followFullscreen() {
+    KeyValueStore& store = engine_->store();
+    const bool now = backend_->fullscreen();
+    if (now != fullscreen_) {
+        // Changed by the window's own means: the player's choice from now on.
+        fullscreen_ = now;
+        fullscreenAsked_ = now ? 1 : 0;
+        store.setInt(kFullscreenKey, fullscreenAsked_);
+        return;
+    }
+    if (!store.has(kFullscreenKey)) return;
+    const int wanted = store.getInt(kFullscreenKey) != 0 ? 1 : 0;
+    // Asked once: a screen that refuses is not asked again every frame.
+    if ((wanted != 0) == now || wanted == fullscreenAsked_) return;
+    fullscreenAsked_ = wanted;
+    backend_->setFullscreen(wanted != 0);
+    fullscreen_ = backend_->fullscreen();
+}
 
 Window::Impl* Window::Impl::install(std::unique_ptr<Impl> core, std::shared_ptr<gfx::GlContext> context, int samples,
                                     bool adaptive) {
@@ -182,6 +202,7 @@ bool Window::Impl::step(float frameTime) {
     const bool drawable = fw > 0 && fh > 0;
     if (drawable) engine_->setScreenSize(screen());
     engine_->frame(frameTime);
+    followFullscreen();
     if (minimised_ || !drawable) {
         backend_->idle();
         lastRender_ = -1;
@@ -230,6 +251,11 @@ Window::~Window() {
 }
 
 Window* Window::of(Engine& engine) { return engine.module<Window>(); }
+
+bool windowFullscreen(Engine& engine) {
+    Window* window = Window::of(engine);
+    return window && window->fullscreen();
+}
 
 bool Window::step(float frameTime) { return impl_->step(frameTime); }
 bool Window::step() { return impl_->step(); }

@@ -75,6 +75,8 @@ public:
     virtual void idle() {}
     // Shows the frame just presented.
     virtual void swap() {}
+    // The desktop's full screen; the browser's is the page's wish for it
+    // (taken at the first touch, or at once when the player turns it on).
     virtual void setFullscreen(bool) {}
     virtual bool fullscreen() const { return false; }
     virtual void savePlace() const {}
@@ -144,6 +146,8 @@ private:
     void queue(Input::Event e);
     void pointer(Input::EventKind kind, Vec2 p);
     void updateSuspension();
+    // The window's full screen and the stored choice (kFullscreenKey) agree.
+    void followFullscreen();
 
     Engine* engine_;
     std::unique_ptr<platform::WindowBackend> backend_;
@@ -165,6 +169,8 @@ private:
     bool hidden_ = false;
     bool focusSuspends_ = true;
     Vec2 lockedScreen_{};
+    bool fullscreen_ = false;   // the backend's, as last seen
+    int fullscreenAsked_ = -1;  // the stored choice last handed to the backend (-1: none)
 };
 
 namespace platform {

@@ -4,10 +4,10 @@
 // different states share an encoding and no machine detail leaks in.
 #include <engine/state_dump.hpp>
 
-#include "services/store_notice.hpp"
 #include "tools/class_name.hpp"
 
 #include <engine/engine.hpp>
+#include <engine/fullscreen.hpp>
 #include <engine/text.hpp>
 #include <engine/ui.hpp>
 
@@ -108,9 +108,11 @@ std::uint64_t stateHash(const Engine& engine) {
     for (auto& owned : engine.objects()) {
         const SceneObject& o = *owned;
         if (o.removalRequested()) continue;
-        // Where progress goes is not the game's state: a replay plays from
-        // memory what the recorded run saved to a file.
-        if (o.tag() == StoreNotice::kTag) continue;
+        // The platform's own objects are not the game's state (where progress
+        // goes, a new version of the page, the window's full screen): a
+        // replay plays from memory what the recorded run saved to a file,
+        // headless what ran in a window.
+        if (o.setAside()) continue;
         h.kind('O');
         h.u64(o.id());
         h.u64(o.parent() ? o.parent()->id() : 0);
@@ -135,6 +137,8 @@ std::uint64_t stateHash(const Engine& engine) {
         }
     }
     for (auto& [key, value] : engine.store().entries()) {
+        // The window's full screen, which the window itself may change.
+        if (key == kFullscreenKey) continue;
         h.kind('K');
         h.text(key);
         if (auto* i = std::get_if<std::int32_t>(&value)) {

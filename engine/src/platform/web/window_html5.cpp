@@ -53,6 +53,24 @@ EM_JS(void, canvasOrigin, (double* left, double* top), {
 EM_JS(void, canvasSizedByGame, (), { document.getElementById('canvas').dataset.sized = '1'; });
 // clang-format on
 
+// The page's full screen (web/page/index.html): the player's choice, which
+// the page keeps for its first touch, and the game's word on it, which the
+// page takes at once where the browser lets it (a press reaches the game in
+// the frame after the tap, within the tap's user activation).
+// JavaScript, not C++: kept out of the formatter.
+// clang-format off
+EM_JS(int, pageFullscreen, (), {
+    var page = window.bladeflingPage;
+    return page && page.fullscreen && page.fullscreen() ? 1 : 0;
+});
+// clang-format on
+// clang-format off
+EM_JS(void, choosePageFullscreen, (int on), {
+    var page = window.bladeflingPage;
+    if (page && page.chooseFullscreen) page.chooseFullscreen(on !== 0);
+});
+// clang-format on
+
 // The page's one window, for the page's back navigation.
 Window::Impl* pageWindow = nullptr;
 
@@ -94,6 +112,8 @@ public:
         if (w != width || h != height) emscripten_set_canvas_element_size(kCanvas, width, height);
     }
     // The browser shows the canvas when the pass returns.
+    bool fullscreen() const override { return pageFullscreen() != 0; }
+    void setFullscreen(bool on) override { choosePageFullscreen(on ? 1 : 0); }
 
     Window::Impl* owner = nullptr;  // the core this backend serves
 
