@@ -148,15 +148,15 @@ struct BootSteps {
     }
 
     static void advance(const std::shared_ptr<BootSteps>& b) {
-        if (b->next == kStepCount) {
-            BootResult out;
-            out.run.reset(new Run(std::move(b->s)));
-            return b->done(std::move(out));
-        }
         if (std::optional<BootResult> refused = b->step(b->next++)) {
             // What a refused boot made goes before it is told: the engine and its window too.
             b->s.reset();
             return b->done(std::move(*refused));
+        }
+        if (b->next == kStepCount) {
+            BootResult out;
+            out.run.reset(new Run(std::move(b->s)));
+            return b->done(std::move(out));
         }
         if (b->hooks.later)
             b->hooks.later([b] { advance(b); });
