@@ -54,6 +54,7 @@ public:
     static std::shared_ptr<const AudioClip> fromFloats(std::string name, int sampleRate, int channels,
                                                        const std::vector<float>& samples);
     static std::vector<std::int16_t> toPcm(const std::vector<float>& samples);
+    static std::int16_t toPcm(float sample);
 
     const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }

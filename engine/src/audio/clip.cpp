@@ -50,12 +50,14 @@ bool AudioClip::makeSome(std::size_t budget) const {
     return true;
 }
 
+std::int16_t AudioClip::toPcm(float s) {
+    if (!std::isfinite(s)) s = 0;
+    return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+}
+
 std::vector<std::int16_t> AudioClip::toPcm(const std::vector<float>& samples) {
     std::vector<std::int16_t> pcm(samples.size());
-    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) {
-        if (!std::isfinite(s)) s = 0;
-        return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-    });
+    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) { return toPcm(s); });
     return pcm;
 }
 

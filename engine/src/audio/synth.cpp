@@ -210,10 +210,27 @@ float Sound::peak() const {
 }
 
 ClipPtr Sound::clip(std::string name) const {
-    auto frozen = std::make_shared<const Sound>(*this);
+    // The samples, then their 16-bit form, either made whole by the recipe
+    // (on a worker) or a slice at a time by its progress (on the main thread).
+    struct Making {
+        Sound sound;
+        std::vector<std::int16_t> pcm;
+    };
+    auto making = std::make_shared<Making>(Making{*this, {}});
+    auto convert = [](Making& m, std::size_t budget) {
+        const std::vector<float>& samples = m.sound.samples();
+        const std::size_t to = std::min(samples.size(), m.pcm.size() + budget);
+        m.pcm.reserve(samples.size());
+        for (std::size_t i = m.pcm.size(); i < to; ++i) m.pcm.push_back(AudioClip::toPcm(samples[i]));
+        return m.pcm.size() == samples.size();
+    };
     return std::make_shared<const AudioClip>(
-        std::move(name), sampleRate_, 1, length_, [frozen] { return AudioClip::toPcm(frozen->samples()); },
-        [frozen](std::size_t budget) { return frozen->renderSome(budget); });
+        std::move(name), sampleRate_, 1, length_,
+        [making, convert] {
+            convert(*making, static_cast<std::size_t>(-1));
+            return std::move(making->pcm);
+        },
+        [making, convert](std::size_t budget) { return making->sound.renderSome(budget) && convert(*making, budget); });
 }
 
 }  // namespace engine::synth
