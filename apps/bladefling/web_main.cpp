@@ -162,6 +162,7 @@ void start() {
     hooks.noWindow = "This browser cannot show the game: it needs WebGL 2.";
 
     hooks.later = later;
+    hooks.ahead = content::madeAhead();
 
     engine::bootInSteps(theLaunch, hooks, [](engine::BootResult booted) {
         if (!booted.run) return fail(booted.message);

@@ -215,11 +215,18 @@ TEST(Boot, InStepsFinishesOnlyAfterItsLastStepAndBootsTheSameGame) {
     std::vector<std::function<void()>> queued;
     BootHooks hooks = oneScene();
     hooks.later = [&queued](std::function<void()> step) { queued.push_back(std::move(step)); };
+    // Work done ahead: a step each, in order, before the first scene.
+    std::vector<std::string> ahead;
+    auto note = [&ahead](std::string what) {
+        return [&ahead, what] { ahead.push_back(what + (StoreReader::seen == 0 ? " before" : " after")); };
+    };
+    hooks.ahead = {note("sky"), note("sprites")};
 
     StoreReader::seen = 0;
     std::optional<BootResult> stepped;
     bootInSteps(l, hooks, [&stepped](BootResult r) { stepped = std::move(r); });
     int steps = 0;
+    std::vector<std::size_t> aheadAtStep;
     while (!queued.empty()) {
         EXPECT_FALSE(stepped) << "told before its last step";
         EXPECT_EQ(StoreReader::seen, 0) << "the scene came before the last step";
@@ -227,8 +234,13 @@ TEST(Boot, InStepsFinishesOnlyAfterItsLastStepAndBootsTheSameGame) {
         queued.erase(queued.begin());
         step();
         ++steps;
+        aheadAtStep.push_back(ahead.size());
     }
-    EXPECT_GT(steps, 3);
+    EXPECT_GT(steps, 5);
+    EXPECT_EQ(ahead, (std::vector<std::string>{"sky before", "sprites before"}));
+    // One a step, the last two steps before the scene's.
+    ASSERT_GE(aheadAtStep.size(), 3u);
+    EXPECT_EQ(std::vector<std::size_t>(aheadAtStep.end() - 3, aheadAtStep.end()), (std::vector<std::size_t>{1, 2, 2}));
     ASSERT_TRUE(stepped && stepped->run) << (stepped ? stepped->message : "never told");
     EXPECT_EQ(StoreReader::seen, 12);
 

@@ -96,6 +96,9 @@ struct BootHooks {
     // frame of its own, so that no task of its start blocks it for long.
     // Without it (and always for boot()), each step follows at once.
     std::function<void(std::function<void()> step)> later;
+    // Work the first scene will ask for, done ahead of it, a step each (a
+    // page's start): each must leave what the scene would have made itself.
+    std::vector<std::function<void()>> ahead;
 };
 
 // A booted game: the engine with its first scene loaded, and the run's tools

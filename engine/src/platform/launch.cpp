@@ -135,7 +135,8 @@ struct BootSteps {
     int sceneIndex = 0;
     std::size_t next = 0;
 
-    static constexpr std::size_t kStepCount = 6;
+    // The fixed steps, the work done ahead of the first scene, the first scene.
+    std::size_t stepCount() const { return 6 + hooks.ahead.size(); }
     std::optional<BootResult> step(std::size_t i) {
         switch (i) {
             case 0: return prepare();
@@ -143,7 +144,12 @@ struct BootSteps {
             case 2: return addModules();
             case 3: return openWindow();
             case 4: return setUp();
-            default: return firstScene();
+            default:
+                if (i - 5 < hooks.ahead.size()) {
+                    hooks.ahead[i - 5]();
+                    return std::nullopt;
+                }
+                return firstScene();
         }
     }
 
@@ -153,7 +159,7 @@ struct BootSteps {
             b->s.reset();
             return b->done(std::move(*refused));
         }
-        if (b->next == kStepCount) {
+        if (b->next == b->stepCount()) {
             BootResult out;
             out.run.reset(new Run(std::move(b->s)));
             return b->done(std::move(out));
