@@ -1,5 +1,7 @@
 #include "boot_hooks.hpp"
 
+#include "kit.hpp"
+#include "scenery.hpp"
 #include "scenes.hpp"
 
 #include <memory>
@@ -24,6 +26,16 @@ engine::BootHooks bootHooks(ReadGameSettings read) {
         registerScenes(e);
     };
     return hooks;
+}
+
+std::vector<std::function<void()>> madeAhead() {
+    return {makeSkyTextures, [] {
+                coinSprite();
+                videoSprite();
+                starSprite();
+                handSprite();
+                ringSprite();
+            }};
 }
 
 }  // namespace content

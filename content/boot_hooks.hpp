@@ -9,6 +9,7 @@
 #include <engine/launch.hpp>
 
 #include <functional>
+#include <vector>
 
 // Reads the front end's settings for `launch`; may fill in where the store
 // and the window's place live when nothing else says so.
@@ -19,5 +20,10 @@ using ReadGameSettings =
 
 // Without `read`, the settings in code.
 engine::BootHooks bootHooks(ReadGameSettings read = {});
+
+// What the scenes paint for themselves (the sky, the clouds, the sprites),
+// made ahead as steps of their own: for a page's start (BootHooks::ahead),
+// so that the first scene's step is shorter. Each is made once a program.
+std::vector<std::function<void()>> madeAhead();
 
 }  // namespace content

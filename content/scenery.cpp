@@ -99,12 +99,19 @@ TextureRef cloudTexture(int seed) {
     return tex;
 }
 
+constexpr int kNearClouds = 1, kMidClouds = 2, kFarClouds = 3;
+
 MeshRenderer& cloudLayer(Engine& e, const std::string& name, float y, float z, int seed) {
     auto material = Material::create({.mainTexture = cloudTexture(seed), .transparent = true, .lit = false});
     return *worldObject(e, name, meshes::quad(), material, {0, y, z}, {9.5f, 2.4f, 1}).get<MeshRenderer>();
 }
 
 }  // namespace
+
+void makeSkyTextures() {
+    skyTexture();
+    for (int seed : {kNearClouds, kMidClouds, kFarClouds}) cloudTexture(seed);
+}
 
 AudioManager& addSceneBasics(Engine& e) {
     e.createObject("localisation").add<LocalisationLoader>();
@@ -128,9 +135,9 @@ AudioManager& addSceneBasics(Engine& e) {
 void addSky(Engine& e) {
     worldObject(e, "sky", meshes::quad(), Material::create({.mainTexture = skyTexture(), .lit = false}), {0, 0, 12},
                 {9.5f, 16.0f, 1});
-    MeshRenderer& near = cloudLayer(e, "clouds", 3.6f, 10, 1);
-    MeshRenderer& mid = cloudLayer(e, "cloudsMid", 0.5f, 10.5f, 2);
-    MeshRenderer& far = cloudLayer(e, "cloudsFar", -3.0f, 11, 3);
+    MeshRenderer& near = cloudLayer(e, "clouds", 3.6f, 10, kNearClouds);
+    MeshRenderer& mid = cloudLayer(e, "cloudsMid", 0.5f, 10.5f, kMidClouds);
+    MeshRenderer& far = cloudLayer(e, "cloudsFar", -3.0f, 11, kFarClouds);
     auto& c = near.object().add<cloud>();
     c.speed = 0.012f;
     c.speedTwo = -0.008f;

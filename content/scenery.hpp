@@ -15,6 +15,9 @@ class Engine;
 namespace content {
 
 engine::TextureRef skyTexture();
+// The sky's and the cloud layers' textures, made (once a program) ahead of
+// the first scene that shows them.
+void makeSkyTextures();
 
 // What every scene starts with: the language loader, the inventory (one
 // survives scene loads; a later copy removes itself), the audio manager with

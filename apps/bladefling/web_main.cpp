@@ -1,6 +1,8 @@
 // bladefling in the browser: the page's program. The page (web/page) sizes the
 // canvas, shows the download and runs this once the saved progress has been
-// read back from the browser's storage. The page's address chooses what the
+// read back from the browser's storage; the start runs in steps, one an
+// animation frame, so that the page stays responsive while it opens the store,
+// the sound, the canvas's GL and the first scene. The page's address chooses what the
 // desktop's command line chooses, by the same names and checks (README.md,
 // "In the browser"); a script or a recording it names is fetched from the
 // page's own origin before the game starts. The game then runs in the page's
@@ -24,8 +26,10 @@
 #include <engine/update_notice.hpp>
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -98,6 +102,7 @@ EM_JS(void, takeNewVersion, (), {
 // web/page/library.js
 extern "C" void bladefling_page_failed(const char* why);
 extern "C" void bladefling_page_store_ready();
+extern "C" void bladefling_page_started();
 extern "C" void bladefling_page_ended();
 extern "C" void bladefling_unlock_audio_on_gesture();
 extern "C" int bladefling_phone_vibrates();
@@ -124,6 +129,16 @@ void fail(const std::string& message) {
     while (!text.empty() && text.back() == '\n') text.pop_back();
     std::cerr << text << "\n";  // the browser's console
     bladefling_page_failed(text.c_str());
+}
+
+// The next step of the start, in the page's next animation frame.
+EM_BOOL runStep(double, void* user) {
+    std::unique_ptr<std::function<void()>> step(static_cast<std::function<void()>*>(user));
+    (*step)();
+    return EM_FALSE;
+}
+void later(std::function<void()> step) {
+    emscripten_request_animation_frame(runStep, new std::function<void()>(std::move(step)));
 }
 
 void start() {
@@ -162,13 +177,18 @@ void start() {
     hooks.fileOf = fetchedFile;
     hooks.noWindow = "This browser cannot show the game: it needs WebGL 2.";
 
-    engine::BootResult booted = engine::boot(theLaunch, hooks);
-    if (!booted.run) return fail(booted.message);
-    theRun = std::move(booted.run);
-    theRun->play([](int) {
-        theRun->finish();
-        if (theRun->replayEnded()) markReplayEnd();
-        bladefling_page_ended();
+    hooks.later = later;
+    hooks.ahead = content::madeAhead();
+
+    engine::bootInSteps(theLaunch, hooks, [](engine::BootResult booted) {
+        if (!booted.run) return fail(booted.message);
+        theRun = std::move(booted.run);
+        bladefling_page_started();
+        theRun->play([](int) {
+            theRun->finish();
+            if (theRun->replayEnded()) markReplayEnd();
+            bladefling_page_ended();
+        });
     });
 }
 

@@ -5,6 +5,7 @@
 #include <engine/frame_loop.hpp>
 #include <engine/headless.hpp>
 #include <engine/launch.hpp>
+#include <engine/state_dump.hpp>
 #include <engine/store.hpp>
 
 #include "support/temp_dir.hpp"
@@ -202,6 +203,69 @@ TEST(Boot, WritesTheStoredValuesBeforeTheFirstSceneAndFindsItByName) {
         EXPECT_EQ(refused.status, 2);
         EXPECT_EQ(refused.message, message);
     }
+}
+
+// A page's boot: each step waits for the page's next animation frame (here a
+// queue run by hand), and the game it ends with is the one boot() gives.
+TEST(Boot, InStepsFinishesOnlyAfterItsLastStepAndBootsTheSameGame) {
+    Launch l;
+    l.headless = true;
+    l.seed = 5;
+    l.prefInts = {{"level", 12}};
+    std::vector<std::function<void()>> queued;
+    BootHooks hooks = oneScene();
+    hooks.later = [&queued](std::function<void()> step) { queued.push_back(std::move(step)); };
+    // Work done ahead: a step each, in order, before the first scene.
+    std::vector<std::string> ahead;
+    auto note = [&ahead](std::string what) {
+        return [&ahead, what] { ahead.push_back(what + (StoreReader::seen == 0 ? " before" : " after")); };
+    };
+    hooks.ahead = {note("sky"), note("sprites")};
+
+    StoreReader::seen = 0;
+    std::optional<BootResult> stepped;
+    bootInSteps(l, hooks, [&stepped](BootResult r) { stepped = std::move(r); });
+    int steps = 0;
+    std::vector<std::size_t> aheadAtStep;
+    while (!queued.empty()) {
+        EXPECT_FALSE(stepped) << "told before its last step";
+        EXPECT_EQ(StoreReader::seen, 0) << "the scene came before the last step";
+        auto step = std::move(queued.front());
+        queued.erase(queued.begin());
+        step();
+        ++steps;
+        aheadAtStep.push_back(ahead.size());
+    }
+    EXPECT_GT(steps, 5);
+    EXPECT_EQ(ahead, (std::vector<std::string>{"sky before", "sprites before"}));
+    // One a step, the last two steps before the scene's.
+    ASSERT_GE(aheadAtStep.size(), 3u);
+    EXPECT_EQ(std::vector<std::size_t>(aheadAtStep.end() - 3, aheadAtStep.end()), (std::vector<std::size_t>{1, 2, 2}));
+    ASSERT_TRUE(stepped && stepped->run) << (stepped ? stepped->message : "never told");
+    EXPECT_EQ(StoreReader::seen, 12);
+
+    BootResult whole = boot(l, hooks);  // boot() never waits, whatever the hooks say
+    ASSERT_TRUE(whole.run) << whole.message;
+    EXPECT_TRUE(queued.empty());
+    for (int i = 0; i < 30; ++i) {
+        stepped->run->engine().frame(1.0f / 60);
+        whole.run->engine().frame(1.0f / 60);
+    }
+    EXPECT_EQ(stateDump(stepped->run->engine()), stateDump(whole.run->engine()));
+
+    // A refusal ends the steps there and is told as boot() tells it.
+    l.scene = "Nowhere";
+    std::optional<BootResult> refused;
+    bootInSteps(l, hooks, [&refused](BootResult r) { refused = std::move(r); });
+    while (!queued.empty()) {
+        auto step = std::move(queued.front());
+        queued.erase(queued.begin());
+        step();
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->run);
+    EXPECT_EQ(refused->status, 2);
+    EXPECT_EQ(refused->message, "--scene: no scene named Nowhere\n");
 }
 
 TEST(Boot, AHeadlessRunKeepsItsStoreInMemoryUnlessToldWhere) {

@@ -174,3 +174,67 @@ TEST(Synth, AClipMakesItsSamplesWhenTheyAreFirstRead) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine::synth;
+
+// Every kind of step: swept and filtered tones, vibrato, noise, a sound mixed
+// in, a gain and a normalisation at the end.
+Sound everyStep() {
+    Sound inner;
+    inner.tone({.wave = Wave::Saw, .frequency = 330, .duration = 0.05f, .lowpassHz = 900});
+    Sound s;
+    s.tone({.wave = Wave::Sine,
+            .frequency = 440,
+            .endFrequency = 110,
+            .duration = 0.1f,
+            .vibratoHz = 6,
+            .vibratoDepth = 0.5f})
+        .tone({.wave = Wave::Noise, .frequency = 2000, .endFrequency = 300, .duration = 0.08f, .lowpassHz = 3000},
+              0.02f)
+        .mix(inner, 0.04f)
+        .gain(0.7f)
+        .then({.wave = Wave::Square, .frequency = 880, .duration = 0.03f, .duty = 0.3f})
+        .normalise(0.8f);
+    return s;
+}
+
+TEST(Synth, ASoundMadeInSlicesHasTheSamplesOfOneMadeWhole) {
+    const std::vector<float> whole = everyStep().samples();
+    for (std::size_t budget : {std::size_t{1}, std::size_t{97}, std::size_t{2048}, std::size_t{100000}}) {
+        Sound s = everyStep();
+        int slices = 0;
+        while (!s.renderSome(budget)) ASSERT_LT(++slices, 100000) << "budget " << budget;
+        EXPECT_EQ(s.samples(), whole) << "budget " << budget;
+        // Many slices when they are small, one when the budget covers everything.
+        if (budget <= 2048) {
+            EXPECT_GT(slices, static_cast<int>(whole.size() / budget / 2)) << "budget " << budget;
+        } else {
+            EXPECT_EQ(slices, 0);
+        }
+    }
+}
+
+TEST(Synth, AClipMadeInSlicesIsMadeOnlyOnceItsLastSliceIsDone) {
+    auto clip = everyStep().clip("sliced");
+    int slices = 0;
+    while (!clip->makeSome(512)) {
+        EXPECT_FALSE(clip->made());
+        ++slices;
+    }
+    EXPECT_GT(slices, 10);
+    EXPECT_TRUE(clip->made());
+    EXPECT_EQ(clip->samples(), engine::AudioClip::toPcm(everyStep().samples()));
+    EXPECT_TRUE(clip->makeSome(512));
+
+    // A clip that cannot make part of itself is made whole by the first slice.
+    auto whole = std::make_shared<const engine::AudioClip>("whole", 8000, 1, 4, [] {
+        return std::vector<std::int16_t>{1, 2, 3, 4};
+    });
+    EXPECT_TRUE(whole->makeSome(1));
+    EXPECT_TRUE(whole->made());
+    EXPECT_EQ(whole->samples(), (std::vector<std::int16_t>{1, 2, 3, 4}));
+}
+
+}  // namespace

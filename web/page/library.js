@@ -1,5 +1,10 @@
 // The page's side of the game's program: functions the C++ code calls.
 mergeInto(LibraryManager.library, {
+  // The game has started (its first scene is in; the frames follow).
+  bladefling_page_started: function() {
+    if (Module['onGameStarted']) Module['onGameStarted']();
+  },
+
   // The loop has stopped (the game quit): the page says so.
   bladefling_page_ended: function() {
     if (Module['onGameEnded']) Module['onGameEnded']();

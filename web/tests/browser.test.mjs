@@ -408,8 +408,11 @@ test('a touch starts the sound, and the music started before it plays', async ()
     await touch.tap(border);
     await page.waitForFunction(() => Object.values(AL.contexts).every((c) => c.audioCtx.state === 'running'));
   }
-  const music = await page.evaluate(() => Object.values(AL.contexts).flatMap((c) =>
-    Object.values(c.sources).filter((s) => s.looping && s.state === 0x1012 /* AL_PLAYING */)).length);
+  const playing = () => Object.values(AL.contexts).flatMap((c) =>
+    Object.values(c.sources).filter((s) => s.looping && s.state === 0x1012 /* AL_PLAYING */)).length;
+  // The music is synthesised a slice a frame from the start on: it joins once made.
+  await page.waitForFunction(playing, null, { timeout: 30000 }).catch(() => {});
+  const music = await page.evaluate(playing);
   assert.ok(music >= 1, 'the looping music plays');
 });
 

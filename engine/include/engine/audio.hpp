@@ -45,11 +45,16 @@ class AudioClip {
 public:
     AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples);
     using Recipe = std::function<std::vector<std::int16_t>()>;
-    AudioClip(std::string name, int sampleRate, int channels, std::size_t frames, Recipe recipe);
+    // Does about `budget` samples' more of a recipe's work; true once the
+    // recipe itself would return at once.
+    using Progress = std::function<bool(std::size_t budget)>;
+    AudioClip(std::string name, int sampleRate, int channels, std::size_t frames, Recipe recipe,
+              Progress progress = {});
     // From floats in [-1, 1] (clamped).
     static std::shared_ptr<const AudioClip> fromFloats(std::string name, int sampleRate, int channels,
                                                        const std::vector<float>& samples);
     static std::vector<std::int16_t> toPcm(const std::vector<float>& samples);
+    static std::int16_t toPcm(float sample);
 
     const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }
@@ -59,6 +64,10 @@ public:
     const std::vector<std::int16_t>& samples() const;
     // The samples have been made (always so for a clip made of samples).
     bool made() const { return made_.load(std::memory_order_acquire); }
+    // Makes part of the samples, about `budget` of them, so that a long clip
+    // can be made in short slices; true once made. A clip without a way to
+    // make part of itself is made whole. Never while another thread makes it.
+    bool makeSome(std::size_t budget) const;
 
 private:
     std::string name_;
@@ -66,6 +75,7 @@ private:
     int channels_;
     std::size_t frames_;
     mutable Recipe recipe_;
+    mutable Progress progress_;
     mutable std::vector<std::int16_t> samples_;
     mutable std::once_flag making_;
     mutable std::atomic<bool> made_{true};

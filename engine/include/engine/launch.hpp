@@ -92,6 +92,13 @@ struct BootHooks {
     std::function<std::string(const std::string& given)> fileOf;
     // What the player is told when no window opens.
     std::string noWindow = "bladefling: no window could be opened (no display?); try --headless";
+    // Runs the next step of bootInSteps: a page runs each in an animation
+    // frame of its own, so that no task of its start blocks it for long.
+    // Without it (and always for boot()), each step follows at once.
+    std::function<void(std::function<void()> step)> later;
+    // Work the first scene will ask for, done ahead of it, a step each (a
+    // page's start): each must leave what the scene would have made itself.
+    std::vector<std::function<void()>> ahead;
 };
 
 // A booted game: the engine with its first scene loaded, and the run's tools
@@ -125,7 +132,7 @@ public:
     struct State;
 
 private:
-    friend struct BootResult boot(const Launch&, const BootHooks&);
+    friend struct BootSteps;
     explicit Run(std::unique_ptr<State> state);
     std::unique_ptr<State> s_;
 };
@@ -140,5 +147,8 @@ struct BootResult {
 // starts the game: engine, settings, modules, stored values, scenes, bot,
 // tools, first scene.
 BootResult boot(const Launch& launch, const BootHooks& hooks);
+// The same in steps, each handed to hooks.later; `done` is told the result
+// after the last step, or after the one that refused the launch.
+void bootInSteps(const Launch& launch, const BootHooks& hooks, std::function<void(BootResult)> done);
 
 }  // namespace engine

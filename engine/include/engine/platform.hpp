@@ -44,5 +44,9 @@ struct PlatformOptions {
 };
 
 void installModules(Engine& engine, const PlatformOptions& options);
+// installModules a part at a time, in this order: the store, the modules,
+// the window (none headless). The boot runs them as steps of their own.
+enum class InstallPart { Store, Modules, Window };
+void installModules(Engine& engine, const PlatformOptions& options, InstallPart part);
 
 }  // namespace engine

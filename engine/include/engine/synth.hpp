@@ -76,6 +76,11 @@ public:
     float duration() const { return static_cast<float>(length_) / static_cast<float>(sampleRate_); }
     const std::vector<float>& samples() const;
     float peak() const;
+    // Works out about `budget` more samples (at least one tone's worth of
+    // progress); true once every sample is made. The same samples come out
+    // however the work is cut, so a page can spread a long sound over many
+    // short slices of its frames.
+    bool renderSome(std::size_t budget) const;
 
     // A clip of the sound as it stands; its samples are made when first read.
     ClipPtr clip(std::string name) const;
@@ -90,7 +95,16 @@ private:
         float factor = 1.0f;                 // Gain: the factor; Normalise: the peak
     };
     void render() const;
-    void renderTone(const Tone& tone, std::size_t first) const;
+    // Renders samples [from, to) of a tone, carrying on from `state`.
+    struct ToneState {
+        std::size_t next = 0;  // the tone's next sample
+        double phase = 0;      // in periods
+        double swept = 0;
+        float held = 0, filtered = 0;
+    };
+    void renderTone(const Tone& tone, std::size_t first, ToneState& state, std::size_t to) const;
+    // One step, or part of a tone step (a Mix step renders its sound whole); true once the step is done.
+    bool renderStep(const Step& step, std::size_t budget) const;
     void renderMix(const Sound& other, std::size_t first) const;
     void ensure(std::size_t size) const;
 
@@ -100,6 +114,7 @@ private:
     // The samples of the first `rendered_` steps.
     mutable std::vector<float> samples_;
     mutable std::size_t rendered_ = 0;
+    mutable ToneState toneState_;                // of the step being rendered, when it is a tone
     mutable std::uint32_t noise_ = 0x9E3779B9u;  // noise is the same on every run
 };
 

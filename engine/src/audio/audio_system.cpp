@@ -3,12 +3,12 @@
 // by the real frame time), so sources report the same states with or without
 // a device; with one, each voice also holds an OpenAL source from a small pool
 // and the device's own state decides when it has ended. A long clip not made
-// yet (the music) is made on a worker: its voice runs on its own clock
-// meanwhile and joins the device where that clock has got to, so that the
-// first frame does not wait for it. In a window the device itself is opened
-// on a worker once the first frame is shown, for the same reason: until it is
-// open every voice runs on its own clock, and then joins it where that clock
-// has got to.
+// yet (the music) is made on a worker, or, in a page without workers, a slice
+// of a few milliseconds a frame: its voice runs on its own clock meanwhile and
+// joins the device where that clock has got to, so that no frame waits for it.
+// In a window the device itself is opened on a worker once the first frame is
+// shown, for the same reason: until it is open every voice runs on its own
+// clock, and then joins it where that clock has got to.
 #include "audio/audio_system.hpp"
 
 #include <engine/audio.hpp>
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <system_error>
 #include <thread>
@@ -44,6 +45,11 @@ constexpr bool kDeviceOnWorker = false;
 #else
 constexpr bool kDeviceOnWorker = true;
 #endif
+// Without workers a long clip is made on the main thread, a slice a frame:
+// short enough that a slow phone's frame stays well under the 50 ms a page
+// may block before the browser counts it against the page's responsiveness.
+constexpr auto kSliceTime = std::chrono::microseconds(3000);
+constexpr std::size_t kSliceSamples = 2048;  // how often the slice's time is checked
 }  // namespace
 
 struct AudioSystem::Impl {
@@ -67,9 +73,10 @@ struct AudioSystem::Impl {
     std::vector<Voice> voices;
     std::vector<Buffer> buffers;
     std::vector<ALuint> freeSources;
-    // Clips being made on workers. A worker holds its clip and touches
-    // nothing else, so it is left to finish (or to end with the process) on
-    // its own: a game closed at once does not wait for its music.
+    // Clips being made on workers (or a slice a frame, without workers). A
+    // worker holds its clip and touches nothing else, so it is left to finish
+    // (or to end with the process) on its own: a game closed at once does not
+    // wait for its music.
     std::vector<ClipPtr> making;
     std::size_t sourcesMade = 0;
     float globalVolume = 1.0f;  // the listener's volume: the program's, not a scene's
@@ -248,9 +255,10 @@ struct AudioSystem::Impl {
         voices.push_back(std::move(v));
     }
 
-    // A voice joins the device: at once, or once a worker has made its clip.
+    // A voice joins the device: at once, or once its clip is made (on a worker,
+    // or a slice a frame).
     void join(Voice& v, Log& log) {
-        if (kWorkers && !v.clip->made() && v.clip->duration() > kMakeInlineSeconds && makeOnWorker(v.clip)) {
+        if (!v.clip->made() && v.clip->duration() > kMakeInlineSeconds && makeLater(v.clip)) {
             v.waiting = true;
         } else {
             attach(v, log);
@@ -258,8 +266,12 @@ struct AudioSystem::Impl {
     }
 
     // False when no worker can be started: the clip is then made on the spot.
-    bool makeOnWorker(const ClipPtr& clip) {
+    bool makeLater(const ClipPtr& clip) {
         if (std::find(making.begin(), making.end(), clip) != making.end()) return true;
+        if (!kWorkers) {
+            making.push_back(clip);  // made by makeSlice()
+            return true;
+        }
         try {
             std::thread([clip] { clip->samples(); }).detach();
         } catch (const std::system_error&) {
@@ -282,6 +294,17 @@ struct AudioSystem::Impl {
             alSourcef(v.al, AL_SEC_OFFSET, static_cast<float>(loops(v) ? std::fmod(v.position, length) : v.position));
         }
         if (!held) alSourcePlay(v.al);  // else it starts when the game resumes
+    }
+
+    // Without workers: a slice of the clips waiting to be made, in the order
+    // they were first played.
+    void makeSlice() {
+        const auto until = std::chrono::steady_clock::now() + kSliceTime;
+        for (const ClipPtr& clip : making) {
+            while (!clip->makeSome(kSliceSamples))
+                if (std::chrono::steady_clock::now() >= until) return;
+            if (std::chrono::steady_clock::now() >= until) return;
+        }
     }
 
     // Voices whose clips the workers have made join the device.
@@ -351,6 +374,8 @@ struct AudioSystem::Impl {
             return ended;
         });
         if (context) {
+            // Not in the first frame: it is drawn as soon as it can be.
+            if (!kWorkers && !making.empty() && frames > 0) makeSlice();
             if (!making.empty()) attachMade(log);
             alListenerf(AL_GAIN, listenerGain());
             if (++frames % 120 == 0) sweepBuffers();

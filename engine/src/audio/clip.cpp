@@ -15,12 +15,14 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     samples_.resize(frames_ * static_cast<std::size_t>(channels_));
 }
 
-AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::size_t frames, Recipe recipe)
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::size_t frames, Recipe recipe,
+                     Progress progress)
     : name_(std::move(name)),
       sampleRate_(sampleRate),
       channels_(channels),
       frames_(frames),
-      recipe_(std::move(recipe)) {
+      recipe_(std::move(recipe)),
+      progress_(std::move(progress)) {
     assert(sampleRate > 0 && "AudioClip: the sample rate must be positive");
     assert((channels == 1 || channels == 2) && "AudioClip: clips are mono or stereo");
     assert(recipe_ && "AudioClip: a clip made later needs its recipe");
@@ -32,6 +34,7 @@ const std::vector<std::int16_t>& AudioClip::samples() const {
         std::call_once(making_, [this] {
             samples_ = recipe_();
             recipe_ = nullptr;
+            progress_ = nullptr;
             // Exactly the length it was announced with.
             samples_.resize(frames_ * static_cast<std::size_t>(channels_), 0);
             made_.store(true, std::memory_order_release);
@@ -40,12 +43,21 @@ const std::vector<std::int16_t>& AudioClip::samples() const {
     return samples_;
 }
 
+bool AudioClip::makeSome(std::size_t budget) const {
+    if (made()) return true;
+    if (progress_ && !progress_(budget)) return false;
+    samples();
+    return true;
+}
+
+std::int16_t AudioClip::toPcm(float s) {
+    if (!std::isfinite(s)) s = 0;
+    return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+}
+
 std::vector<std::int16_t> AudioClip::toPcm(const std::vector<float>& samples) {
     std::vector<std::int16_t> pcm(samples.size());
-    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) {
-        if (!std::isfinite(s)) s = 0;
-        return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-    });
+    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) { return toPcm(s); });
     return pcm;
 }
 

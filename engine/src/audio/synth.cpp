@@ -52,10 +52,11 @@ Sound& Sound::tone(const Tone& tone, float at) {
     return *this;
 }
 
-void Sound::renderTone(const Tone& tone, std::size_t first) const {
+void Sound::renderTone(const Tone& tone, std::size_t first, ToneState& state, std::size_t to) const {
     const double rate = sampleRate_;
     const auto count = static_cast<std::size_t>(std::lround(tone.duration * rate));
     ensure(first + count);
+    to = std::min(to, count);
 
     const double f0 = std::max(tone.frequency, 0.0f);
     const double f1 = tone.endFrequency > 0 ? tone.endFrequency : f0;
@@ -72,10 +73,12 @@ void Sound::renderTone(const Tone& tone, std::size_t first) const {
     const double factor = exponential ? std::pow(f1 / f0, 1.0 / last) : 1.0;
     const double increment = sweep && !exponential ? (f1 - f0) / last : 0.0;
 
-    double phase = 0;  // in periods
-    double swept = f0;
-    float held = 0, filtered = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    if (state.next == 0) state.swept = f0;
+    double phase = state.phase;
+    double swept = state.swept;
+    float held = state.held, filtered = state.filtered;
+    std::size_t i = state.next;
+    for (; i < to; ++i) {
         const double t = static_cast<double>(i) / rate;
         double f = swept;
         swept = exponential ? swept * factor : swept + increment;
@@ -103,6 +106,7 @@ void Sound::renderTone(const Tone& tone, std::size_t first) const {
         filtered += (s - filtered) * lowpass;
         samples_[first + i] += filtered * volume * envelopeAt(tone.envelope, static_cast<float>(t), tone.duration);
     }
+    state = {i, phase, swept, held, filtered};
 }
 
 Sound& Sound::then(const Tone& tone, float gap) { return this->tone(tone, duration() + std::max(gap, 0.0f)); }
@@ -145,25 +149,53 @@ Sound& Sound::normalise(float target) {
     return *this;
 }
 
-void Sound::render() const {
-    for (; rendered_ < steps_.size(); ++rendered_) {
-        const Step& step = steps_[rendered_];
-        switch (step.kind) {
-            case Step::Kind::Tone: renderTone(step.tone, step.first); break;
-            case Step::Kind::Mix: renderMix(*step.other, step.first); break;
-            case Step::Kind::Gain:
-                for (float& s : samples_) s *= step.factor;
-                break;
-            case Step::Kind::Normalise: {
-                float p = 0;
-                for (float s : samples_) p = std::max(p, std::fabs(s));
-                if (p > 0)
-                    for (float& s : samples_) s *= step.factor / p;
-                break;
-            }
+bool Sound::renderStep(const Step& step, std::size_t budget) const {
+    switch (step.kind) {
+        case Step::Kind::Tone: {
+            const auto count = static_cast<std::size_t>(std::lround(step.tone.duration * sampleRate_));
+            const std::size_t to = budget >= count - toneState_.next ? count : toneState_.next + budget;
+            renderTone(step.tone, step.first, toneState_, to);
+            if (toneState_.next < count) return false;
+            toneState_ = {};
+            return true;
+        }
+        case Step::Kind::Mix: renderMix(*step.other, step.first); return true;
+        case Step::Kind::Gain:
+            for (float& s : samples_) s *= step.factor;
+            return true;
+        case Step::Kind::Normalise: {
+            float p = 0;
+            for (float s : samples_) p = std::max(p, std::fabs(s));
+            if (p > 0)
+                for (float& s : samples_) s *= step.factor / p;
+            return true;
         }
     }
+    return true;
+}
+
+bool Sound::renderSome(std::size_t budget) const {
+    budget = std::max<std::size_t>(budget, 1);
+    while (rendered_ < steps_.size()) {
+        const Step& step = steps_[rendered_];
+        // What this step costs, in samples: a tone what is left of it, the others their length.
+        std::size_t cost =
+            step.kind == Step::Kind::Tone
+                ? static_cast<std::size_t>(std::lround(step.tone.duration * sampleRate_)) - toneState_.next
+            : step.kind == Step::Kind::Mix ? step.other->length_
+                                           : samples_.size();
+        const bool done = renderStep(step, budget);
+        if (done) ++rendered_;
+        if (cost >= budget) return false;
+        budget -= cost;
+    }
     ensure(length_);  // silence at the end
+    return true;
+}
+
+void Sound::render() const {
+    while (!renderSome(static_cast<std::size_t>(-1))) {
+    }
 }
 
 const std::vector<float>& Sound::samples() const {
@@ -178,9 +210,27 @@ float Sound::peak() const {
 }
 
 ClipPtr Sound::clip(std::string name) const {
-    auto frozen = std::make_shared<const Sound>(*this);
-    return std::make_shared<const AudioClip>(std::move(name), sampleRate_, 1, length_,
-                                             [frozen] { return AudioClip::toPcm(frozen->samples()); });
+    // The samples, then their 16-bit form, either made whole by the recipe
+    // (on a worker) or a slice at a time by its progress (on the main thread).
+    struct Making {
+        Sound sound;
+        std::vector<std::int16_t> pcm;
+    };
+    auto making = std::make_shared<Making>(Making{*this, {}});
+    auto convert = [](Making& m, std::size_t budget) {
+        const std::vector<float>& samples = m.sound.samples();
+        const std::size_t to = std::min(samples.size(), m.pcm.size() + budget);
+        m.pcm.reserve(samples.size());
+        for (std::size_t i = m.pcm.size(); i < to; ++i) m.pcm.push_back(AudioClip::toPcm(samples[i]));
+        return m.pcm.size() == samples.size();
+    };
+    return std::make_shared<const AudioClip>(
+        std::move(name), sampleRate_, 1, length_,
+        [making, convert] {
+            convert(*making, static_cast<std::size_t>(-1));
+            return std::move(making->pcm);
+        },
+        [making, convert](std::size_t budget) { return making->sound.renderSome(budget) && convert(*making, budget); });
 }
 
 }  // namespace engine::synth

@@ -59,46 +59,56 @@ const char* shaderPrelude(ShaderDialect dialect) {
 }
 
 namespace {
-GLuint compile(GLenum type, const char* body, ShaderDialect dialect, std::string& error) {
+// Compiling is only asked for here: the answer is read once the program is
+// linked, so that a page waits on its GPU process once per program, not
+// three times.
+GLuint compile(GLenum type, const char* body, ShaderDialect dialect) {
     GLuint s = glCreateShader(type);
     const char* sources[2] = {shaderPrelude(dialect), body};
     glShaderSource(s, 2, sources, nullptr);
     glCompileShader(s);
+    return s;
+}
+
+// The driver's word on a shader that did not compile ("" when it did).
+std::string compileError(GLuint s) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (ok) return s;
+    if (ok) return {};
     char info[1024] = {};
     glGetShaderInfoLog(s, sizeof info, nullptr, info);
-    if (!error.empty()) error += "\n";
-    error += std::string("shader does not compile: ") + info;
-    glDeleteShader(s);
-    return 0;
+    return std::string("shader does not compile: ") + info;
 }
 }  // namespace
 
 GLuint linkProgram(const char* vertex, const char* fragment, ShaderDialect dialect, std::string& error) {
     error.clear();
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex, dialect, error);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, dialect, error);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return 0;
-    }
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex, dialect);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, dialect);
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (ok) return p;
-    char info[1024] = {};
-    glGetProgramInfoLog(p, sizeof info, nullptr, info);
-    error = std::string("shaders do not link: ") + info;
-    glDeleteProgram(p);
-    return 0;
+    if (!ok) {
+        for (GLuint s : {vs, fs}) {
+            std::string why = compileError(s);
+            if (why.empty()) continue;
+            if (!error.empty()) error += "\n";
+            error += why;
+        }
+        if (error.empty()) {
+            char info[1024] = {};
+            glGetProgramInfoLog(p, sizeof info, nullptr, info);
+            error = std::string("shaders do not link: ") + info;
+        }
+        glDeleteProgram(p);
+        p = 0;
+    }
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return p;
 }
 
 }  // namespace engine::gfx

@@ -94,6 +94,19 @@ void GlDevice::releaseTargets() {
     hasFrame_ = false;
 }
 
+namespace {
+// A page does not ask whether its targets are complete: WebGL 2 makes these
+// formats complete at any sample count up to its maximum, and the question
+// holds the page's main thread until the GPU process has run every command
+// sent so far (tens of milliseconds on a phone, each time the picture's size
+// or multisampling changes).
+#if defined(__EMSCRIPTEN__)
+constexpr bool kCheckTargets = false;
+#else
+constexpr bool kCheckTargets = true;
+#endif
+}  // namespace
+
 void GlDevice::ensureTargets(int w, int h, int samples) {
     samples = std::clamp(samples, 0, samples_);
     if (w == width_ && h == height_ && samples == targetSamples_ && (msaaFbo_ || resolveFbo_)) return;
@@ -111,7 +124,7 @@ void GlDevice::ensureTargets(int w, int h, int samples) {
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (kCheckTargets && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             log_.warning("Renderer: multisampling is not available; drawing without it");
             glDeleteFramebuffers(1, &msaaFbo_);
             msaaFbo_ = 0;
@@ -140,6 +153,7 @@ void GlDevice::makeResolvedFrame() const {
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH_COMPONENT24, width_, height_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth_);
     }
+    if (!kCheckTargets) return;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         log_.error("Renderer: the frame target is incomplete");
 }

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 namespace engine {
@@ -119,176 +120,265 @@ void writePrefs(KeyValueStore& store, const Launch& l) {
 
 }  // namespace
 
-BootResult boot(const Launch& given, const BootHooks& hooks) {
-    auto s = std::make_unique<Run::State>();
-    s->launch = given;
-    std::string error;
-
-    // A replay: its recording's options go in front of the run's own.
-    if (!given.replay.empty()) {
-        s->player = load("--replay", given.replay, hooks, error);
-        if (!s->player) return refuse(2, error);
-        std::vector<std::string> args;
-        for (const ScriptEvent& e : s->player->header()) {
-            if (e.verb != ScriptEvent::Verb::Option) continue;
-            bool known = std::find(kRecordedOptions.begin(), kRecordedOptions.end(), e.text) != kRecordedOptions.end();
-            if (!known || isFlag(e.text) == e.hasValue)
-                return refuse(2, "--replay " + given.replay + ": line " + std::to_string(e.line) +
-                                     ": a recording cannot carry " + e.text + (e.hasValue ? " with a value" : ""));
-            args.push_back(e.hasValue ? e.text + "=" + e.value : e.text);
-        }
-        args.insert(args.end(), given.args.begin(), given.args.end());
-        LaunchParse merged = parseLaunchArgs(args, false);
-        if (!merged.launch) {
-            BootResult out;
-            out.status = merged.status;
-            out.message = merged.message;
-            return out;
-        }
-        merged.launch->fromPage = given.fromPage;
-        merged.launch->record = given.record;
-        merged.launch->recordPath = given.recordPath;
-        s->launch = std::move(*merged.launch);
-        s->replaying = true;
-    } else if (!given.input.empty()) {
-        s->player = load("--input", given.input, hooks, error);
-        if (!s->player) return refuse(2, error);
-        for (const ScriptEvent& e : s->player->header())
-            return refuse(2, "--input " + given.input + ": line " + std::to_string(e.line) +
-                                 ": that line belongs to a recording; play one with --replay");
-    }
-    const Launch& l = s->launch;
-
-    s->engine = std::make_unique<Engine>();
-    Engine& engine = *s->engine;
-    engine.log().setEcho(l.log);
-    if (!l.logFile.empty()) {
-        s->logFile.open(l.logFile, std::ios::trunc);
-        if (!s->logFile) return refuse(2, "--log-file " + l.logFile + ": cannot write it");
-        // Until the frames run, lines are stamped frame 0.
-        Run::State* state = s.get();
-        state->stampFrom = &engine;
-        engine.log().setSink([state](LogLevel level, std::string_view text) {
-            if (state->stampFrom) {
-                state->stampFrame = state->stampFrom->frameCount();
-                state->stampTime = state->stampFrom->gameClock();
-            }
-            char stamp[64];
-            std::snprintf(stamp, sizeof stamp, "%llu %.3f ", static_cast<unsigned long long>(state->stampFrame),
-                          static_cast<double>(state->stampTime));
-            state->logFile << stamp << logLevelName(level) << ' ' << oneLine(text) << '\n';
-        });
-    }
-
-    LaunchSettings settings = hooks.readSettings ? hooks.readSettings(engine, l) : LaunchSettings{};
-    if (l.timeEndpoint) settings.timeEndpoint = *l.timeEndpoint;
-    // Tests and bots stay off the network unless told where the clock is.
-    else if (l.headless)
-        settings.timeEndpoint.clear();
-    if (!l.store.empty())
-        settings.storePath = l.store;
-    else if (l.headless)
-        settings.storePath.clear();  // a headless run keeps its store in memory unless told otherwise
-    else if (settings.storePath.empty())
-        settings.storePath = settings.defaultStorePath;
-    // A replay starts from the store its recording wrote down, in memory:
-    // nobody's progress is touched, whatever the settings file says.
-    if (s->replaying) settings.storePath.clear();
-
-    const auto clockSeed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    const std::uint64_t runSeed = l.seed.value_or(clockSeed);
-    engine.random().seed(runSeed);
-
-    PlatformOptions options = hooks.platform;
-    options.headless = l.headless;
-    options.storePath = settings.storePath;
-    options.ads.mode = parseAdMode(l.ads).value_or(AdMode::Ready);
-    if (l.timeout > 0) options.http.timeoutSeconds = l.timeout;
-    // A picture that follows the machine's speed for a player; a run that
-    // fixes its frame time, replays or takes a screenshot draws the same
-    // picture on any machine.
-    options.adaptiveResolution = l.frameTime <= 0 && l.screenshot.empty() && !s->replaying;
-    if (l.windowWidth > 0) {
-        options.windowWidth = l.windowWidth;
-        options.windowHeight = l.windowHeight;
-    } else if (!l.headless) {
-        options.windowPlaceFile = settings.windowPlaceFile;
-    }
-    if (s->replaying) {
-        const auto& header = s->player->header();
-        options.shakeCamera =
-            std::any_of(header.begin(), header.end(), [](auto& e) { return e.verb == ScriptEvent::Verb::Shake; });
-    }
-    installModules(engine, options);
-    if (hooks.install) hooks.install(engine, settings);
-    writePrefs(engine.store(), l);
-    if (l.autoplay && hooks.addBot) hooks.addBot(engine);
-
+// The boot's steps and what they hand on. Each step is short or one piece
+// of work that cannot be cut (opening the store, the audio device, the
+// window; the first scene), so that a page can run them in animation frames
+// of their own: the steps run in the same order, with nothing between them
+// that the game sees, however they are spread.
+struct BootSteps {
+    std::unique_ptr<Run::State> s = std::make_unique<Run::State>();
+    BootHooks hooks;
+    std::function<void(BootResult)> done;
+    LaunchSettings settings;
+    PlatformOptions options;
+    std::uint64_t runSeed = 0;
     int sceneIndex = 0;
-    if (!l.scene.empty()) {
-        if (l.scene.find_first_not_of("0123456789") == std::string::npos) {
-            sceneIndex = static_cast<int>(std::stol(l.scene));  // the parser held it to 32 bits
-        } else {
-            sceneIndex = engine.sceneIndexOf(l.scene);
-            if (sceneIndex < 0) return refuse(2, "--scene: no scene named " + l.scene);
+    std::size_t next = 0;
+
+    // The fixed steps, the work done ahead of the first scene, the first scene.
+    std::size_t stepCount() const { return 6 + hooks.ahead.size(); }
+    std::optional<BootResult> step(std::size_t i) {
+        switch (i) {
+            case 0: return prepare();
+            case 1: return openStore();
+            case 2: return addModules();
+            case 3: return openWindow();
+            case 4: return setUp();
+            default:
+                if (i - 5 < hooks.ahead.size()) {
+                    hooks.ahead[i - 5]();
+                    return std::nullopt;
+                }
+                return firstScene();
         }
     }
-    s->window = l.headless ? nullptr : Window::of(engine);
-    if (!l.headless && !s->window) return refuse(1, hooks.noWindow);
-    Window* window = s->window;
 
-    if (s->replaying) {
-        for (const ScriptEvent& e : s->player->header()) {
-            if (e.verb != ScriptEvent::Verb::Screen) continue;
-            Vec2 size{static_cast<float>(e.width), static_cast<float>(e.height)};
-            if (window)
-                window->lockScreenSize(size);
-            else
-                engine.setScreenSize(size);
+    static void advance(const std::shared_ptr<BootSteps>& b) {
+        if (std::optional<BootResult> refused = b->step(b->next++)) {
+            // What a refused boot made goes before it is told: the engine and its window too.
+            b->s.reset();
+            return b->done(std::move(*refused));
         }
-        if (window) {
-            // The window shows the replay; the player's own input has no part in it.
-            window->setInputFilter([](Input::Event&) { return false; });
-            window->setFocusSuspends(false);
+        if (b->next == b->stepCount()) {
+            BootResult out;
+            out.run.reset(new Run(std::move(b->s)));
+            return b->done(std::move(out));
         }
-        s->player->answerRequests(engine);  // and nothing goes to the network
-    } else if (s->player && s->player->hasAnswers()) {
-        s->player->answerRequests(engine);
+        if (b->hooks.later)
+            b->hooks.later([b] { advance(b); });
+        else
+            advance(b);
     }
 
-    if (l.record) {
-        if (l.recordPath.empty()) {
-            s->recordOut = std::make_unique<std::ostringstream>();
-        } else {
-            auto file = std::make_unique<std::ofstream>(l.recordPath, std::ios::trunc);
-            if (!*file) return refuse(2, "--record " + l.recordPath + ": cannot write it");
-            s->recordOut = std::move(file);
+    // The script or recording, the engine and its log, the settings, the seed.
+    std::optional<BootResult> prepare() {
+        const Launch given = s->launch;
+        std::string error;
+        // A replay: its recording's options go in front of the run's own.
+        if (!given.replay.empty()) {
+            s->player = load("--replay", given.replay, hooks, error);
+            if (!s->player) return refuse(2, error);
+            std::vector<std::string> args;
+            for (const ScriptEvent& e : s->player->header()) {
+                if (e.verb != ScriptEvent::Verb::Option) continue;
+                bool known =
+                    std::find(kRecordedOptions.begin(), kRecordedOptions.end(), e.text) != kRecordedOptions.end();
+                if (!known || isFlag(e.text) == e.hasValue)
+                    return refuse(2, "--replay " + given.replay + ": line " + std::to_string(e.line) +
+                                         ": a recording cannot carry " + e.text + (e.hasValue ? " with a value" : ""));
+                args.push_back(e.hasValue ? e.text + "=" + e.value : e.text);
+            }
+            args.insert(args.end(), given.args.begin(), given.args.end());
+            LaunchParse merged = parseLaunchArgs(args, false);
+            if (!merged.launch) {
+                BootResult out;
+                out.status = merged.status;
+                out.message = merged.message;
+                return out;
+            }
+            merged.launch->fromPage = given.fromPage;
+            merged.launch->record = given.record;
+            merged.launch->recordPath = given.recordPath;
+            s->launch = std::move(*merged.launch);
+            s->replaying = true;
+        } else if (!given.input.empty()) {
+            s->player = load("--input", given.input, hooks, error);
+            if (!s->player) return refuse(2, error);
+            for (const ScriptEvent& e : s->player->header())
+                return refuse(2, "--input " + given.input + ": line " + std::to_string(e.line) +
+                                     ": that line belongs to a recording; play one with --replay");
         }
-        s->recorder = std::make_unique<Recorder>(engine, *s->recordOut);
-        Recorder& r = *s->recorder;
-        if (!l.scene.empty()) r.option("--scene", l.scene);
-        r.option("--seed", std::to_string(runSeed));
-        if (l.autoplay) r.option("--autoplay");
-        r.option("--ads", l.ads);
-        // A headless run without a clock asks none, and its replay asks none either.
-        if (!settings.timeEndpoint.empty()) r.option("--time-endpoint", settings.timeEndpoint);
-        r.storeContent();
-        if (window) {
-            // The screen stays the size it opened at, so that every position
-            // written down means the same on replay.
-            window->lockScreenSize(engine.screenSize());
-            r.takeInputOf(*window);
+        const Launch& l = s->launch;
+
+        s->engine = std::make_unique<Engine>();
+        Engine& engine = *s->engine;
+        engine.log().setEcho(l.log);
+        if (!l.logFile.empty()) {
+            s->logFile.open(l.logFile, std::ios::trunc);
+            if (!s->logFile) return refuse(2, "--log-file " + l.logFile + ": cannot write it");
+            // Until the frames run, lines are stamped frame 0.
+            Run::State* state = s.get();
+            state->stampFrom = &engine;
+            engine.log().setSink([state](LogLevel level, std::string_view text) {
+                if (state->stampFrom) {
+                    state->stampFrame = state->stampFrom->frameCount();
+                    state->stampTime = state->stampFrom->gameClock();
+                }
+                char stamp[64];
+                std::snprintf(stamp, sizeof stamp, "%llu %.3f ", static_cast<unsigned long long>(state->stampFrame),
+                              static_cast<double>(state->stampTime));
+                state->logFile << stamp << logLevelName(level) << ' ' << oneLine(text) << '\n';
+            });
         }
-        Vec2 screen = engine.screenSize();
-        r.screen(static_cast<int>(screen.x), static_cast<int>(screen.y));
-        if (options.shakeCamera.value_or(window != nullptr)) r.shake();  // vibration shakes the camera
+
+        settings = hooks.readSettings ? hooks.readSettings(engine, l) : LaunchSettings{};
+        if (l.timeEndpoint) settings.timeEndpoint = *l.timeEndpoint;
+        // Tests and bots stay off the network unless told where the clock is.
+        else if (l.headless)
+            settings.timeEndpoint.clear();
+        if (!l.store.empty())
+            settings.storePath = l.store;
+        else if (l.headless)
+            settings.storePath.clear();  // a headless run keeps its store in memory unless told otherwise
+        else if (settings.storePath.empty())
+            settings.storePath = settings.defaultStorePath;
+        // A replay starts from the store its recording wrote down, in memory:
+        // nobody's progress is touched, whatever the settings file says.
+        if (s->replaying) settings.storePath.clear();
+
+        const auto clockSeed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        runSeed = l.seed.value_or(clockSeed);
+        engine.random().seed(runSeed);
+
+        options = hooks.platform;
+        options.headless = l.headless;
+        options.storePath = settings.storePath;
+        options.ads.mode = parseAdMode(l.ads).value_or(AdMode::Ready);
+        if (l.timeout > 0) options.http.timeoutSeconds = l.timeout;
+        // A picture that follows the machine's speed for a player; a run that
+        // fixes its frame time, replays or takes a screenshot draws the same
+        // picture on any machine.
+        options.adaptiveResolution = l.frameTime <= 0 && l.screenshot.empty() && !s->replaying;
+        if (l.windowWidth > 0) {
+            options.windowWidth = l.windowWidth;
+            options.windowHeight = l.windowHeight;
+        } else if (!l.headless) {
+            options.windowPlaceFile = settings.windowPlaceFile;
+        }
+        if (s->replaying) {
+            const auto& header = s->player->header();
+            options.shakeCamera =
+                std::any_of(header.begin(), header.end(), [](auto& e) { return e.verb == ScriptEvent::Verb::Shake; });
+        }
+        return std::nullopt;
     }
 
-    engine.loadScene(sceneIndex);
-    if (engine.activeSceneIndex() != sceneIndex)
-        return refuse(2, "--scene: no scene with build index " + std::to_string(sceneIndex));
+    std::optional<BootResult> openStore() {
+        installModules(*s->engine, options, InstallPart::Store);
+        return std::nullopt;
+    }
+
+    std::optional<BootResult> addModules() {
+        installModules(*s->engine, options, InstallPart::Modules);
+        return std::nullopt;
+    }
+
+    std::optional<BootResult> openWindow() {
+        installModules(*s->engine, options, InstallPart::Window);
+        return std::nullopt;
+    }
+
+    // The app's part, the stored values, the bot, and the run's tools.
+    std::optional<BootResult> setUp() {
+        const Launch& l = s->launch;
+        Engine& engine = *s->engine;
+        if (hooks.install) hooks.install(engine, settings);
+        writePrefs(engine.store(), l);
+        if (l.autoplay && hooks.addBot) hooks.addBot(engine);
+
+        if (!l.scene.empty()) {
+            if (l.scene.find_first_not_of("0123456789") == std::string::npos) {
+                sceneIndex = static_cast<int>(std::stol(l.scene));  // the parser held it to 32 bits
+            } else {
+                sceneIndex = engine.sceneIndexOf(l.scene);
+                if (sceneIndex < 0) return refuse(2, "--scene: no scene named " + l.scene);
+            }
+        }
+        s->window = l.headless ? nullptr : Window::of(engine);
+        if (!l.headless && !s->window) return refuse(1, hooks.noWindow);
+        Window* window = s->window;
+
+        if (s->replaying) {
+            for (const ScriptEvent& e : s->player->header()) {
+                if (e.verb != ScriptEvent::Verb::Screen) continue;
+                Vec2 size{static_cast<float>(e.width), static_cast<float>(e.height)};
+                if (window)
+                    window->lockScreenSize(size);
+                else
+                    engine.setScreenSize(size);
+            }
+            if (window) {
+                // The window shows the replay; the player's own input has no part in it.
+                window->setInputFilter([](Input::Event&) { return false; });
+                window->setFocusSuspends(false);
+            }
+            s->player->answerRequests(engine);  // and nothing goes to the network
+        } else if (s->player && s->player->hasAnswers()) {
+            s->player->answerRequests(engine);
+        }
+
+        if (l.record) {
+            if (l.recordPath.empty()) {
+                s->recordOut = std::make_unique<std::ostringstream>();
+            } else {
+                auto file = std::make_unique<std::ofstream>(l.recordPath, std::ios::trunc);
+                if (!*file) return refuse(2, "--record " + l.recordPath + ": cannot write it");
+                s->recordOut = std::move(file);
+            }
+            s->recorder = std::make_unique<Recorder>(engine, *s->recordOut);
+            Recorder& r = *s->recorder;
+            if (!l.scene.empty()) r.option("--scene", l.scene);
+            r.option("--seed", std::to_string(runSeed));
+            if (l.autoplay) r.option("--autoplay");
+            r.option("--ads", l.ads);
+            // A headless run without a clock asks none, and its replay asks none either.
+            if (!settings.timeEndpoint.empty()) r.option("--time-endpoint", settings.timeEndpoint);
+            r.storeContent();
+            if (window) {
+                // The screen stays the size it opened at, so that every position
+                // written down means the same on replay.
+                window->lockScreenSize(engine.screenSize());
+                r.takeInputOf(*window);
+            }
+            Vec2 screen = engine.screenSize();
+            r.screen(static_cast<int>(screen.x), static_cast<int>(screen.y));
+            if (options.shakeCamera.value_or(window != nullptr)) r.shake();  // vibration shakes the camera
+        }
+        return std::nullopt;
+    }
+
+    std::optional<BootResult> firstScene() {
+        Engine& engine = *s->engine;
+        engine.loadScene(sceneIndex);
+        if (engine.activeSceneIndex() != sceneIndex)
+            return refuse(2, "--scene: no scene with build index " + std::to_string(sceneIndex));
+        return std::nullopt;
+    }
+};
+
+void bootInSteps(const Launch& launch, const BootHooks& hooks, std::function<void(BootResult)> done) {
+    auto b = std::make_shared<BootSteps>();
+    b->s->launch = launch;
+    b->hooks = hooks;
+    b->done = std::move(done);
+    BootSteps::advance(b);
+}
+
+BootResult boot(const Launch& launch, const BootHooks& hooks) {
+    BootHooks now = hooks;
+    now.later = nullptr;
     BootResult out;
-    out.run.reset(new Run(std::move(s)));
+    bootInSteps(launch, now, [&out](BootResult r) { out = std::move(r); });
     return out;
 }
 

@@ -19,8 +19,18 @@
 namespace engine {
 
 void installModules(Engine& engine, const PlatformOptions& options) {
-    engine.setStore(options.storePath.empty() ? KeyValueStore::inMemory()
-                                              : KeyValueStore::openFile(options.storePath, engine.log()));
+    installModules(engine, options, InstallPart::Store);
+    installModules(engine, options, InstallPart::Modules);
+    installModules(engine, options, InstallPart::Window);
+}
+
+void installModules(Engine& engine, const PlatformOptions& options, InstallPart part) {
+    const bool window = !options.headless;
+    if (part == InstallPart::Store) {
+        engine.setStore(options.storePath.empty() ? KeyValueStore::inMemory()
+                                                  : KeyValueStore::openFile(options.storePath, engine.log()));
+        return;
+    }
 
     // The order of installation is the order in which the frame calls the
     // modules at each of its points, so it is fixed here, once:
@@ -38,22 +48,24 @@ void installModules(Engine& engine, const PlatformOptions& options) {
     // - the window and its renderer last, drawing after the frame when every
     //   module has had its say. A bot a front end adds comes after them all:
     //   it looks at the frame as everything else has left it.
-    const bool window = !options.headless;
-    engine.addModule(std::make_unique<PhysicsWorld>());
-    engine.addModule(std::make_unique<UiModule>());
-    engine.addModule(std::make_unique<KeyModule>());
-    engine.addModule(std::make_unique<AnimationModule>());
-    engine.addModule(std::make_unique<AudioSystem>(
-        AudioOptions{.openDevice = window || options.audioDeviceWhenHeadless, .openAfterFirstFrame = window}));
-    engine.addModule(std::make_unique<Http>(options.http));
-    engine.addModule(std::make_unique<LocalAdProvider>(options.ads));
-    engine.addModule(std::make_unique<AdPresentation>());
-    engine.addModule(std::make_unique<Vibration>(
-        VibrationOptions{.shakeCamera = options.shakeCamera.value_or(window), .device = options.vibrationDevice}));
-    engine.addModule(std::make_unique<Application>(ApplicationOptions{.launchBrowser = window}));
-    engine.addModule(std::make_unique<Localisation>(options.localisation));
-    engine.addModule(std::make_unique<StoreNotice>());
-    engine.addModule(std::make_unique<UpdateNotice>());
+    if (part == InstallPart::Modules) {
+        engine.addModule(std::make_unique<PhysicsWorld>());
+        engine.addModule(std::make_unique<UiModule>());
+        engine.addModule(std::make_unique<KeyModule>());
+        engine.addModule(std::make_unique<AnimationModule>());
+        engine.addModule(std::make_unique<AudioSystem>(
+            AudioOptions{.openDevice = window || options.audioDeviceWhenHeadless, .openAfterFirstFrame = window}));
+        engine.addModule(std::make_unique<Http>(options.http));
+        engine.addModule(std::make_unique<LocalAdProvider>(options.ads));
+        engine.addModule(std::make_unique<AdPresentation>());
+        engine.addModule(std::make_unique<Vibration>(
+            VibrationOptions{.shakeCamera = options.shakeCamera.value_or(window), .device = options.vibrationDevice}));
+        engine.addModule(std::make_unique<Application>(ApplicationOptions{.launchBrowser = window}));
+        engine.addModule(std::make_unique<Localisation>(options.localisation));
+        engine.addModule(std::make_unique<StoreNotice>());
+        engine.addModule(std::make_unique<UpdateNotice>());
+        return;
+    }
     if (window) {
         WindowOptions w;
         w.width = options.windowWidth;
