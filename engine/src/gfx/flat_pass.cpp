@@ -132,6 +132,7 @@ void QuadWriter::addGlyphs(std::vector<FlatVertex>& out, const std::vector<Place
     // edge samples the glyph's first row.
     for (auto& g : glyphs) addQuad(out, g.x0, g.y0, g.x1, g.y1, z, g.u0, g.v1, g.u1, g.v0, g.color, 0, 0, 0, 0, 0, 1);
     glyphsDrawn_ += glyphs.size();
+    textQuads_ += glyphs.size();
 }
 
 void QuadWriter::emitText(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float px, Color shadow,
@@ -154,6 +155,7 @@ void QuadWriter::emitText(std::vector<FlatVertex>& out, const std::vector<Placed
             const std::size_t first = out.size();
             addQuad(out, g.x0 - pad, g.y0 - pad, g.x1 + pad, g.y1 + pad, z, g.u0 - pad * ku, g.v1 - pad * kv,
                     g.u1 + pad * ku, g.v0 + pad * kv, ring, 0, 0, 0, 0, 0, 2);
+            ++textQuads_;
             for (std::size_t i = first; i < out.size(); ++i) {
                 FlatVertex& v = out[i];
                 v.lx = g.u0;

@@ -71,13 +71,14 @@ public:
     void emitText(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float px, Color shadow,
                   Color outline, float alpha, float z);
 
-    // Glyphs written since the last reset (the frame's count).
+    // Glyphs, and the quads their text took, written since the last reset (the frame's counts).
     std::size_t glyphsDrawn() const { return glyphsDrawn_; }
-    void resetCount() { glyphsDrawn_ = 0; }
+    std::size_t textQuads() const { return textQuads_; }
+    void resetCount() { glyphsDrawn_ = textQuads_ = 0; }
 
 private:
     std::vector<PlacedGlyph> bodyScratch_;
-    std::size_t glyphsDrawn_ = 0;
+    std::size_t glyphsDrawn_ = 0, textQuads_ = 0;
 };
 
 }  // namespace engine::gfx
