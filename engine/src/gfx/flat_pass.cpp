@@ -43,7 +43,11 @@ void FlatPass::create(FontLibrary& fonts) {
     attrib(3, 4, offsetof(FlatVertex, lx));
     attrib(4, 2, offsetof(FlatVertex, radius));
     attrib(5, 4, offsetof(FlatVertex, sr));
-    attrib(6, 4, offsetof(FlatVertex, ku));
+    attrib(6, 4, offsetof(FlatVertex, olr));
+    attrib(7, 2, offsetof(FlatVertex, ow));
+    attrib(8, 4, offsetof(FlatVertex, step));
+    attrib(9, 4, offsetof(FlatVertex, nearA));
+    attrib(10, 4, offsetof(FlatVertex, nearB));
     glBindVertexArray(0);
 
     glGenTextures(1, &atlas_);
@@ -135,6 +139,59 @@ void QuadWriter::addGlyphs(std::vector<FlatVertex>& out, const std::vector<Place
     textQuads_ += glyphs.size();
 }
 
+namespace {
+// Whether the body of `g` lies (partly) inside the rect x0..x1, y0..y1.
+bool reaches(const PlacedGlyph& g, float x0, float y0, float x1, float y1) {
+    return g.x0 < x1 && x0 < g.x1 && g.y0 < y1 && y0 < g.y1;
+}
+}  // namespace
+
+void QuadWriter::addDecorated(std::vector<FlatVertex>& out, const PlacedGlyph& g, Color body, Color shadow,
+                              Color outline, float width, float offset, float pad, const PlacedGlyph* nearA,
+                              const PlacedGlyph* nearB, float z) {
+    // The atlas holds each glyph at the size it is drawn: a texel a pixel.
+    const float ku = g.x1 > g.x0 ? (g.u1 - g.u0) / (g.x1 - g.x0) : 0.0f;
+    const float kv = g.y1 > g.y0 ? (g.v0 - g.v1) / (g.y1 - g.y0) : 0.0f;  // v runs down the atlas
+    const std::size_t first = out.size();
+    // The quad grows by whole pixels, keeping the atlas's texels on the screen's pixels.
+    addQuad(out, g.x0 - pad, g.y0 - pad, g.x1 + pad, g.y1 + pad, z, g.u0 - pad * ku, g.v1 - pad * kv, g.u1 + pad * ku,
+            g.v0 + pad * kv, body, 0, 0, 0, 0, 0, 2);
+    ++textQuads_;
+    // Where a neighbour's atlas coordinates are, seen from this glyph's: the
+    // same screen pixel lies at (x - n.x0) texels from its left and (n.y1 - y)
+    // from its top.
+    auto step = [&](const PlacedGlyph* n, float& su, float& sv) {
+        su = n ? n->u0 - g.u0 - (n->x0 - g.x0) * ku : 0.0f;
+        sv = n ? n->v1 - g.v1 - (n->y0 - g.y0) * kv : 0.0f;
+    };
+    float s[4];
+    step(nearA, s[0], s[1]);
+    step(nearB, s[2], s[3]);
+    const AtlasRect none{};
+    const AtlasRect ra = nearA ? AtlasRect{nearA->u0, nearA->v0, nearA->u1, nearA->v1} : none;
+    const AtlasRect rb = nearB ? AtlasRect{nearB->u0, nearB->v0, nearB->u1, nearB->v1} : none;
+    for (std::size_t i = first; i < out.size(); ++i) {
+        FlatVertex& v = out[i];
+        v.lx = g.u0;
+        v.ly = g.v0;
+        v.hx = g.u1;
+        v.hy = g.v1;
+        v.sr = shadow.r;
+        v.sg = shadow.g;
+        v.sb = shadow.b;
+        v.sa = shadow.a;
+        v.olr = outline.r;
+        v.olg = outline.g;
+        v.olb = outline.b;
+        v.ola = outline.a;
+        v.ow = width;
+        v.so = offset;
+        std::copy(s, s + 4, v.step);
+        v.nearA = ra;
+        v.nearB = rb;
+    }
+}
+
 void QuadWriter::emitText(std::vector<FlatVertex>& out, const std::vector<PlacedGlyph>& glyphs, float px, Color shadow,
                           Color outline, float alpha, float z) {
     if (glyphs.empty()) return;
@@ -142,40 +199,53 @@ void QuadWriter::emitText(std::vector<FlatVertex>& out, const std::vector<Placed
     // a rim of at least a pixel, about a fourteenth of the size, all round.
     const float off = shadow.a > 0 ? std::max(1.0f, std::round(px * 0.06f)) : 0.0f;
     const float w = outline.a > 0 ? std::max(1.0f, std::round(px * 0.07f)) : 0.0f;
-    if (off > 0 || w > 0) {
-        // Every glyph's shadow and outline first, so that none covers a
-        // neighbour's body. The quad grows by whole pixels, keeping the
-        // atlas's texels on the screen's pixels.
-        const float pad = std::max(off, w);
-        for (const PlacedGlyph& g : glyphs) {
-            const float ku = g.x1 > g.x0 ? (g.u1 - g.u0) / (g.x1 - g.x0) : 0.0f;
-            const float kv = g.y1 > g.y0 ? (g.v0 - g.v1) / (g.y1 - g.y0) : 0.0f;  // v runs down the atlas
-            const float a = g.color.a * alpha;
-            const Color ring{outline.r, outline.g, outline.b, outline.a * a};
-            const std::size_t first = out.size();
-            addQuad(out, g.x0 - pad, g.y0 - pad, g.x1 + pad, g.y1 + pad, z, g.u0 - pad * ku, g.v1 - pad * kv,
-                    g.u1 + pad * ku, g.v0 + pad * kv, ring, 0, 0, 0, 0, 0, 2);
-            ++textQuads_;
-            for (std::size_t i = first; i < out.size(); ++i) {
-                FlatVertex& v = out[i];
-                v.lx = g.u0;
-                v.ly = g.v0;
-                v.hx = g.u1;
-                v.hy = g.v1;
-                v.sr = shadow.r;
-                v.sg = shadow.g;
-                v.sb = shadow.b;
-                v.sa = shadow.a * a;
-                v.ku = ku;
-                v.kv = kv;
-                v.ow = w;
-                v.so = off;
+    auto faded = [&](Color c, float a) { return Color{c.r, c.g, c.b, c.a * a}; };
+    if (off <= 0 && w <= 0) {
+        if (alpha >= 1.0f) {
+            addGlyphs(out, glyphs, z);
+            return;
+        }
+        bodyScratch_.assign(glyphs.begin(), glyphs.end());
+        for (PlacedGlyph& g : bodyScratch_) g.color.a *= alpha;
+        addGlyphs(out, bodyScratch_, z);
+        return;
+    }
+    const float pad = std::max(off, w);
+    // The bodies drawn before each glyph that its quad reaches: in a line only
+    // the glyph before it, if any (a kerned pair, a slanted face); from the
+    // line above, descenders over tall capitals.
+    nearScratch_.assign(glyphs.size() * 2, kNone);
+    bool layered = false;
+    for (std::size_t i = 1; i < glyphs.size() && !layered; ++i) {
+        const PlacedGlyph& g = glyphs[i];
+        int found = 0;
+        for (std::size_t j = i; j-- > 0;) {
+            if (!reaches(glyphs[j], g.x0 - pad, g.y0 - pad, g.x1 + pad, g.y1 + pad)) continue;
+            if (found == 2) {
+                layered = true;
+                break;
             }
+            nearScratch_[i * 2 + static_cast<std::size_t>(found++)] = j;
         }
     }
-    if (alpha >= 1.0f) {
-        addGlyphs(out, glyphs, z);
+    if (!layered) {
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            const PlacedGlyph& g = glyphs[i];
+            const float a = g.color.a * alpha;
+            auto near = [&](int k) {
+                const std::size_t j = nearScratch_[i * 2 + static_cast<std::size_t>(k)];
+                return j == kNone ? nullptr : &glyphs[j];
+            };
+            addDecorated(out, g, faded(g.color, alpha), faded(shadow, a), faded(outline, a), w, off, pad, near(0),
+                         near(1), z);
+        }
+        glyphsDrawn_ += glyphs.size();
         return;
+    }
+    // Two layers: the shadows and outlines alone (no body), then the bodies.
+    for (const PlacedGlyph& g : glyphs) {
+        const float a = g.color.a * alpha;
+        addDecorated(out, g, faded(g.color, 0), faded(shadow, a), faded(outline, a), w, off, pad, nullptr, nullptr, z);
     }
     bodyScratch_.assign(glyphs.begin(), glyphs.end());
     for (PlacedGlyph& g : bodyScratch_) g.color.a *= alpha;
