@@ -2,7 +2,7 @@
 // label with its hit points, plus a small interface, at 540 x 960; the crowded
 // level; the main menu. Runs under Xvfb (software GL), so the figure includes
 // the driver's own work. Each row counts the last frame's text too (glyphs,
-// the quads they took, the flat program's vertices).
+// the quads they took, all the flat program's quads).
 #include "crowd.hpp"
 #include "gfx/gl.hpp"
 #include "gfx/gl_renderer.hpp"
@@ -26,12 +26,12 @@
 
 namespace {
 
-// The last frame's text: glyphs, the quads they took and the flat program's vertices.
+// The last frame's text: glyphs, the quads they took and all the flat program's quads.
 void textCounters(benchmark::State& state, const engine::gfx::GlRenderer* renderer) {
     if (!renderer) return;
     state.counters["glyphs"] = static_cast<double>(renderer->glyphsDrawn());
     state.counters["textQuads"] = static_cast<double>(renderer->textQuads());
-    state.counters["flatVertices"] = static_cast<double>(renderer->flatVertices());
+    state.counters["flatQuads"] = static_cast<double>(renderer->flatQuads());
 }
 
 void buildScene(engine::Engine& e) {

@@ -53,8 +53,8 @@ public:
     int drawCalls() const { return drawCalls_; }
     std::size_t glyphsDrawn() const { return quads_.glyphsDrawn(); }
     std::size_t textQuads() const { return quads_.textQuads(); }
-    // Vertices the flat program drew: the world labels' and the interface's.
-    std::size_t flatVertices() const { return labels_.vertices().size() + ui_.vertices().size(); }
+    // Quads the flat program drew: the world labels' and the interface's.
+    std::size_t flatQuads() const { return labels_.quads().size() + ui_.quads().size(); }
 
 private:
     Log& log_;

@@ -61,17 +61,17 @@ void main() {
 // either an image (rounded by a corner radius) or a glyph's coverage, alone
 // or over its shadow and outline.
 inline constexpr const char* kFlatVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
+layout(location = 0) in highp vec4 aRect;
+layout(location = 1) in highp vec4 aUvs;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aShape;
-layout(location = 4) in vec2 aParams;
+layout(location = 3) in highp vec4 aShape;
+layout(location = 4) in vec3 aDepthParams;
 layout(location = 5) in vec4 aShadow;
 layout(location = 6) in vec4 aOutline;
 layout(location = 7) in vec2 aDeco;
-layout(location = 8) in vec4 aStep;
-layout(location = 9) in vec4 aNearA;
-layout(location = 10) in vec4 aNearB;
+layout(location = 8) in highp vec4 aStep;
+layout(location = 9) in highp vec4 aNearA;
+layout(location = 10) in highp vec4 aNearB;
 uniform vec2 uScreen;
 out highp vec2 vUv;
 out vec4 vColor;
@@ -84,17 +84,22 @@ flat out highp vec4 vStep;
 flat out highp vec4 vNearA;
 flat out highp vec4 vNearB;
 void main() {
-    vUv = aUv;
+    // One instance a quad; its corners from the vertex's number.
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    highp vec2 pos = mix(aRect.xy, aRect.zw, corner);
+    vUv = mix(aUvs.xy, aUvs.zw, corner);
     vColor = aColor;
-    vShape = aShape;
-    vParams = aParams;
+    // An image's shape is its centre and half size: the corner's offset from
+    // the centre runs across it.
+    vShape = aDepthParams.z < 0.5 ? vec4(pos - aShape.xy, aShape.zw) : aShape;
+    vParams = aDepthParams.yz;
     vShadow = aShadow;
     vOutline = aOutline;
     vDeco = aDeco;
     vStep = aStep;
     vNearA = aNearA;
     vNearB = aNearB;
-    gl_Position = vec4(aPos.xy / uScreen * 2.0 - 1.0, aPos.z, 1.0);
+    gl_Position = vec4(pos / uScreen * 2.0 - 1.0, aDepthParams.x, 1.0);
 }
 )";
 
