@@ -1,6 +1,8 @@
 // CPU time of one rendered frame: 300 lit cubes, each carrying a world-space
-// label with its hit points, plus a small interface, at 540 x 960. Runs under
-// Xvfb (software GL), so the figure includes the driver's own work.
+// label with its hit points, plus a small interface, at 540 x 960; the crowded
+// level; the main menu. Runs under Xvfb (software GL), so the figure includes
+// the driver's own work. Each row counts the last frame's text too (glyphs,
+// the quads they took, all the flat program's quads).
 #include "crowd.hpp"
 #include "gfx/gl.hpp"
 #include "gfx/gl_renderer.hpp"
@@ -23,6 +25,14 @@
 #include <string>
 
 namespace {
+
+// The last frame's text: glyphs, the quads they took and all the flat program's quads.
+void textCounters(benchmark::State& state, const engine::gfx::GlRenderer* renderer) {
+    if (!renderer) return;
+    state.counters["glyphs"] = static_cast<double>(renderer->glyphsDrawn());
+    state.counters["textQuads"] = static_cast<double>(renderer->textQuads());
+    state.counters["flatQuads"] = static_cast<double>(renderer->flatQuads());
+}
 
 void buildScene(engine::Engine& e) {
     using namespace engine;
@@ -72,6 +82,7 @@ void BM_RenderedFrame300LabelledCubes(benchmark::State& state) {
         auto px = window->lastFrame(w, h);
         benchmark::DoNotOptimize(px.data());
     }
+    textCounters(state, e.module<engine::gfx::GlRenderer>());
     state.counters["width"] = w;
     state.counters["height"] = h;
 }
@@ -119,10 +130,41 @@ void CrowdedLevel116Rendered(benchmark::State& state) {
         return;
     }
     state.counters["drawCalls"] = renderer ? renderer->drawCalls() : -1;
+    textCounters(state, renderer);
     state.counters["width"] = window->framebufferWidth();
     state.counters["height"] = window->framebufferHeight();
 }
 BENCHMARK(CrowdedLevel116Rendered)->Args({100, 4})->Args({100, 0})->Args({0, 4})->Unit(benchmark::kMillisecond);
+
+// The main menu two seconds after it opens on a fresh store (as the reference
+// frame shows it), at 540 x 960 with S samples: most of its picture is text
+// with outlines and shadows over panels. Main-thread CPU time of a window step.
+void MenuRendered(benchmark::State& state) {
+    engine::Engine e;
+    engine::PlatformOptions o;
+    o.headless = false;
+    o.windowVisible = false;
+    o.vsync = false;
+    o.samples = static_cast<int>(state.range(0));
+    engine::installModules(e, o);
+    auto* window = engine::Window::of(e);
+    if (!window) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    e.random().seed(7);
+    content::registerScenes(e);
+    e.loadScene("Menu");
+    for (int i = 0; i < 120; ++i) window->step(1.0f / 60.0f);
+    auto* renderer = e.module<engine::gfx::GlRenderer>();
+    for (auto _ : state) {
+        window->step(1.0f / 60.0f);
+        engine::gfx::glFinish();
+    }
+    state.counters["drawCalls"] = renderer ? renderer->drawCalls() : -1;
+    textCounters(state, renderer);
+}
+BENCHMARK(MenuRendered)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 // Pixels of rendered frames: meshes, materials, labels, screenshots.
+#include "gfx/gl_renderer.hpp"
 #include "gl/gl_fixture.hpp"
 
 #include <engine/material.hpp>
@@ -11,6 +12,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -229,6 +232,59 @@ TEST_F(GlFixture, ALabelsShadowFallsDownAndRight) {
     EXPECT_GT(green(cx, cx + 80, cy - 80, cy), 20);
     EXPECT_EQ(green(cx - 80, cx, cy, cy + 80), 0);
 }
+
+// Each glyph is drawn in one quad with its shadow and outline, yet none of
+// those covers the body of a glyph drawn before it: the pixels wholly inside
+// glyphs keep the glyphs' own colour once the text has an outline and a
+// shadow, in tight bold pairs, in a slanted face and where a line's
+// descenders hang over the tall capitals under them.
+struct RimCase {
+    const char* name;
+    const char* text;
+    bool bold, italic;
+    std::size_t quadsPerGlyph;  // 2: glyphs too crowded for one quad each are drawn in two layers
+};
+void PrintTo(const RimCase& c, std::ostream* os) { *os << c.name; }
+
+class TextRims : public GlFixture, public ::testing::WithParamInterface<RimCase> {};
+
+TEST_P(TextRims, NoShadowOrOutlineCoversAnEarlierGlyph) {
+    const RimCase& c = GetParam();
+    addCamera(Color::rgb(0x808080));
+    auto& o = engine.createObject("Label");
+    o.add<UiRect>(Anchor::Center, Vec2{520, 400});
+    auto& label = o.add<TextLabel>(c.text, 72.0f);
+    label.richText = true;
+    label.color = {1, 1, 1, 1};
+    label.bold = c.bold;
+    label.italic = c.italic;
+    renderFrame();
+    auto white = [&](std::size_t i) { return pixels[i] == 255 && pixels[i + 1] == 255 && pixels[i + 2] == 255; };
+    std::vector<std::size_t> inside;
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        if (white(i)) inside.push_back(i);
+    ASSERT_GT(inside.size(), 1000u);
+
+    label.outline = {0, 0, 0, 1};
+    label.shadow = {0, 0, 0.5f, 1};
+    renderFrame();
+    std::size_t covered = 0, rim = 0;
+    // A glyph's own edge pixels may let a trace of its outline through.
+    for (std::size_t i : inside) covered += pixels[i] < 240 || pixels[i + 1] < 240 || pixels[i + 2] < 240;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) rim += pixels[i] < 20 && pixels[i + 1] < 20;
+    EXPECT_EQ(covered, 0u) << "of " << inside.size() << " pixels inside glyphs";
+    EXPECT_GT(rim, inside.size() / 4) << "outlines and shadows are drawn";
+    auto* renderer = engine.module<gfx::GlRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->textQuads(), renderer->glyphsDrawn() * c.quadsPerGlyph);
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, TextRims,
+                         ::testing::Values(RimCase{"slanted", "fjfjff", false, true, 1},
+                                           RimCase{"bold", "rvwxyzkkx", true, false, 1},
+                                           RimCase{"lines", "gypgyp\n\u00d6\u0130\u00dc\u015e", true, false, 1},
+                                           RimCase{"sizes", "<size=20>gjgjgjgjgj</size>\nW\u00c5", true, false, 2}),
+                         [](const ::testing::TestParamInfo<RimCase>& i) { return std::string(i.param.name); });
 
 TEST_F(GlFixture, ScreenshotSavesTheLastFrameAsPng) {
     addCamera(Color::rgb(0x00ff00));

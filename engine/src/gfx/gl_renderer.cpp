@@ -75,8 +75,8 @@ void GlRenderer::render() {
     }
     ui_.build(*engine_, perPixel);
     flat_.uploadAtlas(fonts_);
-    drawCalls_ += flat_.draw(labels_.vertices(), labels_.batches(), true, tw, th);
-    drawCalls_ += flat_.draw(ui_.vertices(), ui_.batches(), false, tw, th);
+    drawCalls_ += flat_.draw(labels_.quads(), labels_.batches(), true, tw, th);
+    drawCalls_ += flat_.draw(ui_.quads(), ui_.batches(), false, tw, th);
     device_.endFrame();
     if (frameChecks_) checkGl(log_, "frame");
 }

@@ -52,6 +52,9 @@ public:
     // Counts of the last frame, for tests and benchmarks.
     int drawCalls() const { return drawCalls_; }
     std::size_t glyphsDrawn() const { return quads_.glyphsDrawn(); }
+    std::size_t textQuads() const { return quads_.textQuads(); }
+    // Quads the flat program drew: the world labels' and the interface's.
+    std::size_t flatQuads() const { return labels_.quads().size() + ui_.quads().size(); }
 
 private:
     Log& log_;

@@ -39,7 +39,7 @@ constexpr std::size_t kOwnText = static_cast<std::size_t>(-1);
 }  // namespace
 
 void LabelLayout::clear() {
-    vertices_.clear();
+    quadList_.clear();
     batches_.clear();
     drawn_.clear();
 }
@@ -196,10 +196,10 @@ void LabelLayout::build(Engine& engine, const Camera& camera, const Mat4& vp, in
         const WorldLabel& it = worldScratch_[i];
         glyphScratch_.assign(worldGlyphs_.begin() + static_cast<std::ptrdiff_t>(it.first),
                              worldGlyphs_.begin() + static_cast<std::ptrdiff_t>(it.first + it.count));
-        quads_.emitText(vertices_, glyphScratch_, it.px, it.label->shadow, it.label->outline, 1.0f, it.z);
+        quads_.emitText(quadList_, glyphScratch_, it.px, it.label->shadow, it.label->outline, 1.0f, it.z);
         drawn_.push_back({it.text == kOwnText ? it.label->text : mergedTexts_[it.text], it.bounds});
     }
-    if (!vertices_.empty()) batches_.push_back({white, 0, vertices_.size()});
+    if (!quadList_.empty()) batches_.push_back({white, 0, quadList_.size()});
 }
 
 }  // namespace engine::gfx

@@ -5,7 +5,7 @@
 // numbers that touch are drawn as one count with their sum ("\u00d712 \u00b7 340":
 // twelve objects, 340 points in all), and a label that would still touch a
 // nearer one is left out. The renderer calls build() after the scene pass and
-// draws the vertices with the flat program, depth-tested against the scene.
+// draws the quads with the flat program, depth-tested against the scene.
 #pragma once
 
 #include "gfx/flat_pass.hpp"
@@ -31,7 +31,7 @@ class LabelLayout {
 public:
     LabelLayout(FontLibrary& fonts, QuadWriter& quads) : fonts_(fonts), quads_(quads) {}
 
-    // Empties the last frame's vertices (no camera, no labels).
+    // Empties the last frame's quads (no camera, no labels).
     void clear();
     // Lays out the labels `camera` sees on a target `height` pixels tall,
     // `scale` target pixels per screen pixel (across and up), in the target's
@@ -39,7 +39,7 @@ public:
     void build(Engine& engine, const Camera& camera, const Mat4& viewProjection, int height, GLuint white,
                Vec2 scale = {1, 1});
 
-    const std::vector<FlatVertex>& vertices() const { return vertices_; }
+    const std::vector<FlatQuad>& quads() const { return quadList_; }
     const std::vector<Batch>& batches() const { return batches_; }
 
     // What the last build() drew: each label's text and the rect it covers
@@ -74,7 +74,7 @@ private:
     std::vector<std::string> mergedTexts_;
     std::vector<Drawn> drawn_;
     std::vector<PlacedGlyph> worldGlyphs_, glyphScratch_;
-    std::vector<FlatVertex> vertices_;
+    std::vector<FlatQuad> quadList_;
     std::vector<Batch> batches_;
 };
 

@@ -58,30 +58,48 @@ void main() {
 )";
 
 // The interface and all text: pixel positions with a depth, a colour, and
-// either an image (rounded by a corner radius) or a glyph's coverage.
+// either an image (rounded by a corner radius) or a glyph's coverage, alone
+// or over its shadow and outline.
 inline constexpr const char* kFlatVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
+layout(location = 0) in highp vec4 aRect;
+layout(location = 1) in highp vec4 aUvs;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aShape;
-layout(location = 4) in vec2 aParams;
+layout(location = 3) in highp vec4 aShape;
+layout(location = 4) in vec3 aDepthParams;
 layout(location = 5) in vec4 aShadow;
-layout(location = 6) in vec4 aDeco;
+layout(location = 6) in vec4 aOutline;
+layout(location = 7) in vec2 aDeco;
+layout(location = 8) in highp vec4 aStep;
+layout(location = 9) in highp vec4 aNearA;
+layout(location = 10) in highp vec4 aNearB;
 uniform vec2 uScreen;
 out highp vec2 vUv;
 out vec4 vColor;
 out highp vec4 vShape;
 out vec2 vParams;
-out vec4 vShadow;
-out highp vec4 vDeco;
+flat out vec4 vShadow;
+flat out vec4 vOutline;
+flat out vec2 vDeco;
+flat out highp vec4 vStep;
+flat out highp vec4 vNearA;
+flat out highp vec4 vNearB;
 void main() {
-    vUv = aUv;
+    // One instance a quad; its corners from the vertex's number.
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    highp vec2 pos = mix(aRect.xy, aRect.zw, corner);
+    vUv = mix(aUvs.xy, aUvs.zw, corner);
     vColor = aColor;
-    vShape = aShape;
-    vParams = aParams;
+    // An image's shape is its centre and half size: the corner's offset from
+    // the centre runs across it.
+    vShape = aDepthParams.z < 0.5 ? vec4(pos - aShape.xy, aShape.zw) : aShape;
+    vParams = aDepthParams.yz;
     vShadow = aShadow;
+    vOutline = aOutline;
     vDeco = aDeco;
-    gl_Position = vec4(aPos.xy / uScreen * 2.0 - 1.0, aPos.z, 1.0);
+    vStep = aStep;
+    vNearA = aNearA;
+    vNearB = aNearB;
+    gl_Position = vec4(pos / uScreen * 2.0 - 1.0, aDepthParams.x, 1.0);
 }
 )";
 
@@ -90,39 +108,56 @@ in highp vec2 vUv;
 in vec4 vColor;
 in highp vec4 vShape;
 in vec2 vParams;
-in vec4 vShadow;
-in highp vec4 vDeco;
+flat in vec4 vShadow;
+flat in vec4 vOutline;
+flat in vec2 vDeco;
+flat in highp vec4 vStep;
+flat in highp vec4 vNearA;
+flat in highp vec4 vNearB;
 uniform sampler2D uImage;
 uniform sampler2D uGlyphs;
 out vec4 fragColor;
-// The glyph's coverage `shift` screen pixels back, nothing outside its rect.
-float coverage(highp vec2 shift) {
-    highp vec2 uv = vUv - shift * vDeco.xy;
-    if (uv.x < vShape.x || uv.y < vShape.y || uv.x > vShape.z || uv.y > vShape.w) return 0.0;
+// A glyph's coverage at `uv`, nothing outside its atlas rect.
+float coverage(highp vec2 uv, highp vec4 rect) {
+    if (uv.x < rect.x || uv.y < rect.y || uv.x > rect.z || uv.y > rect.w) return 0.0;
     return texture(uGlyphs, uv).r;
 }
 const vec2 kRing[8] = vec2[8](vec2(-1.0, -1.0), vec2(-1.0, 0.0), vec2(-1.0, 1.0), vec2(0.0, -1.0),
                               vec2(0.0, 1.0), vec2(1.0, -1.0), vec2(1.0, 0.0), vec2(1.0, 1.0));
+// What the shadow and outline keep of themselves over an earlier glyph's body
+// of coverage `c`. With an outline, none: that glyph's own outline lies under
+// all its edge already, and drawing this one's over it would eat into it.
+float keep(float c) {
+    return vDeco.x > 0.0 ? (c > 0.0 ? 0.0 : 1.0) : 1.0 - c;
+}
 void main() {
     if (vParams.y > 1.5) {
-        // A glyph's shadow, then its outline as eight copies round it, laid
-        // over each other as blending them one by one would: colour premultiplied
-        // in c, what shows through in t.
+        // The glyph's shadow, then its outline as eight copies round it, laid
+        // over each other as blending them one by one would (colour
+        // premultiplied in c, what shows through in t), then the glyph itself.
+        // The atlas holds the glyph at the size drawn: a texel a pixel, rows down.
+        highp vec2 perPixel = vec2(1.0, -1.0) / vec2(textureSize(uGlyphs, 0));
         vec3 c = vec3(0.0);
         float t = 1.0;
         if (vShadow.a > 0.0) {
-            float a = vShadow.a * coverage(vec2(vDeco.w, -vDeco.w));
+            float a = vShadow.a * coverage(vUv - vec2(vDeco.y, -vDeco.y) * perPixel, vShape);
             c = c * (1.0 - a) + vShadow.rgb * a;
             t *= 1.0 - a;
         }
-        if (vColor.a > 0.0 && vDeco.z > 0.0) {
+        if (vOutline.a > 0.0 && vDeco.x > 0.0) {
             for (int i = 0; i < 8; ++i) {
-                float a = vColor.a * coverage(kRing[i] * vDeco.z);
-                c = c * (1.0 - a) + vColor.rgb * a;
+                float a = vOutline.a * coverage(vUv - kRing[i] * vDeco.x * perPixel, vShape);
+                c = c * (1.0 - a) + vOutline.rgb * a;
                 t *= 1.0 - a;
             }
         }
-        float alpha = 1.0 - t;
+        // None of it over the bodies of the glyphs drawn before this one.
+        float k = keep(coverage(vUv + vStep.xy, vNearA)) * keep(coverage(vUv + vStep.zw, vNearB));
+        c *= k;
+        float under = (1.0 - t) * k;
+        float body = vColor.a * coverage(vUv, vShape);
+        c = vColor.rgb * body + c * (1.0 - body);
+        float alpha = body + under * (1.0 - body);
         if (alpha <= 0.0) discard;
         fragColor = vec4(c / alpha, alpha);
         return;

@@ -15,16 +15,16 @@ namespace engine::gfx {
 void UiPass::addText(const FontLibrary::Layout& l, Color shadow, Color outline, float z) {
     glyphScratch_.clear();
     fonts_.layout(l, glyphScratch_);
-    quads_.emitText(vertices_, glyphScratch_, l.pixelSize, shadow, outline, 1.0f, z);
+    quads_.emitText(quadList_, glyphScratch_, l.pixelSize, shadow, outline, 1.0f, z);
 }
 
 void UiPass::build(Engine& engine, Vec2 scale) {
-    vertices_.clear();
+    quadList_.clear();
     batches_.clear();
     auto* ui = engine.module<UiModule>();
     if (!ui) return;
     auto batch = [&](GLuint tex, std::size_t before) {
-        std::size_t added = vertices_.size() - before;
+        std::size_t added = quadList_.size() - before;
         if (added == 0) return;
         if (!batches_.empty() && batches_.back().texture == tex)
             batches_.back().count += added;
@@ -32,7 +32,7 @@ void UiPass::build(Engine& engine, Vec2 scale) {
             batches_.push_back({tex, before, added});
     };
     for (const UiDrawItem& item : ui->drawList()) {
-        std::size_t before = vertices_.size();
+        std::size_t before = quadList_.size();
         const Rect r{item.rect.x * scale.x, item.rect.y * scale.y, item.rect.w * scale.x, item.rect.h * scale.y};
         if (item.kind == UiDrawItem::Kind::Quad) {
             if (r.w <= 0 || r.h <= 0 || item.color.a <= 0 || item.fill <= 0) continue;
@@ -42,7 +42,7 @@ void UiPass::build(Engine& engine, Vec2 scale) {
             float x1 = r.x + r.w * item.fill;
             float u1 = uv0.x + (uv1.x - uv0.x) * item.fill;
             float radius = std::min(item.radius * scale.y, std::min(r.w, r.h) * 0.5f);
-            quads_.addQuad(vertices_, r.x, r.y, x1, r.y + r.h, 0, uv0.x, uv0.y, u1, uv1.y, item.color, r.x + r.w * 0.5f,
+            quads_.addQuad(quadList_, r.x, r.y, x1, r.y + r.h, 0, uv0.x, uv0.y, u1, uv1.y, item.color, r.x + r.w * 0.5f,
                            r.y + r.h * 0.5f, r.w * 0.5f, r.h * 0.5f, radius, 0);
             batch(tex, before);
         } else {
@@ -64,7 +64,7 @@ void UiPass::build(Engine& engine, Vec2 scale) {
             if (batches_.empty())
                 batch(textures_.white(), before);
             else
-                batches_.back().count += vertices_.size() - before;
+                batches_.back().count += quadList_.size() - before;
         }
     }
 }

@@ -1,6 +1,6 @@
 // The interface's quads: the interface module's draw list (images with their
 // sprite, fill and rounded corners; text laid out in its box) written as flat
-// vertices in batches by image texture, drawn last, over everything. The
+// quads in batches by image texture, drawn last, over everything. The
 // renderer calls build() once a frame after the world labels, whose glyphs
 // claim the atlas first.
 #pragma once
@@ -27,7 +27,7 @@ public:
     // drawn, so that it stays crisp on a smaller target.
     void build(Engine& engine, Vec2 scale = {1, 1});
 
-    const std::vector<FlatVertex>& vertices() const { return vertices_; }
+    const std::vector<FlatQuad>& quads() const { return quadList_; }
     const std::vector<Batch>& batches() const { return batches_; }
 
 private:
@@ -38,7 +38,7 @@ private:
     QuadWriter& quads_;
     TextureCache& textures_;
     std::vector<PlacedGlyph> glyphScratch_;
-    std::vector<FlatVertex> vertices_;
+    std::vector<FlatQuad> quadList_;
     std::vector<Batch> batches_;
 };
 
