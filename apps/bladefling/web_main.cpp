@@ -218,7 +218,7 @@ EMSCRIPTEN_KEEPALIVE int bladefling_offers_recording() {
     if (!theRun || !theLaunch.record || !theRun->launch().recordPath.empty()) return 0;
     engine::SceneObject* panel = theRun->engine().findByName("settingsPanel");
     engine::SceneObject* card = panel ? panel->child("card") : nullptr;
-    return card && card->activeInHierarchy() ? 1 : 0;
+    return card && card->activeInHierarchy() && engine::uncovered(*panel) ? 1 : 0;
 }
 
 // The text of `key` in the player's language ("" when there is none).
@@ -253,13 +253,13 @@ EMSCRIPTEN_KEEPALIVE void bladefling_store_state(int state, const char* error) {
     theEngine->store().setPlatformState(static_cast<engine::StoreState>(state), error ? error : "");
 }
 
-// Whether the settings panel is open: the page offers its file picker for a
-// progress backup over it.
+// Whether the settings panel is open, with nothing over it (its Display panel,
+// a question): the page offers its file picker for a progress backup there.
 EMSCRIPTEN_KEEPALIVE int bladefling_settings_open() {
     if (!theEngine) return 0;
     engine::SceneObject* panel = theEngine->findByName("settingsPanel");
     engine::SceneObject* card = panel ? panel->child("card") : nullptr;
-    return card && card->activeInHierarchy() ? 1 : 0;
+    return card && card->activeInHierarchy() && engine::uncovered(*panel) ? 1 : 0;
 }
 
 // A file the player picked on the page, as if dropped on a desktop window:

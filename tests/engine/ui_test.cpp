@@ -184,6 +184,23 @@ TEST_F(Ui, TopmostControlTakesThePressAndInactivePanelsTakeNothing) {
     EXPECT_EQ(rt->module<UiModule>()->hitTest({270, 480}), nullptr);
 }
 
+// What the page lays its own buttons over (the settings panel) must be the
+// panel the player sees on top, not one under another.
+TEST_F(Ui, APanelIsUncoveredWhileNothingLiesOverItsCentre) {
+    auto& panel = box("Panel", Anchor::Center, {400, 400});
+    box("Inside", Anchor::Center, {200, 80}, {}, &panel);
+    EXPECT_TRUE(uncovered(panel));  // its own child at the centre is the panel still
+    auto& over = box("Over", Anchor::Center, {100, 100});
+    EXPECT_FALSE(uncovered(panel));
+    EXPECT_TRUE(uncovered(over));
+    over.setActive(false);
+    EXPECT_TRUE(uncovered(panel));
+    box("Beside", Anchor::TopLeft, {50, 50});  // over another part of the screen
+    EXPECT_TRUE(uncovered(panel));
+    panel.setActive(false);
+    EXPECT_FALSE(uncovered(panel));
+}
+
 TEST_F(Ui, PressOnACaptionReachesItsButtonButALabelAloneIsNotATarget) {
     auto& o = box("Play", Anchor::Center, {200, 80});
     auto& b = o.add<Button>();

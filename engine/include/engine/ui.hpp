@@ -100,6 +100,9 @@ bool pressGuarded(const SceneObject& control);
 // guard's time ago: the panel is still arriving. Bots and scripts wait for it
 // to settle, as people do, though a press would be taken.
 bool panelSettling(const SceneObject& control);
+// Whether the pointer would reach `panel` (or something in it) at its centre:
+// it is shown and no other part of the interface lies over it there.
+bool uncovered(const SceneObject& panel);
 
 // A sprite: part of a texture.
 struct Sprite {

@@ -216,6 +216,15 @@ bool panelSettling(const SceneObject& control) {
     return ui && ui->settling(control);
 }
 
+bool uncovered(const SceneObject& panel) {
+    auto* ui = panel.engine().module<UiModule>();
+    auto* rect = panel.getLive<UiRect>();
+    if (!ui || !rect || !panel.activeInHierarchy()) return false;
+    for (const SceneObject* o = ui->hitTest(rect->screenRect().centre()); o; o = o->parent())
+        if (o == &panel) return true;
+    return false;
+}
+
 void UiModule::objectRemoved(SceneObject& o) {
     if (o.id() == pressed_) pressed_ = 0;
     if (o.id() == openDropdown_) openDropdown_ = 0;
