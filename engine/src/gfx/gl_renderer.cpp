@@ -71,7 +71,7 @@ void GlRenderer::render() {
     if (camera) {
         Mat4 vp = multiply(camera->projection(), camera->view());
         drawCalls_ += scene_.draw(*engine_, *camera, vp, th);
-        labels_.build(*engine_, *camera, vp, th, textures_.flatWhite(), perPixel);
+        labels_.build(*engine_, *camera, vp, th, textures_.white(), perPixel);
     }
     ui_.build(*engine_, perPixel);
     flat_.uploadAtlas(fonts_);

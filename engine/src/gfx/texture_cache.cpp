@@ -48,37 +48,23 @@ void uploadMipmaps(int width, int height, const std::vector<std::uint8_t>& level
 }
 }  // namespace
 
-namespace {
-// White at every filter, sampled as the images beside it are (mipmapped,
-// smooth, more than one level, wrapping as they do): a software driver makes
-// one fragment program for a shader's every set of sampling states, so a white
-// that samples like the images costs no second one at the first frame's first
-// untextured draw.
-GLuint makeWhite(GLint wrap) {
+void TextureCache::create() {
+    // What untextured meshes sample: white at every filter. It is sampled as
+    // the images are (mipmapped, smooth, repeating, more than one level), so
+    // that a software driver compiles one fragment program for both instead
+    // of a second one at the first frame's first untextured draw.
     const std::uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    return id;
-}
-}  // namespace
-
-void TextureCache::create() {
-    // Materials' images repeat; the interface's sprites are clamped.
-    white_ = makeWhite(GL_REPEAT);
-    flatWhite_ = makeWhite(GL_CLAMP_TO_EDGE);
 }
 
 void TextureCache::release() {
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
     if (white_) glDeleteTextures(1, &white_);
-    if (flatWhite_) glDeleteTextures(1, &flatWhite_);
 }
 
 GLuint TextureCache::textureFor(const Texture* t, const std::shared_ptr<const Texture>& owner) {

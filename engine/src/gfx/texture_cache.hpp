@@ -1,6 +1,6 @@
 // The GPU copies of the engine's textures (materials' images, the interface's
 // sprites), made when first drawn and dropped once nobody holds the texture,
-// and the white textures that stand for "no image". The scene pass and the
+// and the 1x1 white texture that stands for "no image". The scene pass and the
 // interface pass ask it for textures; the renderer creates and releases it.
 #pragma once
 
@@ -23,10 +23,7 @@ public:
     void create();
     void release();
 
-    // "No image" for meshes, and for the interface and labels: each samples
-    // as the images it stands among do (texture_cache.cpp).
     GLuint white() const { return white_; }
-    GLuint flatWhite() const { return flatWhite_; }
     // The GPU copy of `texture` (white when null), uploaded on first use.
     GLuint textureFor(const Texture* texture, const std::shared_ptr<const Texture>& owner);
     // Deletes the copies of textures nobody holds any more.
@@ -38,7 +35,6 @@ private:
         std::weak_ptr<const Texture> source;
     };
     GLuint white_ = 0;
-    GLuint flatWhite_ = 0;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
 };
 

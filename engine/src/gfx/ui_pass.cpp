@@ -37,8 +37,7 @@ void UiPass::build(Engine& engine, Vec2 scale) {
         if (item.kind == UiDrawItem::Kind::Quad) {
             if (r.w <= 0 || r.h <= 0 || item.color.a <= 0 || item.fill <= 0) continue;
             const Sprite* sp = item.sprite;
-            GLuint tex =
-                sp && sp->texture ? textures_.textureFor(sp->texture.get(), sp->texture) : textures_.flatWhite();
+            GLuint tex = sp && sp->texture ? textures_.textureFor(sp->texture.get(), sp->texture) : textures_.white();
             Vec2 uv0 = sp ? sp->uvMin : Vec2{0, 0}, uv1 = sp ? sp->uvMax : Vec2{1, 1};
             float x1 = r.x + r.w * item.fill;
             float u1 = uv0.x + (uv1.x - uv0.x) * item.fill;
@@ -63,7 +62,7 @@ void UiPass::build(Engine& engine, Vec2 scale) {
             addText(l, item.shadow, item.outline, 0);
             // Glyphs sample the atlas, whatever image texture is bound.
             if (batches_.empty())
-                batch(textures_.flatWhite(), before);
+                batch(textures_.white(), before);
             else
                 batches_.back().count += vertices_.size() - before;
         }
