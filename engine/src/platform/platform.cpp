@@ -18,6 +18,16 @@
 
 namespace engine {
 
+namespace {
+// A page's audio cannot play before the player's first gesture: its device
+// is opened then.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kPage = true;
+#else
+constexpr bool kPage = false;
+#endif
+}  // namespace
+
 void installModules(Engine& engine, const PlatformOptions& options) {
     installModules(engine, options, InstallPart::Store);
     installModules(engine, options, InstallPart::Modules);
@@ -53,8 +63,10 @@ void installModules(Engine& engine, const PlatformOptions& options, InstallPart 
         engine.addModule(std::make_unique<UiModule>());
         engine.addModule(std::make_unique<KeyModule>());
         engine.addModule(std::make_unique<AnimationModule>());
-        engine.addModule(std::make_unique<AudioSystem>(
-            AudioOptions{.openDevice = window || options.audioDeviceWhenHeadless, .openAfterFirstFrame = window}));
+        engine.addModule(
+            std::make_unique<AudioSystem>(AudioOptions{.openDevice = window || options.audioDeviceWhenHeadless,
+                                                       .openAfterFirstFrame = window,
+                                                       .openAtGesture = window && kPage}));
         engine.addModule(std::make_unique<Http>(options.http));
         engine.addModule(std::make_unique<LocalAdProvider>(options.ads));
         engine.addModule(std::make_unique<AdPresentation>());
