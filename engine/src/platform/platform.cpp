@@ -32,6 +32,7 @@ void installModules(Engine& engine, const PlatformOptions& options) {
     installModules(engine, options, InstallPart::Store);
     installModules(engine, options, InstallPart::Modules);
     installModules(engine, options, InstallPart::Window);
+    installModules(engine, options, InstallPart::Renderer);
 }
 
 void installModules(Engine& engine, const PlatformOptions& options, InstallPart part) {
@@ -78,18 +79,21 @@ void installModules(Engine& engine, const PlatformOptions& options, InstallPart 
         engine.addModule(std::make_unique<UpdateNotice>());
         return;
     }
-    if (window) {
-        WindowOptions w;
-        w.width = options.windowWidth;
-        w.height = options.windowHeight;
-        w.title = options.windowTitle;
-        w.visible = options.windowVisible;
-        w.vsync = options.vsync;
-        w.samples = options.samples;
-        w.adaptiveResolution = options.adaptiveResolution;
-        w.placeFile = options.windowPlaceFile;
-        openWindow(engine, w);
+    if (!window) return;
+    if (part == InstallPart::Renderer) {
+        finishWindow(engine);
+        return;
     }
+    WindowOptions w;
+    w.width = options.windowWidth;
+    w.height = options.windowHeight;
+    w.title = options.windowTitle;
+    w.visible = options.windowVisible;
+    w.vsync = options.vsync;
+    w.samples = options.samples;
+    w.adaptiveResolution = options.adaptiveResolution;
+    w.placeFile = options.windowPlaceFile;
+    startWindow(engine, w);
 }
 
 }  // namespace engine

@@ -256,7 +256,19 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
 
 }  // namespace
 
-void openWindow(Engine& engine, const WindowOptions& options) {
+namespace {
+// The canvas's context and its window core, between startWindow and finishWindow.
+struct StartedWindow {
+    Engine* engine = nullptr;
+    std::unique_ptr<Window::Impl> core;
+    CanvasBackend* canvas = nullptr;
+    WindowOptions options;
+};
+StartedWindow started;
+}  // namespace
+
+void startWindow(Engine& engine, const WindowOptions& options) {
+    started = {};
     // The page's head script has already asked the canvas for a context with
     // these same attributes (web/page/index.html), which this call gets back:
     // a change here is made there too.
@@ -277,10 +289,19 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     }
     emscripten_webgl_make_context_current(webgl);
     if (!gfx::loadGl(engine.log())) return;
-
     auto backend = std::make_unique<CanvasBackend>(webgl);
-    CanvasBackend& canvas = *backend;
-    auto core = std::make_unique<Window::Impl>(engine, std::move(backend));
+    started.canvas = backend.get();
+    started.core = std::make_unique<Window::Impl>(engine, std::move(backend));
+    started.engine = &engine;
+    started.options = options;
+}
+
+void finishWindow(Engine& engine) {
+    if (started.engine != &engine || !started.core) return;  // the start failed, and said so
+    std::unique_ptr<Window::Impl> core = std::move(started.core);
+    CanvasBackend& canvas = *started.canvas;
+    const WindowOptions options = started.options;
+    started = {};
     Window::Impl* raw = core.get();
     canvas.owner = raw;
 
@@ -314,6 +335,11 @@ void openWindow(Engine& engine, const WindowOptions& options) {
         pageWindow = raw;
         canvasSizedByGame();
     }
+}
+
+void openWindow(Engine& engine, const WindowOptions& options) {
+    startWindow(engine, options);
+    finishWindow(engine);
 }
 
 }  // namespace engine
