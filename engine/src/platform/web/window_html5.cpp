@@ -282,6 +282,9 @@ void startWindow(Engine& engine, const WindowOptions& options) {
     attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    // The renderer draws with WebGL 2's core alone: enabling every extension
+    // the browser offers (one call each) would only lengthen the start.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE webgl = emscripten_webgl_create_context(kCanvas, &attrs);
     if (webgl <= 0) {
         engine.log().error("Window: this browser has no WebGL 2");
