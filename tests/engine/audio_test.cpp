@@ -402,6 +402,38 @@ TEST_F(AudioDeviceTest, AWindowsDeviceOpensOnceTheFirstFrameIsShownAndASoundUnde
     EXPECT_LT(loud, 2 * 44100 * 70 / 100);
 }
 
+TEST_F(AudioDeviceTest, APagesDeviceOpensAtThePlayersFirstGestureAndASoundUnderWayJoinsIt) {
+    const fs::path wave = folder() / "out.wav";
+    fs::remove(wave);
+    const std::uintmax_t bytesPerSecond = 44100 * 2 * 2;
+    {
+        engine::Engine e;
+        auto& audio = e.addModule(std::make_unique<AudioSystem>(
+            engine::AudioOptions{.openDevice = true, .openAfterFirstFrame = true, .openAtGesture = true}));
+        e.createObject("camera").add<AudioListener>();
+        auto& source = e.createObject("speaker").add<AudioSource>();
+        source.clip = beep(1.0f);
+        source.play();
+        for (int i = 0; i < 4; ++i) e.frame(0.1f);
+        EXPECT_FALSE(audio.hasDevice()) << "nothing to wait for before the gesture";
+        EXPECT_FALSE(fs::exists(wave)) << "the device was opened before the player's gesture";
+        EXPECT_TRUE(source.isPlaying());
+        audio.gesture();
+        EXPECT_TRUE(fs::exists(wave)) << "the device was not opened within the gesture";
+        EXPECT_TRUE(audio.hasDevice());
+        audio.gesture();                                        // a later gesture opens nothing more
+        const std::uintmax_t until = bytesPerSecond * 11 / 10;  // the clip's last 0.6 s and 0.5 s more
+        testsupport::waitUntil([&] { return fs::file_size(wave) >= until; }, [&] { e.frame(0.0f); },
+                               std::chrono::milliseconds(5));
+        EXPECT_GE(fs::file_size(wave), until) << "the wave output stalled";
+    }
+    // Joined where its clock had got to: the 0.6 s left of it are heard.
+    auto samples = readWave(wave).samples;
+    auto loud = std::count_if(samples.begin(), samples.end(), [](float s) { return std::fabs(s) > 0.02f; });
+    EXPECT_GT(loud, 2 * 44100 * 50 / 100);
+    EXPECT_LT(loud, 2 * 44100 * 70 / 100);
+}
+
 TEST_F(AudioDeviceTest, WhatIsNotHeardIsSilent) {
     struct Case {
         const char* what;

@@ -166,19 +166,20 @@ for (const [name, launch] of [['Firefox', firefox], ['WebKit', webkitTested]]) {
       });
       assert.ok(rect.x > 20, 'a border beside the game');
       const border = [rect.x / 2, rect.y + rect.h / 2];
-      // An engine that keeps audio from a page until a gesture holds it now;
-      // the first click starts it.
-      const [first] = await audioStates(b);
-      t.diagnostic(`${name}: the audio is ${first} before any click`);
-      assert.ok(first === 'suspended' || first === 'running', `the audio ${first}`);
+      // The page opens its audio at the player's first gesture: none before
+      // it; the first click starts it, within the click.
+      const before = await audioStates(b);
+      t.diagnostic(`${name}: the audio is ${before[0] || 'not open'} before any click`);
+      assert.deepEqual(before, [], 'no audio before any click');
       const clickStarts = async (when) => {
         await b.click(...border);
         const end = Date.now() + 10000;
         let states;
-        while (!(states = await audioStates(b)).every((s) => s === 'running') && Date.now() < end) await sleep(100);
+        while (!((states = await audioStates(b)).length === 1 && states[0] === 'running') && Date.now() < end)
+          await sleep(100);
         assert.deepEqual(states, ['running'], when);
       };
-      if (first === 'suspended') await clickStarts('the first click');
+      await clickStarts('the first click');
       // Held again (a phone's call, another app's sound): the next click resumes it.
       await b.run(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
       assert.deepEqual(await audioStates(b), ['suspended']);

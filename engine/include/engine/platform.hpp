@@ -45,8 +45,9 @@ struct PlatformOptions {
 
 void installModules(Engine& engine, const PlatformOptions& options);
 // installModules a part at a time, in this order: the store, the modules,
-// the window (none headless). The boot runs them as steps of their own.
-enum class InstallPart { Store, Modules, Window };
+// the window with its GL context, its renderer (none headless; see
+// startWindow). The boot runs them as steps of their own.
+enum class InstallPart { Store, Modules, Window, Renderer };
 void installModules(Engine& engine, const PlatformOptions& options, InstallPart part);
 
 }  // namespace engine

@@ -127,5 +127,11 @@ private:
 // Opens the window and installs it with the GL renderer (installModules does
 // this). On failure logs an error and installs nothing.
 void openWindow(Engine& engine, const WindowOptions& options);
+// openWindow in two steps, for a start spread over frames: the window with
+// its GL context, then (finishWindow) the renderer, and the window installed
+// with it. Where the two cannot be parted (the desktop) the first does it
+// all and the second nothing.
+void startWindow(Engine& engine, const WindowOptions& options);
+void finishWindow(Engine& engine);
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 // joins the device where that clock has got to, so that no frame waits for it.
 // In a window the device itself is opened on a worker once the first frame is
 // shown, for the same reason: until it is open every voice runs on its own
-// clock, and then joins it where that clock has got to.
+// clock, and then joins it where that clock has got to. A page opens it at
+// the player's first gesture instead (its audio could not play before one),
+// and the voices join it the same way.
 #include "audio/audio_system.hpp"
 
 #include <engine/audio.hpp>
@@ -87,10 +89,11 @@ struct AudioSystem::Impl {
     std::map<std::string, int, std::less<>> playCounts;
     std::uint64_t frames = 0;
 
-    // Opening the device: at once, or on a worker once the first frame is
-    // shown (see AudioOptions). What the worker got is read once `opened`
-    // is set; nothing else touches OpenAL until then.
-    enum class Opening { Done, Later, OnWorker };
+    // Opening the device: at once, on a worker once the first frame is
+    // shown, or at the player's first gesture (see AudioOptions). What the
+    // worker got is read once `opened` is set; nothing else touches OpenAL
+    // until then.
+    enum class Opening { Done, Later, OnWorker, AtGesture };
     Opening opening = Opening::Done;
     int updatesBeforeOpening = 0;
     std::thread opener;
@@ -100,6 +103,10 @@ struct AudioSystem::Impl {
 
     explicit Impl(const AudioOptions& options) {
         if (!options.openDevice) return;
+        if (options.openAtGesture) {
+            opening = Opening::AtGesture;
+            return;
+        }
         if (kDeviceOnWorker && options.openAfterFirstFrame) {
             opening = Opening::Later;
             return;
@@ -136,6 +143,15 @@ struct AudioSystem::Impl {
         opening = Opening::Done;
         takeDevice();
         return true;
+    }
+
+    // The player's gesture: the device opens here, in its event.
+    void openAtGesture(Log& log) {
+        if (opening != Opening::AtGesture) return;
+        opening = Opening::Done;
+        openDevice(openedDevice, openedContext);
+        takeDevice();
+        deviceTaken(log);
     }
 
     void takeDevice() {
@@ -387,7 +403,8 @@ AudioSystem::AudioSystem(AudioOptions options) : impl_(std::make_unique<Impl>(op
 AudioSystem::~AudioSystem() = default;
 
 bool AudioSystem::hasDevice() const {
-    // Asked before the device is open, the answer waits for it.
+    // Asked before the device is open, the answer waits for it (a gesture
+    // cannot be waited for: no device yet).
     if (impl_->opening == Impl::Opening::Later) impl_->startOpening();
     if (impl_->opening == Impl::Opening::OnWorker && impl_->deviceOpened(true) && engine_)
         impl_->deviceTaken(engine_->log());
@@ -398,6 +415,9 @@ float AudioSystem::listenerGain() const { return impl_->listenerGain(); }
 const std::map<std::string, int, std::less<>>& AudioSystem::playCounts() const { return impl_->playCounts; }
 // A full-screen video or a minimised window suspends the game; its sounds wait
 // for it, as they would on a phone.
+void AudioSystem::gesture() {
+    if (engine_) impl_->openAtGesture(engine_->log());
+}
 void AudioSystem::installed() {
     if (impl_->deviceFailed)
         engine_->log().warning("Audio: no audio device could be opened; the game runs without sound");

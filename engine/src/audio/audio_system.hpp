@@ -21,6 +21,11 @@ struct AudioOptions {
     // (a window's start does not wait for it), instead of at once; sounds
     // played meanwhile keep their clocks and join it when it is open.
     bool openAfterFirstFrame = false;
+    // The device is opened at the player's first gesture (gesture()), on the
+    // thread that hears it: a page's audio may only run once the player has
+    // touched the page, and some browsers let it run only when it is made in
+    // the gesture's own event. Until then sounds keep their clocks, as above.
+    bool openAtGesture = false;
 };
 
 class AudioSystem : public Module {
@@ -37,6 +42,9 @@ public:
     // How many times each clip was started (plays and one-shots), by clip
     // name, since the system began: the state dump's count of sounds played.
     const std::map<std::string, int, std::less<>>& playCounts() const;
+    // The player touched, clicked or pressed a key: a device waiting for that
+    // (AudioOptions::openAtGesture) is opened now, within the event.
+    void gesture();
 
     void installed() override;
     void update() override;

@@ -121,10 +121,10 @@ void writePrefs(KeyValueStore& store, const Launch& l) {
 }  // namespace
 
 // The boot's steps and what they hand on. Each step is short or one piece
-// of work that cannot be cut (opening the store, the audio device, the
-// window; the first scene), so that a page can run them in animation frames
-// of their own: the steps run in the same order, with nothing between them
-// that the game sees, however they are spread.
+// of work that cannot be cut (opening the store, the window and its GL
+// context, its renderer; the first scene), so that a page can run them in
+// animation frames of their own: the steps run in the same order, with
+// nothing between them that the game sees, however they are spread.
 struct BootSteps {
     std::unique_ptr<Run::State> s = std::make_unique<Run::State>();
     BootHooks hooks;
@@ -136,17 +136,18 @@ struct BootSteps {
     std::size_t next = 0;
 
     // The fixed steps, the work done ahead of the first scene, the first scene.
-    std::size_t stepCount() const { return 6 + hooks.ahead.size(); }
+    std::size_t stepCount() const { return 7 + hooks.ahead.size(); }
     std::optional<BootResult> step(std::size_t i) {
         switch (i) {
             case 0: return prepare();
             case 1: return openStore();
             case 2: return addModules();
             case 3: return openWindow();
-            case 4: return setUp();
+            case 4: return startRenderer();
+            case 5: return setUp();
             default:
-                if (i - 5 < hooks.ahead.size()) {
-                    hooks.ahead[i - 5]();
+                if (i - 6 < hooks.ahead.size()) {
+                    hooks.ahead[i - 6]();
                     return std::nullopt;
                 }
                 return firstScene();
@@ -285,6 +286,11 @@ struct BootSteps {
 
     std::optional<BootResult> openWindow() {
         installModules(*s->engine, options, InstallPart::Window);
+        return std::nullopt;
+    }
+
+    std::optional<BootResult> startRenderer() {
+        installModules(*s->engine, options, InstallPart::Renderer);
         return std::nullopt;
     }
 

@@ -18,10 +18,21 @@
 
 namespace engine {
 
+namespace {
+// A page's audio cannot play before the player's first gesture: its device
+// is opened then.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kPage = true;
+#else
+constexpr bool kPage = false;
+#endif
+}  // namespace
+
 void installModules(Engine& engine, const PlatformOptions& options) {
     installModules(engine, options, InstallPart::Store);
     installModules(engine, options, InstallPart::Modules);
     installModules(engine, options, InstallPart::Window);
+    installModules(engine, options, InstallPart::Renderer);
 }
 
 void installModules(Engine& engine, const PlatformOptions& options, InstallPart part) {
@@ -53,8 +64,10 @@ void installModules(Engine& engine, const PlatformOptions& options, InstallPart 
         engine.addModule(std::make_unique<UiModule>());
         engine.addModule(std::make_unique<KeyModule>());
         engine.addModule(std::make_unique<AnimationModule>());
-        engine.addModule(std::make_unique<AudioSystem>(
-            AudioOptions{.openDevice = window || options.audioDeviceWhenHeadless, .openAfterFirstFrame = window}));
+        engine.addModule(
+            std::make_unique<AudioSystem>(AudioOptions{.openDevice = window || options.audioDeviceWhenHeadless,
+                                                       .openAfterFirstFrame = window,
+                                                       .openAtGesture = window && kPage}));
         engine.addModule(std::make_unique<Http>(options.http));
         engine.addModule(std::make_unique<LocalAdProvider>(options.ads));
         engine.addModule(std::make_unique<AdPresentation>());
@@ -66,18 +79,21 @@ void installModules(Engine& engine, const PlatformOptions& options, InstallPart 
         engine.addModule(std::make_unique<UpdateNotice>());
         return;
     }
-    if (window) {
-        WindowOptions w;
-        w.width = options.windowWidth;
-        w.height = options.windowHeight;
-        w.title = options.windowTitle;
-        w.visible = options.windowVisible;
-        w.vsync = options.vsync;
-        w.samples = options.samples;
-        w.adaptiveResolution = options.adaptiveResolution;
-        w.placeFile = options.windowPlaceFile;
-        openWindow(engine, w);
+    if (!window) return;
+    if (part == InstallPart::Renderer) {
+        finishWindow(engine);
+        return;
     }
+    WindowOptions w;
+    w.width = options.windowWidth;
+    w.height = options.windowHeight;
+    w.title = options.windowTitle;
+    w.visible = options.windowVisible;
+    w.vsync = options.vsync;
+    w.samples = options.samples;
+    w.adaptiveResolution = options.adaptiveResolution;
+    w.placeFile = options.windowPlaceFile;
+    startWindow(engine, w);
 }
 
 }  // namespace engine

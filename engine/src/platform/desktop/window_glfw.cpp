@@ -388,4 +388,9 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     Window::Impl::install(std::move(core), std::move(context), options.samples, options.adaptiveResolution);
 }
 
+// GLFW makes the window and its context together, and the renderer is
+// made at once after them: one step.
+void startWindow(Engine& engine, const WindowOptions& options) { openWindow(engine, options); }
+void finishWindow(Engine&) {}
+
 }  // namespace engine

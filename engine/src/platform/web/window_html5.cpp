@@ -9,6 +9,7 @@
 // loop: run() hands the passes to its animation frames and returns at once,
 // and each animation frame is one Window::step (the events the callbacks
 // queued since the last one, the frame, render, present).
+#include "audio/audio_system.hpp"
 #include "gfx/gl.hpp"
 #include "gfx/gl_context.hpp"
 #include "platform/window_core.hpp"
@@ -157,6 +158,22 @@ private:
 
 Window::Impl* coreOf(void* user) { return static_cast<Window::Impl*>(user); }
 
+// The events that grant a page its user activation (a touch's end, a press of
+// the mouse, a key; not a touch's start): the audio device is opened inside
+// the first of them, where every browser lets it run.
+void gestured(Window::Impl& core) {
+    if (auto* audio = core.engine().module<AudioSystem>()) audio->gesture();
+}
+
+EM_BOOL onGestureTouch(int, const EmscriptenTouchEvent*, void* user) {
+    gestured(*coreOf(user));
+    return EM_FALSE;
+}
+EM_BOOL onGestureMouse(int, const EmscriptenMouseEvent*, void* user) {
+    gestured(*coreOf(user));
+    return EM_FALSE;
+}
+
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     auto* core = coreOf(user);
     for (int i = 0; i < e->numTouches; ++i) {
@@ -210,6 +227,7 @@ bool gameKey(const EmscriptenKeyboardEvent& e, Input::Key& out) {
 }
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN) gestured(*coreOf(user));
     Input::Key key;
     if (!gameKey(*e, key)) return EM_FALSE;
     // Handled, repeats too: no scrolling by Space, no Tab out of the page.
@@ -238,7 +256,22 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
 
 }  // namespace
 
-void openWindow(Engine& engine, const WindowOptions& options) {
+namespace {
+// The canvas's context and its window core, between startWindow and finishWindow.
+struct StartedWindow {
+    Engine* engine = nullptr;
+    std::unique_ptr<Window::Impl> core;
+    CanvasBackend* canvas = nullptr;
+    WindowOptions options;
+};
+StartedWindow started;
+}  // namespace
+
+void startWindow(Engine& engine, const WindowOptions& options) {
+    started = {};
+    // The page's head script has already asked the canvas for a context with
+    // these same attributes (web/page/index.html), which this call gets back:
+    // a change here is made there too.
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
@@ -249,6 +282,9 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    // The renderer draws with WebGL 2's core alone: enabling every extension
+    // the browser offers (one call each) would only lengthen the start.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE webgl = emscripten_webgl_create_context(kCanvas, &attrs);
     if (webgl <= 0) {
         engine.log().error("Window: this browser has no WebGL 2");
@@ -256,10 +292,19 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     }
     emscripten_webgl_make_context_current(webgl);
     if (!gfx::loadGl(engine.log())) return;
-
     auto backend = std::make_unique<CanvasBackend>(webgl);
-    CanvasBackend& canvas = *backend;
-    auto core = std::make_unique<Window::Impl>(engine, std::move(backend));
+    started.canvas = backend.get();
+    started.core = std::make_unique<Window::Impl>(engine, std::move(backend));
+    started.engine = &engine;
+    started.options = options;
+}
+
+void finishWindow(Engine& engine) {
+    if (started.engine != &engine || !started.core) return;  // the start failed, and said so
+    std::unique_ptr<Window::Impl> core = std::move(started.core);
+    CanvasBackend& canvas = *started.canvas;
+    const WindowOptions options = started.options;
+    started = {};
     Window::Impl* raw = core.get();
     canvas.owner = raw;
 
@@ -273,6 +318,9 @@ void openWindow(Engine& engine, const WindowOptions& options) {
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, raw, EM_FALSE, onMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, raw, EM_FALSE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, raw, EM_FALSE, onKey);
+    // A gesture anywhere on the page (the canvas's own are among them).
+    emscripten_set_touchend_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, raw, EM_FALSE, onGestureTouch);
+    emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, raw, EM_FALSE, onGestureMouse);
     // The window losing the focus (another window, a call on a phone) as the
     // desktop's does.
     raw->setFocused(pageHasFocus() != 0);
@@ -290,6 +338,11 @@ void openWindow(Engine& engine, const WindowOptions& options) {
         pageWindow = raw;
         canvasSizedByGame();
     }
+}
+
+void openWindow(Engine& engine, const WindowOptions& options) {
+    startWindow(engine, options);
+    finishWindow(engine);
 }
 
 }  // namespace engine
