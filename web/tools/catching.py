@@ -1,20 +1,28 @@
 #!/usr/bin/env python3
-"""Lists the functions of a program that catch C++ exceptions.
+"""Links a program so that only the functions that catch C++ exceptions can.
 
-Reads the program's whole optimised LLVM IR (the text llvm-dis makes of what
-the linker's LTO hands to code generation, so after inlining: a catch lives in
-the function it ended up in) and prints, one a line, the name of every
-function with a landing pad that catches: a typed catch, or a catch of
-everything that does more than end the program. The landing pads clang puts in
-a noexcept function, whose catch of everything only calls
-__clang_call_terminate, do not count: without them a throw out of such a
-function still ends the program, one frame further up.
+Catching costs code in every function that might: each call that could throw
+goes through a JavaScript wrapper. Run as the link's launcher, this links the
+program once as it is, keeping the whole optimised LLVM IR that the link's
+LTO hands to code generation (after inlining: a catch sits in whatever
+function it ended up in), lists every function with a landing pad that
+catches (a typed catch, or a catch of everything that does more than end the
+program), and links it again with that list as emcc's
+EXCEPTION_CATCHING_ALLOWED. The landing pads clang puts in a noexcept
+function, whose catch of everything only ends the program, do not count:
+without them a throw goes on up past such a function, and a throw that
+nothing catches ends the program all the same.
 
-The list is what emcc's EXCEPTION_CATCHING_ALLOWED takes: only these functions
-keep the code that catches; everywhere else a call is a plain call.
+Elsewhere a call is a plain call: a throw goes straight up to the nearest
+function that catches, past the destructors in between.
+
+    catching.py --llvm-dis LLVM_DIS -- EMCC_LINK_COMMAND...
 """
 import argparse
+import os
 import re
+import shutil
+import subprocess
 import sys
 
 DEFINE = re.compile(r'^define [^@]*@("(?:[^"\\]|\\.)*"|[-\w$.]+)\(')
@@ -104,18 +112,48 @@ def catchers(lines):
     return found
 
 
+def probe_command(command, probe):
+    """The link command with its output in the probe's folder, the LTO's
+    intermediate files kept, and no files packed in (they are no code)."""
+    out = []
+    it = iter(command)
+    for arg in it:
+        if arg in ('--preload-file', '--embed-file'):
+            next(it, None)
+        elif arg == '-o':
+            out += ['-o', probe]
+            next(it, None)
+        else:
+            out.append(arg)
+    return out + ['-Wl,--save-temps']
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('ir', help='the program as LLVM IR text')
-    parser.add_argument('-o', '--out', required=True, help='the list, one name a line')
+    parser.add_argument('--llvm-dis', required=True)
+    parser.add_argument('command', nargs=argparse.REMAINDER)
     args = parser.parse_args()
-    with open(args.ir, encoding='utf-8', errors='replace') as f:
-        lines = f.read().splitlines()
-    names = catchers(lines)
+    command = args.command[1:] if args.command[:1] == ['--'] else args.command
+    output = command[command.index('-o') + 1]
+    folder = output + '.catching'
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    probe = os.path.join(folder, os.path.basename(output))
+    subprocess.run(probe_command(command, probe), check=True)
+    wasm = os.path.splitext(probe)[0] + '.wasm'
+    ir = subprocess.run([args.llvm_dis, wasm + '.0.5.precodegen.bc', '-o', '-'], check=True,
+                        stdout=subprocess.PIPE).stdout.decode('utf-8', 'replace')
+    names = catchers(ir.splitlines())
     if not names:
-        sys.exit(f'{args.ir}: no function catches: not the whole program?')
-    with open(args.out, 'w', encoding='utf-8') as f:
+        sys.exit(f'{output}: no function catches: did the link keep its LLVM IR?')
+    listed = os.path.join(folder, 'catching.txt')
+    with open(listed, 'w', encoding='utf-8') as f:
         f.write(''.join(name + '\n' for name in names))
+    # Only the list is kept, to read: the probe's program and IR are big.
+    for name in os.listdir(folder):
+        if name != 'catching.txt':
+            os.remove(os.path.join(folder, name))
+    sys.exit(subprocess.run(command + [f'-sEXCEPTION_CATCHING_ALLOWED=@{listed}']).returncode)
 
 
 if __name__ == '__main__':
