@@ -15,6 +15,13 @@ list(GET sqlite_src_dirs 0 sqlite_src)
 # nothing in this emscripten). Every object and the link agree on it.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# Catching them costs code in every function that might, so only the functions
+# that catch keep it: a program linked through this launcher is linked twice,
+# the first time to read from its own optimised code which functions those
+# are (web/tools/catching.py).
+find_program(LLVM_DIS NAMES llvm-dis-14 llvm-dis REQUIRED)
+set(BLADEFLING_CATCHING_LINK /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/tools/catching.py --llvm-dis ${LLVM_DIS} --)
+list(JOIN BLADEFLING_CATCHING_LINK " " BLADEFLING_CATCHING_LINK)
 # This clang has coroutines only under std::experimental; web/compat brings
 # them into std and the warning about that spelling goes. What else of C++20
 # its library lacks, web/compat/std_compat.hpp gives every source.

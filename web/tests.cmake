@@ -42,7 +42,10 @@ function(bladefling_web_test dir)
   # the language files); the exit code is the tests' verdict.
   target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
     -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Linked as the page is, catching only where the code catches (gtest's own
+  # catches among them), so the tests check that the page's catches are kept.
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    RULE_LAUNCH_LINK "${BLADEFLING_CATCHING_LINK}" LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/catching.py)
   list(JOIN web_test_filter_${dir} ":" excluded)
   set(filter "")
   if(excluded)

@@ -14,7 +14,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -145,6 +147,43 @@ TEST(PageAddress, RefusesWhatAPageCannotChooseAndOtherOriginsScripts) {
         EXPECT_FALSE(bare.launch) << query;
         EXPECT_NE(bare.message.find(": wants a value in a page's address"), std::string::npos) << bare.message;
     }
+}
+
+// Whatever address a player is sent, the page starts or says why: no exception
+// gets out of the parse (the page's program catches only where the code does).
+// The fuzzer's cases and a few that take each of the parser's refusals.
+TEST(PageAddress, AnyAddressIsTakenOrRefusedWithAMessage) {
+    std::vector<std::string> queries = {"?nosuch=1",
+                                        "?seed=1&seed=2",
+                                        "?frames=1e99",
+                                        "?frames=-1",
+                                        "?seed=18446744073709551616",
+                                        "?%",
+                                        "?%zz",
+                                        "?seed=%00",
+                                        "?=&=&&",
+                                        "?scene=Game&scene",
+                                        "?help",
+                                        "?--seed=3",
+                                        "?seed=3%26frames=x",
+                                        "?" + std::string(5000, 'a'),
+                                        "?replay=" + std::string(3000, '/')};
+    const std::filesystem::path corpus = std::filesystem::path(BLADEFLING_SOURCE_DIR) / "fuzz/corpus/page_address";
+    for (const auto& file : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream in(file.path(), std::ios::binary);
+        queries.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(queries.size(), 15u) << "the fuzzer's cases are missing";
+    for (const std::string& query : queries) {
+        LaunchParse p;
+        EXPECT_NO_THROW(p = parsePageAddress(query, kOrigin)) << query;
+        if (!p.launch) {
+            EXPECT_FALSE(p.message.empty()) << query;
+        }
+    }
+    // The refusals CLI11 throws and the parse catches, with the command line's words.
+    EXPECT_NE(parsePageAddress("?nosuch=1", kOrigin).message.find("nosuch"), std::string::npos);
+    EXPECT_EQ(parsePageAddress("?seed=1&seed=2", kOrigin).launch, std::nullopt);
 }
 
 TEST(CommandLine, SecondsBecomeFramesHeadlessAndHelpIsNoError) {
