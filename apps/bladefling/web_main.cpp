@@ -23,6 +23,7 @@
 #include <engine/scene_object.hpp>
 #include <engine/state_dump.hpp>
 #include <engine/store.hpp>
+#include <engine/ui.hpp>
 #include <engine/update_notice.hpp>
 
 #include <emscripten.h>
