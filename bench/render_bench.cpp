@@ -34,6 +34,23 @@ void textCounters(benchmark::State& state, const engine::gfx::GlRenderer* render
     state.counters["flatQuads"] = static_cast<double>(renderer->flatQuads());
 }
 
+// A hidden window of the reference size with `samples` of multisampling,
+// without vsync; null (the benchmark skipped) where there is no display.
+engine::Window* openWindow(benchmark::State& state, engine::Engine& e, int samples) {
+    engine::PlatformOptions o;
+    o.headless = false;
+    o.windowVisible = false;
+    o.vsync = false;
+    o.samples = samples;
+    engine::installModules(e, o);
+    auto* window = engine::Window::of(e);
+    if (!window) {
+        for (auto& line : e.log().recent()) std::fprintf(stderr, "%s\n", line.text.c_str());
+        state.SkipWithError("no display: run under xvfb-run");
+    }
+    return window;
+}
+
 void buildScene(engine::Engine& e) {
     using namespace engine;
     auto& cam = e.createObject("Camera");
@@ -61,18 +78,8 @@ void buildScene(engine::Engine& e) {
 
 void BM_RenderedFrame300LabelledCubes(benchmark::State& state) {
     engine::Engine e;
-    engine::PlatformOptions o;
-    o.headless = false;
-    o.windowVisible = false;
-    o.vsync = false;
-    o.samples = static_cast<int>(state.range(0));
-    engine::installModules(e, o);
-    auto* window = engine::Window::of(e);
-    if (!window) {
-        for (auto& line : e.log().recent()) std::fprintf(stderr, "%s\n", line.text.c_str());
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
+    auto* window = openWindow(state, e, static_cast<int>(state.range(0)));
+    if (!window) return;
     buildScene(e);
     window->step(1.0f / 60.0f);  // uploads meshes and rasterises the glyphs once
     int w = 0, h = 0;
@@ -102,17 +109,8 @@ BENCHMARK(BM_RenderedFrame300LabelledCubes)->Arg(0)->Unit(benchmark::kMillisecon
 // driver's calls; the software rasteriser's own threads are not in it.
 void CrowdedLevel116Rendered(benchmark::State& state) {
     engine::Engine e;
-    engine::PlatformOptions o;
-    o.headless = false;
-    o.windowVisible = false;
-    o.vsync = false;
-    o.samples = static_cast<int>(state.range(1));
-    engine::installModules(e, o);
-    auto* window = engine::Window::of(e);
-    if (!window) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
+    auto* window = openWindow(state, e, static_cast<int>(state.range(1)));
+    if (!window) return;
     bench::Crowd crowd(e, static_cast<int>(state.range(0)));
     if (!crowd.error().empty()) {
         state.SkipWithError(crowd.error().c_str());
@@ -141,17 +139,8 @@ BENCHMARK(CrowdedLevel116Rendered)->Args({100, 4})->Args({100, 0})->Args({0, 4})
 // with outlines and shadows over panels. Main-thread CPU time of a window step.
 void MenuRendered(benchmark::State& state) {
     engine::Engine e;
-    engine::PlatformOptions o;
-    o.headless = false;
-    o.windowVisible = false;
-    o.vsync = false;
-    o.samples = static_cast<int>(state.range(0));
-    engine::installModules(e, o);
-    auto* window = engine::Window::of(e);
-    if (!window) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
+    auto* window = openWindow(state, e, static_cast<int>(state.range(0)));
+    if (!window) return;
     e.random().seed(7);
     content::registerScenes(e);
     e.loadScene("Menu");

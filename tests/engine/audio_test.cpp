@@ -354,6 +354,22 @@ protected:
                   (playedAt + static_cast<std::uintmax_t>(bytesPerSecond * (setup.duration + 0.3f))) / 2);
         return all.samples;
     }
+
+    // A one-second clip that began 0.4 s before the device opened: its last
+    // 0.6 s and half a second more are written.
+    static void waitForTheRest(engine::Engine& e, const fs::path& wave) {
+        const std::uintmax_t until = 44100 * 2 * 2 * 11 / 10;
+        testsupport::waitUntil([&] { return fs::file_size(wave) >= until; }, [&] { e.frame(0.0f); },
+                               std::chrono::milliseconds(5));
+        EXPECT_GE(fs::file_size(wave), until) << "the wave output stalled";
+    }
+    // Joined where its clock had got to: the 0.6 s left of it are heard, not the whole second.
+    static void expectJoinedWhereItsClockWas(const fs::path& wave) {
+        auto samples = readWave(wave).samples;
+        auto loud = std::count_if(samples.begin(), samples.end(), [](float s) { return std::fabs(s) > 0.02f; });
+        EXPECT_GT(loud, 2 * 44100 * 50 / 100);
+        EXPECT_LT(loud, 2 * 44100 * 70 / 100);
+    }
 };
 
 TEST_F(AudioDeviceTest, ASynthesisedClipIsHeard) {
@@ -376,7 +392,6 @@ TEST_F(AudioDeviceTest, ALongClipMadeOnAWorkerIsHeardToItsEnd) {
 TEST_F(AudioDeviceTest, AWindowsDeviceOpensOnceTheFirstFrameIsShownAndASoundUnderWayJoinsIt) {
     const fs::path wave = folder() / "out.wav";
     fs::remove(wave);
-    const std::uintmax_t bytesPerSecond = 44100 * 2 * 2;
     {
         engine::Engine e;
         auto& audio = e.addModule(
@@ -390,22 +405,14 @@ TEST_F(AudioDeviceTest, AWindowsDeviceOpensOnceTheFirstFrameIsShownAndASoundUnde
         EXPECT_TRUE(source.isPlaying());
         EXPECT_TRUE(audio.hasDevice());  // waits for the worker
         EXPECT_TRUE(fs::exists(wave));
-        const std::uintmax_t until = bytesPerSecond * 11 / 10;  // the clip's last 0.6 s and 0.5 s more
-        testsupport::waitUntil([&] { return fs::file_size(wave) >= until; }, [&] { e.frame(0.0f); },
-                               std::chrono::milliseconds(5));
-        EXPECT_GE(fs::file_size(wave), until) << "the wave output stalled";
+        waitForTheRest(e, wave);
     }
-    // Joined where its clock had got to: the 0.6 s left of it are heard, not the whole second.
-    auto samples = readWave(wave).samples;
-    auto loud = std::count_if(samples.begin(), samples.end(), [](float s) { return std::fabs(s) > 0.02f; });
-    EXPECT_GT(loud, 2 * 44100 * 50 / 100);
-    EXPECT_LT(loud, 2 * 44100 * 70 / 100);
+    expectJoinedWhereItsClockWas(wave);
 }
 
 TEST_F(AudioDeviceTest, APagesDeviceOpensAtThePlayersFirstGestureAndASoundUnderWayJoinsIt) {
     const fs::path wave = folder() / "out.wav";
     fs::remove(wave);
-    const std::uintmax_t bytesPerSecond = 44100 * 2 * 2;
     {
         engine::Engine e;
         auto& audio = e.addModule(std::make_unique<AudioSystem>(
@@ -421,17 +428,10 @@ TEST_F(AudioDeviceTest, APagesDeviceOpensAtThePlayersFirstGestureAndASoundUnderW
         audio.gesture();
         EXPECT_TRUE(fs::exists(wave)) << "the device was not opened within the gesture";
         EXPECT_TRUE(audio.hasDevice());
-        audio.gesture();                                        // a later gesture opens nothing more
-        const std::uintmax_t until = bytesPerSecond * 11 / 10;  // the clip's last 0.6 s and 0.5 s more
-        testsupport::waitUntil([&] { return fs::file_size(wave) >= until; }, [&] { e.frame(0.0f); },
-                               std::chrono::milliseconds(5));
-        EXPECT_GE(fs::file_size(wave), until) << "the wave output stalled";
+        audio.gesture();  // a later gesture opens nothing more
+        waitForTheRest(e, wave);
     }
-    // Joined where its clock had got to: the 0.6 s left of it are heard.
-    auto samples = readWave(wave).samples;
-    auto loud = std::count_if(samples.begin(), samples.end(), [](float s) { return std::fabs(s) > 0.02f; });
-    EXPECT_GT(loud, 2 * 44100 * 50 / 100);
-    EXPECT_LT(loud, 2 * 44100 * 70 / 100);
+    expectJoinedWhereItsClockWas(wave);
 }
 
 TEST_F(AudioDeviceTest, WhatIsNotHeardIsSilent) {
