@@ -413,11 +413,12 @@ bool AudioSystem::hasDevice() const {
 int AudioSystem::voiceCount() const { return static_cast<int>(impl_->voices.size()); }
 float AudioSystem::listenerGain() const { return impl_->listenerGain(); }
 const std::map<std::string, int, std::less<>>& AudioSystem::playCounts() const { return impl_->playCounts; }
-// A full-screen video or a minimised window suspends the game; its sounds wait
-// for it, as they would on a phone.
+// The player's first gesture opens a page's device, inside its event.
 void AudioSystem::gesture() {
     if (engine_) impl_->openAtGesture(engine_->log());
 }
+// A full-screen video or a minimised window suspends the game; its sounds wait
+// for it, as they would on a phone.
 void AudioSystem::installed() {
     if (impl_->deviceFailed)
         engine_->log().warning("Audio: no audio device could be opened; the game runs without sound");
