@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+
 using namespace engine;
 using engine::gfx::TextRun;
 
@@ -152,6 +155,52 @@ TEST_F(Layout, SizesFollowThePixelSizeAndRichSizeTags) {
                   .sizeScale = 20},
                  tagged);
     EXPECT_NEAR(bounds(tagged).w, bounds(big).w, 1);
+}
+
+// Glyph boxes only: the same shapes drawn twice sit in two places of the atlas.
+std::vector<std::array<float, 4>> shapes(const std::vector<gfx::PlacedGlyph>& glyphs) {
+    std::vector<std::array<float, 4>> out;
+    for (auto& g : glyphs) out.push_back({g.x0, g.y0, g.x1, g.y1});
+    return out;
+}
+
+// A face that arrives after it was first asked for (the page brings its
+// slanted faces after its first frame) takes over from the regular face that
+// stood in, and the stand-in's glyphs are not drawn again.
+TEST(Fonts, AFaceThatArrivesLaterTakesOverFromItsStandIn) {
+    namespace fs = std::filesystem;
+    std::string system;
+    for (auto& dir : gfx::FontLibrary::defaultFolders())
+        if (system.empty() && fs::exists(dir + "DejaVuSans-Oblique.ttf")) system = dir;
+    ASSERT_FALSE(system.empty()) << "DejaVu Sans is not installed";
+    const fs::path folder = fs::temp_directory_path() /
+                            ("fonts-later-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(system + "DejaVuSans.ttf", folder / "DejaVuSans.ttf");
+
+    Log log;
+    gfx::FontLibrary fonts{log, {folder.string() + "/"}};
+    gfx::FontLibrary full{log};
+    ASSERT_TRUE(fonts.loaded());
+    auto lay = [](gfx::FontLibrary& library, bool italic) {
+        std::vector<gfx::PlacedGlyph> g;
+        library.layout({.text = "Slanted words", .pixelSize = 40, .italic = italic, .inBox = false}, g);
+        return shapes(g);
+    };
+    const auto regular = lay(full, false), slanted = lay(full, true);
+    ASSERT_NE(regular, slanted);
+
+    EXPECT_EQ(lay(fonts, true), regular) << "the regular face stands in";
+    EXPECT_FALSE(fonts.lookAgainForMissingFaces());
+    EXPECT_EQ(lay(fonts, true), regular);
+
+    fs::copy_file(system + "DejaVuSans-Oblique.ttf", folder / "DejaVuSans-Oblique.ttf");
+    EXPECT_TRUE(fonts.lookAgainForMissingFaces());
+    EXPECT_FALSE(fonts.lookAgainForMissingFaces()) << "found once";
+    EXPECT_EQ(lay(fonts, true), slanted);
+    EXPECT_EQ(lay(fonts, false), regular);
+    fs::remove_all(folder);
 }
 
 TEST(Utf8, DecodesAndReplacesMalformedBytes) {

@@ -48,7 +48,12 @@ struct FontLibrary::FaceData {
     }
 };
 
-FontLibrary::FontLibrary(Log& log) : atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) {
+std::vector<std::string> FontLibrary::defaultFolders() {
+    return {"/usr/share/fonts/truetype/dejavu/", std::string(BLADEFLING_DATA_DIR) + "/fonts/"};
+}
+
+FontLibrary::FontLibrary(Log& log, std::vector<std::string> folders)
+    : folders_(std::move(folders)), atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) {
     loaded_ = face(Face::Regular) != nullptr;
     if (!loaded_) log.error("Text: cannot read the DejaVu Sans font; labels are not drawn");
 }
@@ -62,8 +67,7 @@ const FontLibrary::FaceData* FontLibrary::face(Face f) const {
     const int n = static_cast<int>(f);
     if (!tried_[n]) {
         tried_[n] = true;
-        const std::string dirs[] = {"/usr/share/fonts/truetype/dejavu/", std::string(BLADEFLING_DATA_DIR) + "/fonts/"};
-        for (const auto& dir : dirs) {
+        for (const auto& dir : folders_) {
             auto bytes = readFile(dir + kFaceFiles[n]);
             if (bytes.empty()) continue;
             auto data = std::make_unique<FaceData>();
@@ -168,6 +172,20 @@ void FontLibrary::recycleIfFull() {
     dirtyMin_ = 0;
     dirtyMax_ = kAtlasSize - 1;
     ++generation_;
+}
+
+bool FontLibrary::lookAgainForMissingFaces() {
+    bool found = false;
+    for (int n = 1; n < 4; ++n) {
+        if (!tried_[n] || faces_[n]) continue;
+        tried_[n] = false;
+        face(static_cast<Face>(n));
+        if (!faces_[n]) continue;
+        found = true;
+        const auto stoodIn = static_cast<std::uint64_t>(n);
+        std::erase_if(glyphs_, [&](const auto& entry) { return (entry.first >> 40) == stoodIn; });
+    }
+    return found;
 }
 
 std::vector<std::uint32_t> decodeUtf8(std::string_view s) {

@@ -41,7 +41,10 @@ class FontLibrary {
 public:
     static constexpr int kAtlasSize = 1024;
 
-    explicit FontLibrary(Log& log);
+    // Faces are looked for in `folders`, in order (each ends in '/'); the
+    // default is the system's DejaVu folder, then the game's data.
+    explicit FontLibrary(Log& log, std::vector<std::string> folders = defaultFolders());
+    static std::vector<std::string> defaultFolders();
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -63,6 +66,12 @@ public:
     void markClean() { dirtyMin_ = kAtlasSize, dirtyMax_ = -1; }
     // Starts a fresh atlas when the last one filled up (called between frames).
     void recycleIfFull();
+    // Looks again for the faces that were missing when first asked for (the
+    // page brings its slanted faces after its first frame). One found takes
+    // over from the regular face that stood in: the glyphs drawn with the
+    // stand-in are dropped, so labels are laid out anew in the right face.
+    // True when one was found. Called between frames, now and then.
+    bool lookAgainForMissingFaces();
     std::uint64_t generation() const { return generation_; }
 
     // Lays out a label. With `box` the text is aligned (and, when `wrap`,
@@ -95,6 +104,7 @@ private:
     FaceData* face(Face f);
     const FaceData* face(Face f) const;
 
+    std::vector<std::string> folders_;
     bool loaded_ = false;
     // Read on first use (see face()); tried_ marks the faces looked for.
     mutable std::unique_ptr<FaceData> faces_[4];

@@ -53,7 +53,9 @@ void GlRenderer::render() {
     int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     if (w <= 0 || h <= 0) return;
     fonts_.recycleIfFull();
-    if (++frames_ % 300 == 0) {
+    // Twice a second: a face that was missing may have arrived since.
+    if (++frames_ % 30 == 0) fonts_.lookAgainForMissingFaces();
+    if (frames_ % 300 == 0) {
         // Meshes and textures nobody holds any more (cut pieces, old sprites).
         scene_.sweep();
         textures_.sweep();
