@@ -60,13 +60,31 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${sysi
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE "${sysinc}")
 
+# What of SQL the store's few plain statements (one table, upserts, deletes,
+# transactions, the journal and sync pragmas, a quick check) never use, left
+# out of the page's program: bytes a phone would download for nothing. Most
+# of these take SQL's grammar with them, so the one-file form is generated
+# with them as well as compiled with them.
+set(sqlite_omitted
+  SQLITE_OMIT_ALTER_TABLE SQLITE_OMIT_ANALYZE SQLITE_OMIT_AUTHORIZATION SQLITE_OMIT_AUTOINCREMENT
+  SQLITE_OMIT_AUTOVACUUM SQLITE_OMIT_CHECK SQLITE_OMIT_COMPOUND_SELECT SQLITE_OMIT_CTE
+  SQLITE_OMIT_DATETIME_FUNCS SQLITE_OMIT_EXPLAIN SQLITE_OMIT_FOREIGN_KEY SQLITE_OMIT_GENERATED_COLUMNS
+  SQLITE_OMIT_INCRBLOB SQLITE_OMIT_REINDEX SQLITE_OMIT_TRIGGER SQLITE_OMIT_VACUUM SQLITE_OMIT_VIEW
+  SQLITE_OMIT_VIRTUALTABLE SQLITE_OMIT_WINDOWFUNC SQLITE_OMIT_AUTOMATIC_INDEX SQLITE_OMIT_LOCALTIME
+  SQLITE_OMIT_TCL_VARIABLE SQLITE_OMIT_XFER_OPT SQLITE_OMIT_POPEN SQLITE_OMIT_SCHEMA_VERSION_PRAGMAS
+  SQLITE_UNTESTABLE SQLITE_OMIT_BLOB_LITERAL SQLITE_OMIT_CASE_SENSITIVE_LIKE_PRAGMA)
+list(TRANSFORM sqlite_omitted PREPEND "-D" OUTPUT_VARIABLE sqlite_omit_flags)
+list(JOIN sqlite_omit_flags " " sqlite_omit_flags)
+
 # SQLite's one-file form is generated from its source tree (needs tclsh).
 set(sqlite_gen "${CMAKE_BINARY_DIR}/sqlite")
 add_custom_command(
   OUTPUT "${sqlite_gen}/sqlite3.c" "${sqlite_gen}/sqlite3.h"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${sqlite_gen}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${sqlite_gen}"
   COMMAND ${CMAKE_COMMAND} -E chdir "${sqlite_gen}" sh "${sqlite_src}/configure" --quiet > /dev/null
-  COMMAND ${CMAKE_COMMAND} -E chdir "${sqlite_gen}" make -s sqlite3.c > /dev/null
+  COMMAND ${CMAKE_COMMAND} -E chdir "${sqlite_gen}" make -s sqlite3.c "OPTS=${sqlite_omit_flags}" > /dev/null
+  DEPENDS ${CMAKE_CURRENT_LIST_FILE}
   COMMENT "Generating the SQLite amalgamation"
   VERBATIM)
 add_library(sqlite_web STATIC "${sqlite_gen}/sqlite3.c")
@@ -81,7 +99,8 @@ target_compile_definitions(sqlite_web PRIVATE
   SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_OMIT_WAL SQLITE_DEFAULT_MEMSTATUS=0
   SQLITE_OMIT_DEPRECATED SQLITE_OMIT_SHARED_CACHE SQLITE_OMIT_PROGRESS_CALLBACK SQLITE_DQS=0
   SQLITE_OMIT_JSON SQLITE_OMIT_DECLTYPE SQLITE_OMIT_UTF16 SQLITE_OMIT_COMPLETE SQLITE_OMIT_GET_TABLE
-  SQLITE_OMIT_TRACE SQLITE_OMIT_INTROSPECTION_PRAGMAS SQLITE_MAX_EXPR_DEPTH=0 SQLITE_LIKE_DOESNT_MATCH_BLOBS)
+  SQLITE_OMIT_TRACE SQLITE_OMIT_INTROSPECTION_PRAGMAS SQLITE_MAX_EXPR_DEPTH=0 SQLITE_LIKE_DOESNT_MATCH_BLOBS
+  ${sqlite_omitted})
 add_library(SQLite::SQLite3 ALIAS sqlite_web)
 
 if(BLADEFLING_TESTS)
