@@ -328,6 +328,7 @@ Module['postMainLoop'] = function() {
     // The first frame is on screen at the end of this animation frame.
     bladeflingStorage.presented = true;
     performance.mark('first-frame');
+    if (Module['onFirstFrame']) Module['onFirstFrame']();
   }
   bladeflingStorage.flush();
   bladeflingAwake.check();

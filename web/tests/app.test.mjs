@@ -188,6 +188,12 @@ test('with the network off the game starts and plays', async () => {
     await open('?scene=Game&autoplay', page);
     const state = await waitFor(page, (s) => s.scene === 'Game' && s.frames > 120, 'the level playing offline', 60000);
     assert.ok(state.frames > 120);
+    // The font faces fetched after the first frame come from the app's copy too.
+    for (const name of ['DejaVuSans-Oblique.ttf', 'DejaVuSans-BoldOblique.ttf']) {
+      await until(page, (p) => window.Module.FS.analyzePath(p).exists, '/data/fonts/' + name, `${name} offline`, 30000);
+      const size = await page.evaluate((p) => window.Module.FS.stat(p).size, '/data/fonts/' + name);
+      assert.equal(size, readFileSync(join(bundle, name)).length, name);
+    }
   } finally {
     await context.setOffline(false);
   }

@@ -7,7 +7,8 @@
 // A game recorded in the page replays on the desktop to the same state, and
 // one recorded on the desktop replays in the page to the same state. The page
 // asks for each of its files once, and starts whatever type the server gives
-// the program; the bundle's precompressed copies are its files.
+// the program; the bundle's precompressed copies are its files. The slanted
+// font faces come after the first frame.
 //
 //   node --test web/tests/      (scripts/test runs it after scripts/web)
 // BLADEFLING_BUNDLE names the bundle folder (default build/web/bundle) and
@@ -17,7 +18,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:net';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -201,15 +202,19 @@ async function shown(page, path) {
   return [(x + w / 2) / 540, (y + h / 2) / 960];
 }
 
+// The font faces the page fetches once its first frame is on screen.
+const LATER = ['DejaVuSans-Oblique.ttf', 'DejaVuSans-BoldOblique.ttf'];
+
 test('everything the page downloads to start is at most 1.2 MB compressed', () => {
   // The bundle's files, without their precompressed copies.
   const sizes = Object.fromEntries(readdirSync(bundle).filter((name) => !/\.(br|gz)$/.test(name)).map((name) =>
     [name, gzipSync(readFileSync(join(bundle, name)), { level: 9 }).length]));
   // The page and what it loads before the first frame; the rest is the app's
   // (the manifest and its icons, which a browser reads to install it, the
-  // service worker and the network clock's file).
+  // service worker and the network clock's file) and the font faces the page
+  // fetches after its first frame.
   const start = ['bladefling.data', 'bladefling.js', 'bladefling.wasm', 'index.html'];
-  assert.deepEqual(Object.keys(sizes).sort(), [...start, 'apple-touch-icon.png', 'clock.txt', 'icon-192.png',
+  assert.deepEqual(Object.keys(sizes).sort(), [...start, ...LATER, 'apple-touch-icon.png', 'clock.txt', 'icon-192.png',
                                                'icon-512.png', 'icon-maskable-512.png', 'manifest.webmanifest',
                                                'sw.js'].sort());
   const total = start.reduce((sum, name) => sum + sizes[name], 0);
@@ -217,7 +222,7 @@ test('everything the page downloads to start is at most 1.2 MB compressed', () =
 });
 
 test('the bundle\'s Brotli and gzip copies are its files, smaller', () => {
-  for (const name of ['index.html', 'bladefling.js', 'bladefling.wasm', 'bladefling.data', 'sw.js']) {
+  for (const name of ['index.html', 'bladefling.js', 'bladefling.wasm', 'bladefling.data', ...LATER, 'sw.js']) {
     const file = readFileSync(join(bundle, name));
     for (const [suffix, undo] of [['.br', brotliDecompressSync], ['.gz', gunzipSync]]) {
       const copy = readFileSync(join(bundle, name + suffix));
@@ -249,6 +254,25 @@ test('the page asks for each file once, and starts whatever type the server give
     assert.ok(!said.some((t) => /preload/i.test(t)), said.join('\n'));
     assert.equal(said.some((t) => note && note.test(t)), Boolean(note), said.join('\n'));
   }
+});
+
+test('the slanted faces are fetched after the first frame, whole, into the game\'s fonts', async () => {
+  const { page, errors } = await open();
+  await waitFor(page, (s) => s.scene === 'Menu' && s.frames > 10, 'menu frames');
+  for (const name of LATER) {
+    const path = '/data/fonts/' + name;
+    await page.waitForFunction((p) => window.Module.FS.analyzePath(p).exists, path, { timeout: 30000 });
+    const [size, asked, frame] = await page.evaluate(([p, n]) => [
+      window.Module.FS.stat(p).size,
+      performance.getEntriesByType('resource').filter((e) => new URL(e.name).pathname.endsWith('/' + n))
+        .map((e) => e.startTime),
+      performance.getEntriesByName('first-frame')[0].startTime,
+    ], [path, name]);
+    assert.equal(size, statSync(join(bundle, name)).size, name);
+    assert.equal(asked.length, 1, `${name} asked for ${asked.length} times`);
+    assert.ok(asked[0] >= frame, `${name} asked for at ${asked[0]} ms, before the first frame at ${frame} ms`);
+  }
+  assert.deepEqual(errors, []);
 });
 
 test('the menu fills the portrait screen in the game\'s shape, sharp, and renders', async () => {

@@ -1,6 +1,7 @@
 # Gathers the page and what it loads into one folder (OUT): the page, the
-# game's three files, the app manifest with its icons (ICONS: drawn by the
-# icons tool), the service worker and the network clock's tiny file.
+# game's three files and the font faces it fetches later, the app manifest
+# with its icons (ICONS: drawn by the icons tool), the service worker and the
+# network clock's tiny file.
 #
 # Every file the page loads is asked for under an address that names its
 # content (`bladefling.wasm?v=<hash>`): a server may let browsers keep such a
@@ -30,6 +31,21 @@ foreach(name bladefling.js bladefling.wasm bladefling.data)
   string(APPEND all "${hash}")
 endforeach()
 
+# The files the page fetches after its first frame (LATER: the slanted font
+# faces), kept by the service worker with the rest; the page's progress bar
+# counts only what the first frame waits for.
+set(later "")
+foreach(path ${LATER})
+  get_filename_component(name "${path}" NAME)
+  file(COPY "${path}" DESTINATION "${OUT}")
+  short_hash("${path}" hash)
+  string(APPEND versions "\"${name}\": \"${hash}\", ")
+  string(APPEND precache "'${name}?v=${hash}', ")
+  string(APPEND later "'${name}', ")
+  string(APPEND all "${hash}")
+  list(APPEND later_names "${name}")
+endforeach()
+
 file(READ "${ICONS}/theme.txt" theme)
 string(STRIP "${theme}" theme)
 foreach(icon icon-192 icon-512 icon-maskable-512 apple-touch-icon)
@@ -55,6 +71,7 @@ file(WRITE "${OUT}/clock.txt" "\n")
 file(READ "${PAGE}/index.html" html)
 string(REPLACE "/*@SIZES@*/" "${sizes}" html "${html}")
 string(REPLACE "/*@VERSIONS@*/" "${versions}" html "${html}")
+string(REPLACE "/*@FETCHED_LATER@*/" "${later}" html "${html}")
 string(REPLACE "@THEME@" "${theme}" html "${html}")
 string(REPLACE "@MANIFEST@" "manifest.webmanifest?v=${manifest_hash}" html "${html}")
 string(REPLACE "@TOUCHICON@" "${url_apple-touch-icon}" html "${html}")
@@ -76,7 +93,7 @@ file(RENAME "${OUT}/index.html.tmp" "${OUT}/index.html")
 # at every answer. The images are compressed already.
 execute_process(
   COMMAND node "${CMAKE_CURRENT_LIST_DIR}/precompress.mjs" "${OUT}"
-    bladefling.js bladefling.wasm bladefling.data index.html sw.js manifest.webmanifest
+    bladefling.js bladefling.wasm bladefling.data ${later_names} index.html sw.js manifest.webmanifest
   RESULT_VARIABLE precompressed)
 if(NOT precompressed EQUAL 0)
   message(FATAL_ERROR "the bundle's files could not be precompressed")

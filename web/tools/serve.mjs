@@ -30,6 +30,7 @@ const types = {
   '.webmanifest': 'application/manifest+json',
   '.txt': 'text/plain; charset=utf-8',
   '.ico': 'image/x-icon',
+  '.ttf': 'font/ttf',
 };
 
 // The codings a request's Accept-Encoding takes, by name (a coding given
