@@ -62,6 +62,9 @@ mergeInto(LibraryManager.library, {
   // hidden the sound is held, and it comes back with the page.
   bladefling_unlock_audio_on_gesture__deps: ['$AL'],
   bladefling_unlock_audio_on_gesture: function() {
+    // The audio contexts, for the page's tests that look at them: the
+    // minifier renames the runtime's own globals.
+    Module['AL'] = AL;
     function each(action) {
       for (var id in AL.contexts) {
         var audio = AL.contexts[id] && AL.contexts[id].audioCtx;

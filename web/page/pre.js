@@ -22,6 +22,8 @@
 // "saved", "memory" (the browser keeps no storage here: this visit only),
 // "elsewhere" (another tab writes) or "failing" (writes fail now: a full
 // quota, evicted or broken storage; tried again every few seconds).
+// Its functions name the object itself, not `this`: the minifier may lift them
+// out of it.
 var bladeflingStorage = {
   folder: '/persist',
   lockName: 'bladefling-progress',
@@ -35,28 +37,28 @@ var bladeflingStorage = {
   frames: 0,           // the game's frames so far
 
   inside: function(path) {
-    return typeof path === 'string' && path.indexOf(this.folder + '/') === 0;
+    return typeof path === 'string' && path.indexOf(bladeflingStorage.folder + '/') === 0;
   },
 
   // The state changes: the game hears of it (once it runs).
   tell: function(state, error) {
-    this.state = state;
-    this.error = error || '';
-    if (state !== 'failing') this.retryAt = 0;
+    bladeflingStorage.state = state;
+    bladeflingStorage.error = error || '';
+    if (state !== 'failing') bladeflingStorage.retryAt = 0;
     if (Module['calledRun'] && Module['_bladefling_store_state']) {
-      var text = this.error;
+      var text = bladeflingStorage.error;
       var size = lengthBytesUTF8(text) + 1;
       var at = _malloc(size);
       stringToUTF8(text, at, size);
       Module['_bladefling_store_state'](['saved', 'memory', 'elsewhere', 'failing'].indexOf(state), at);
       _free(at);
     }
-    if (Module['onStoreState']) Module['onStoreState'](state, this.error);
+    if (Module['onStoreState']) Module['onStoreState'](state, bladeflingStorage.error);
   },
 
   // Notes every path under the folder that the file system changes.
   watch: function() {
-    var storage = this;
+    var storage = bladeflingStorage;
     function wrap(name, pathsOf) {
       var original = FS[name];
       FS[name] = function() {
@@ -101,21 +103,21 @@ var bladeflingStorage = {
   },
 
   failed: function(paths, error) {
-    var storage = this;
+    var storage = bladeflingStorage;
     paths.forEach(function(p) { storage.changed.add(p); });  // tried again in a few seconds
     var why = String((error && (error.name || error.message)) || error || 'unknown error');
-    if (this.state !== 'failing') console.warn('bladefling: progress could not be saved: ' + why);
-    this.tell('failing', why);
-    this.retryAt = performance.now() + 3000;
+    if (bladeflingStorage.state !== 'failing') console.warn('bladefling: progress could not be saved: ' + why);
+    bladeflingStorage.tell('failing', why);
+    bladeflingStorage.retryAt = performance.now() + 3000;
   },
 
   saved: function() {
-    if (this.state === 'failing') this.tell('saved');
+    if (bladeflingStorage.state === 'failing') bladeflingStorage.tell('saved');
     // Once the player has won a level, the browser is asked to keep the
     // progress even when it runs short of room.
-    if (!this.asked && navigator.storage && navigator.storage.persist &&
-        Module['_bladefling_stored_int'] && this.storedInt('level') > 1) {
-      this.asked = true;
+    if (!bladeflingStorage.asked && navigator.storage && navigator.storage.persist &&
+        Module['_bladefling_stored_int'] && bladeflingStorage.storedInt('level') > 1) {
+      bladeflingStorage.asked = true;
       navigator.storage.persisted().then(function(kept) { return kept || navigator.storage.persist(); })
         .catch(function() {});
     }
@@ -131,12 +133,12 @@ var bladeflingStorage = {
   },
 
   flush: function(now) {
-    if (!this.changed.size || !this.writer) return;
-    if (this.retryAt && !now && performance.now() < this.retryAt) return;
-    var db = IDBFS.dbs[this.folder];
-    var paths = Array.from(this.changed);
-    this.changed.clear();
-    var storage = this;
+    if (!bladeflingStorage.changed.size || !bladeflingStorage.writer) return;
+    if (bladeflingStorage.retryAt && !now && performance.now() < bladeflingStorage.retryAt) return;
+    var db = IDBFS.dbs[bladeflingStorage.folder];
+    var paths = Array.from(bladeflingStorage.changed);
+    bladeflingStorage.changed.clear();
+    var storage = bladeflingStorage;
     if (!db) {
       // Not open (it could not be read at the start): the full sync opens it.
       FS.syncfs(false, function(error) { if (error) storage.failed(paths, error); else storage.saved(); });
@@ -161,7 +163,7 @@ var bladeflingStorage = {
       transaction.onabort = function() { storage.failed(paths, transaction.error); };
       if (transaction.commit) transaction.commit();
     } catch (error) {
-      this.failed(paths, error);
+      bladeflingStorage.failed(paths, error);
     }
     // A language the player chose reaches the store: the page speaks it too.
     if (window.bladeflingPage) window.bladeflingPage.follow(UTF8ToString(Module['_bladefling_language']()));
@@ -197,20 +199,20 @@ var bladeflingStorage = {
 
   // This tab stops writing: another took the progress over.
   lost: function() {
-    if (!this.writer) return;
-    this.writer = false;
-    this.changed.clear();
-    this.tell('elsewhere');
+    if (!bladeflingStorage.writer) return;
+    bladeflingStorage.writer = false;
+    bladeflingStorage.changed.clear();
+    bladeflingStorage.tell('elsewhere');
   },
 
   // Decides whether this tab writes, then calls done(). `take`: this tab was
   // started again to play here: it takes the progress from the other tab.
   claim: function(take, done) {
-    var storage = this;
+    var storage = bladeflingStorage;
     var locks = navigator.locks;
     if (locks && locks.request) {
       var options = take ? { steal: true } : { ifAvailable: true };
-      locks.request(this.lockName, options, function(lock) {
+      locks.request(bladeflingStorage.lockName, options, function(lock) {
         if (!lock) {
           storage.writer = false;
           done();
@@ -225,7 +227,7 @@ var bladeflingStorage = {
     }
     if (typeof BroadcastChannel === 'function') {
       // Tabs ask who writes; a writer answers, and gives way to a tab that takes over.
-      var channel = new BroadcastChannel(this.lockName);
+      var channel = new BroadcastChannel(bladeflingStorage.lockName);
       var answered = false;
       channel.onmessage = function(e) {
         if (e.data === 'writer?' && storage.writer) channel.postMessage('writer!');
@@ -240,7 +242,7 @@ var bladeflingStorage = {
       }, take ? 0 : 250);
       return;
     }
-    this.writer = true;  // nothing to agree with: this tab is the only one anyone can tell of
+    bladeflingStorage.writer = true;  // nothing to agree with: this tab is the only one anyone can tell of
     done();
   },
 };
@@ -305,19 +307,19 @@ var bladeflingAwake = {
   frames: 0,
 
   check: function() {
-    if (!('wakeLock' in navigator) || ++this.frames % 30 !== 0) return;
+    if (!('wakeLock' in navigator) || ++bladeflingAwake.frames % 30 !== 0) return;
     var want = document.visibilityState === 'visible' && Module['_bladefling_in_level']() === 1;
-    var awake = this;
-    if (want && !this.lock && !this.asking) {
-      this.asking = true;
+    var awake = bladeflingAwake;
+    if (want && !bladeflingAwake.lock && !bladeflingAwake.asking) {
+      bladeflingAwake.asking = true;
       navigator.wakeLock.request('screen').then(function(lock) {
         awake.asking = false;
         awake.lock = lock;
         lock.addEventListener('release', function() { if (awake.lock === lock) awake.lock = null; });
       }, function() { awake.asking = false; });  // refused (a power saver): the screen may dim
-    } else if (!want && this.lock) {
-      var lock = this.lock;
-      this.lock = null;
+    } else if (!want && bladeflingAwake.lock) {
+      var lock = bladeflingAwake.lock;
+      bladeflingAwake.lock = null;
       lock.release().catch(function() {});
     }
   },

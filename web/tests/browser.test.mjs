@@ -424,19 +424,19 @@ test('a touch starts the sound, and the music started before it plays', async ()
   await waitFor(page, (s) => s.frames > 5, 'menu frames');
   const touch = await touchscreen(page);
   const border = { x: 200, y: 20 };  // above the game: a touch that presses nothing
-  const states = () => page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state));
+  const states = () => page.evaluate(() => Object.values(window.Module.AL.contexts).map((c) => c.audioCtx.state));
   // The page's first touch opens the audio (there is none before it), and a
   // later one resumes it after the phone held it.
   for (const when of ['first', 'later']) {
-    await page.evaluate(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
+    await page.evaluate(() => Promise.all(Object.values(window.Module.AL.contexts).map((c) => c.audioCtx.suspend())));
     assert.deepEqual(await states(), when === 'first' ? [] : ['suspended'], when);
     await touch.tap(border);
     await page.waitForFunction(() => {
-      const contexts = Object.values(AL.contexts);
+      const contexts = Object.values(window.Module.AL.contexts);
       return contexts.length === 1 && contexts.every((c) => c.audioCtx.state === 'running');
     });
   }
-  const playing = () => Object.values(AL.contexts).flatMap((c) =>
+  const playing = () => Object.values(window.Module.AL.contexts).flatMap((c) =>
     Object.values(c.sources).filter((s) => s.looping && s.state === 0x1012 /* AL_PLAYING */)).length;
   // The music is synthesised a slice a frame from the start on: it joins once made.
   await page.waitForFunction(playing, null, { timeout: 30000 }).catch(() => {});

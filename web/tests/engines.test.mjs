@@ -130,7 +130,7 @@ const colours = (b, png) => b.run(async (b64) => {
   return seen.size;
 }, png.toString('base64'));
 
-const audioStates = (b) => b.run(() => Object.values(AL.contexts).map((c) => c.audioCtx.state));
+const audioStates = (b) => b.run(() => Object.values(window.Module.AL.contexts).map((c) => c.audioCtx.state));
 
 for (const [name, launch] of [['Firefox', firefox], ['WebKit', webkitTested]]) {
   describe(name, { timeout: 200000 }, () => {
@@ -181,7 +181,7 @@ for (const [name, launch] of [['Firefox', firefox], ['WebKit', webkitTested]]) {
       };
       await clickStarts('the first click');
       // Held again (a phone's call, another app's sound): the next click resumes it.
-      await b.run(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
+      await b.run(() => Promise.all(Object.values(window.Module.AL.contexts).map((c) => c.audioCtx.suspend())));
       assert.deepEqual(await audioStates(b), ['suspended']);
       await clickStarts('a later click');
       assert.deepEqual(await b.errors(), []);
