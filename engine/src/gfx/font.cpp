@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <utility>
 
@@ -48,7 +49,8 @@ struct FontLibrary::FaceData {
     }
 };
 
-FontLibrary::FontLibrary(Log& log) : atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) {
+FontLibrary::FontLibrary(Log& log)
+    : atlas_(std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(kAtlasSize) * kAtlasSize)) {
     loaded_ = face(Face::Regular) != nullptr;
     if (!loaded_) log.error("Text: cannot read the DejaVu Sans font; labels are not drawn");
 }
@@ -123,7 +125,7 @@ const Glyph& FontLibrary::glyph(Face f, int px, std::uint32_t cp) {
             full_ = true;
             return none;
         }
-        stbtt_MakeGlyphBitmap(&d->info, atlas_.data() + shelfY_ * kAtlasSize + shelfX_, w, h, kAtlasSize, scale, scale,
+        stbtt_MakeGlyphBitmap(&d->info, atlas_.get() + shelfY_ * kAtlasSize + shelfX_, w, h, kAtlasSize, scale, scale,
                               g);
         out.x0 = static_cast<float>(x0);
         out.x1 = static_cast<float>(x1);
@@ -162,7 +164,7 @@ void FontLibrary::recycleIfFull() {
     if (!full_) return;
     full_ = false;
     glyphs_.clear();
-    std::fill(atlas_.begin(), atlas_.end(), 0);
+    std::memset(atlas_.get(), 0, static_cast<std::size_t>(kAtlasSize) * kAtlasSize);
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;
     dirtyMin_ = 0;
