@@ -203,6 +203,9 @@ void start() {
     // as in the desktop window.
     hooks.platform.shakeCamera = bladefling_phone_vibrates() == 0;
     hooks.platform.vibrationDevice = [](int milliseconds) { bladefling_vibrate(milliseconds); };
+    // A first visit has no progress to read: SQLite makes its file once the
+    // first frame is drawn, with what the start wrote meanwhile.
+    hooks.platform.holdNewStoreFile = true;
     hooks.fileOf = fetchedFile;
     hooks.noWindow = "This browser cannot show the game: it needs WebGL 2.";
 
@@ -218,7 +221,11 @@ void start() {
             if (theRun->replayEnded()) markReplayEnd();
             bladefling_page_ended();
         });
-        afterFirstFrame([] { makeTheRest(content::madeAfterStart()); });
+        afterFirstFrame([] {
+            // A first visit's store file, held back until the game shows.
+            theEngine->store().makeHeldFile();
+            makeTheRest(content::madeAfterStart());
+        });
     });
 }
 
