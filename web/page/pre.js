@@ -245,12 +245,8 @@ var bladeflingStorage = {
   },
 };
 
-// The browser's storage is claimed and read back as soon as this script
-// runs, while the program is still downloading: the program's start then
-// finds the progress in place instead of waiting for the database's round
-// trips. The start waits for it all the same (a run dependency).
-Module['preInit'] = Module['preInit'] || [];
-Module['preInit'].push(function() {
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function() {
   var storage = bladeflingStorage;
   FS.mkdir(storage.folder);
   addRunDependency('bladefling-storage');
