@@ -132,19 +132,20 @@ void fail(const std::string& message) {
     bladefling_page_failed(text.c_str());
 }
 
-// The next step of the start, in a task of its own, posted to the page's
-// event loop: between two steps the browser draws and answers input as it
-// would between two animation frames, but a step does not wait up to a
-// frame's time for its turn. bladefling_run_task runs it.
+// The next step of the start, in a task of its own: between two steps the
+// browser draws and answers input as it would between two animation frames,
+// but a step does not wait up to a frame's time for its turn. A task each,
+// never a message on one channel: a browser may deliver the messages that
+// arrive while it delivers one in the same task, which would make the whole
+// start one long task. bladefling_run_task runs it.
 // JavaScript, not C++: kept out of the formatter.
 // clang-format off
 EM_JS(void, postTask, (void* task), {
-    var tasks = Module.bladeflingTasks;
-    if (!tasks) {
-        tasks = Module.bladeflingTasks = new MessageChannel();
-        tasks.port1.onmessage = function(e) { Module['_bladefling_run_task'](e.data); };
-    }
-    tasks.port2.postMessage(task);
+    var run = function() { Module['_bladefling_run_task'](task); };
+    if (typeof scheduler === 'object' && scheduler && typeof scheduler.postTask === 'function')
+        scheduler.postTask(run, { priority: 'user-visible' });
+    else
+        setTimeout(run, 0);
 });
 // clang-format on
 void later(std::function<void()> step) { postTask(new std::function<void()>(std::move(step))); }
