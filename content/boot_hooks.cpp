@@ -32,10 +32,10 @@ std::vector<std::function<void()>> madeAhead() {
     return {makeSkyTextures, [] {
                 coinSprite();
                 videoSprite();
-                starSprite();
-                handSprite();
                 ringSprite();
             }};
 }
+
+std::vector<std::function<void()>> madeAfterStart() { return {starSprite, handSprite}; }
 
 }  // namespace content

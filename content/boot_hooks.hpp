@@ -25,5 +25,9 @@ engine::BootHooks bootHooks(ReadGameSettings read = {});
 // made ahead as steps of their own: for a page's start (BootHooks::ahead),
 // so that the first scene's step is shorter. Each is made once a program.
 std::vector<std::function<void()>> madeAhead();
+// What only the play scene paints (the bonus star, the tutorial's hand):
+// for a page to make once its first frame is drawn, before the player can
+// reach that scene. Each is made once a program, whoever asks first.
+std::vector<std::function<void()>> madeAfterStart();
 
 }  // namespace content

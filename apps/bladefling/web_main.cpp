@@ -1,8 +1,8 @@
 // bladefling in the browser: the page's program. The page (web/page) sizes the
 // canvas, shows the download and runs this once the saved progress has been
-// read back from the browser's storage; the start runs in steps, one an
-// animation frame, so that the page stays responsive while it opens the store,
-// the sound, the canvas's GL and the first scene. The page's address chooses what the
+// read back from the browser's storage; the start runs in steps, one a task,
+// so that the page stays responsive while it opens the store, the sound, the
+// canvas's GL and the first scene. The page's address chooses what the
 // desktop's command line chooses, by the same names and checks (README.md,
 // "In the browser"); a script or a recording it names is fetched from the
 // page's own origin before the game starts. The game then runs in the page's
@@ -132,14 +132,43 @@ void fail(const std::string& message) {
     bladefling_page_failed(text.c_str());
 }
 
-// The next step of the start, in the page's next animation frame.
-EM_BOOL runStep(double, void* user) {
-    std::unique_ptr<std::function<void()>> step(static_cast<std::function<void()>*>(user));
-    (*step)();
+// The next step of the start, in a task of its own: between two steps the
+// browser draws and answers input as it would between two animation frames,
+// but a step does not wait up to a frame's time for its turn. A task each,
+// never a message on one channel: a browser may deliver the messages that
+// arrive while it delivers one in the same task, which would make the whole
+// start one long task. bladefling_run_task runs it.
+// JavaScript, not C++: kept out of the formatter.
+// clang-format off
+EM_JS(void, postTask, (void* task), {
+    var run = function() { Module['_bladefling_run_task'](task); };
+    if (typeof scheduler === 'object' && scheduler && typeof scheduler.postTask === 'function')
+        scheduler.postTask(run, { priority: 'user-visible' });
+    else
+        setTimeout(run, 0);
+});
+// clang-format on
+void later(std::function<void()> step) { postTask(new std::function<void()>(std::move(step))); }
+
+// Work for after the first frame: in a task posted from the animation frame
+// after it, once that frame is on screen.
+EM_BOOL postAfterFrame(double, void* user) {
+    postTask(user);
     return EM_FALSE;
 }
-void later(std::function<void()> step) {
-    emscripten_request_animation_frame(runStep, new std::function<void()>(std::move(step)));
+void afterFirstFrame(std::function<void()> work) {
+    emscripten_request_animation_frame(postAfterFrame, new std::function<void()>(std::move(work)));
+}
+
+// The sprites the first scene does not show, made one a task once the game draws.
+void makeTheRest(std::vector<std::function<void()>> left) {
+    if (left.empty()) return;
+    std::function<void()> next = std::move(left.front());
+    left.erase(left.begin());
+    later([next = std::move(next), left = std::move(left)]() mutable {
+        next();
+        makeTheRest(std::move(left));
+    });
 }
 
 void start() {
@@ -175,6 +204,9 @@ void start() {
     // as in the desktop window.
     hooks.platform.shakeCamera = bladefling_phone_vibrates() == 0;
     hooks.platform.vibrationDevice = [](int milliseconds) { bladefling_vibrate(milliseconds); };
+    // A first visit has no progress to read: SQLite makes its file once the
+    // first frame is drawn, with what the start wrote meanwhile.
+    hooks.platform.holdNewStoreFile = true;
     hooks.fileOf = fetchedFile;
     hooks.noWindow = "This browser cannot show the game: it needs WebGL 2.";
 
@@ -190,6 +222,11 @@ void start() {
             if (theRun->replayEnded()) markReplayEnd();
             bladefling_page_ended();
         });
+        afterFirstFrame([] {
+            // A first visit's store file, held back until the game shows.
+            theEngine->store().makeHeldFile();
+            makeTheRest(content::madeAfterStart());
+        });
     });
 }
 
@@ -199,6 +236,12 @@ std::string fetchError;
 }  // namespace
 
 extern "C" {
+
+// A task of postTask's: run once.
+EMSCRIPTEN_KEEPALIVE void bladefling_run_task(void* task) {
+    std::unique_ptr<std::function<void()>> step(static_cast<std::function<void()>*>(task));
+    (*step)();
+}
 
 EMSCRIPTEN_KEEPALIVE const char* bladefling_dump() {
     static std::string text;

@@ -461,4 +461,54 @@ TEST_F(StoreFile, APlatformsWordOnTheStateOutlastsTheFilesOwn) {
     EXPECT_EQ(s->lastError(), "");
 }
 
+// A first start with no file yet plays from memory, saying "saved", and
+// makes the file only when asked, holding everything written until then;
+// from there on every write goes to it at once.
+TEST_F(StoreFile, AFileHeldBackIsMadeWhenAskedWithEverythingWrittenBefore) {
+    auto s = KeyValueStore::openFileWhenWritten(path, log);
+    EXPECT_EQ(s->state(), StoreState::Saved);
+    EXPECT_TRUE(s->wantsFile());
+    s->setInt("goldsave", 40);
+    {
+        auto step = s->transaction();
+        s->setText("_language", "Turkish");
+        s->setFloat("sfxlvl", 0.5f);
+    }
+    s->setInt("first", 1);
+    s->remove("first");
+    s->retryUnsaved();
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(s->unsavedChanges(), 0u);
+    s->makeHeldFile();
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(s->state(), StoreState::Saved);
+    s->setInt("level", 3);
+    s.reset();
+    auto again = KeyValueStore::openFile(path, log);
+    EXPECT_EQ(again->getInt("goldsave"), 40);
+    EXPECT_EQ(again->getText("_language"), "Turkish");
+    EXPECT_EQ(again->getFloat("sfxlvl"), 0.5f);
+    EXPECT_EQ(again->getInt("level"), 3);
+    EXPECT_FALSE(again->has("first"));
+    // Nothing was ever out of reach: no word of saving "again".
+    for (const LogLine& line : log.recent()) EXPECT_EQ(line.text.find("saved again"), std::string::npos) << line.text;
+}
+
+// A store that goes before it was asked to make its file writes it then; one
+// whose file exists reads it at once, and writes it at once.
+TEST_F(StoreFile, AHeldFileIsWrittenAsTheStoreGoesAndAnExistingOneIsOpenedAtOnce) {
+    KeyValueStore::openFileWhenWritten(path, log)->setInt("goldsave", 25);
+    ASSERT_TRUE(fs::exists(path));
+    {
+        auto s = KeyValueStore::openFileWhenWritten(path, log);
+        EXPECT_EQ(s->getInt("goldsave"), 25);
+        s->setInt("goldsave", 30);
+        auto reader = KeyValueStore::openFile(path, log);  // another game: reads what the file holds now
+        EXPECT_EQ(reader->getInt("goldsave"), 30);
+        s->makeHeldFile();  // none held: nothing changes
+        EXPECT_EQ(s->state(), StoreState::Saved);
+    }
+    EXPECT_EQ(KeyValueStore::openFile(path, log)->getInt("goldsave"), 30);
+}
+
 }  // namespace

@@ -19,6 +19,10 @@ struct PlatformOptions {
     bool headless = true;
     // Empty: the store lives in memory.
     std::string storePath;
+    // A store file that does not exist yet is made only when the front end
+    // calls KeyValueStore::makeHeldFile (a page, once its first frame is
+    // drawn): a first start does not wait for SQLite before it shows.
+    bool holdNewStoreFile = false;
     int windowWidth = 540;
     int windowHeight = 960;
 

@@ -121,6 +121,15 @@ public:
     // hold reads as the nearest one they hold. What goes wrong is written to
     // `log`, which must outlive the store.
     static std::unique_ptr<KeyValueStore> openFile(const std::string& path, Log& log);
+    // The same, for a start that should not wait for SQLite: when the file
+    // does not exist yet (nothing in it to read), it is made only when
+    // makeHeldFile() is called, holding whatever memory holds by then; until
+    // then the store plays from memory and says "saved". A file that exists
+    // is opened at once, as openFile does.
+    static std::unique_ptr<KeyValueStore> openFileWhenWritten(const std::string& path, Log& log);
+    // Makes the file a store from openFileWhenWritten holds back (nothing
+    // when there is none, or it is made already).
+    void makeHeldFile();
 
 private:
     friend struct detail::StoreData;

@@ -130,6 +130,10 @@ void KeyValueStore::retryWhenDue() {
     retryUnsaved();
 }
 
+void KeyValueStore::makeHeldFile() {
+    if (data_->depth == 0) data_->backend->makeHeldFile();
+}
+
 std::size_t KeyValueStore::unsavedChanges() const { return data_->unsaved.size(); }
 
 void KeyValueStore::afterEachCommit(std::function<void()> hook) { data_->afterCommit = std::move(hook); }

@@ -41,6 +41,9 @@ public:
     // state (it could not write at all) says so, and catches up when asked.
     virtual bool behind() const { return false; }
     virtual void catchUp() {}
+    // A backend holding its file back (KeyValueStore::openFileWhenWritten)
+    // makes it now.
+    virtual void makeHeldFile() {}
     // The folder its file lives in; empty in memory.
     virtual std::string folder() const { return {}; }
 };

@@ -73,6 +73,7 @@ public:
     }
 
     void closing() override {
+        held_ = false;  // what was played goes down now, file or not
         if (db_ && !detached_ && !store_.unsaved.empty()) {
             sqlite3_busy_timeout(db_, kExitWaitMs);
             store_.flush();
@@ -113,6 +114,18 @@ public:
     }
     // A store opened for reading that writes its whole state once it can.
     void writeWhenPossible() { detached_ = true; }
+    // A store whose file does not exist yet: made, holding the whole state,
+    // by makeHeldFile(), not before.
+    void holdFile() {
+        detached_ = true;
+        held_ = true;
+        made_ = true;
+    }
+    void makeHeldFile() override {
+        if (!held_) return;
+        held_ = false;
+        catchUp();
+    }
 
     // Opens the file for reading and writing and loads it.
     OpenFailure open(std::string& why) {
@@ -171,7 +184,7 @@ public:
     Committed commit(const std::vector<Change>& changes) override {
         // The whole state in memory holds these changes; it goes down whole.
         if (detached_) {
-            if (!neverWrite_) catchUp();
+            if (!neverWrite_ && !held_) catchUp();
             return Committed::Yes;
         }
         std::string why;
@@ -206,7 +219,7 @@ public:
         return Committed::NotNow;
     }
 
-    bool behind() const override { return detached_ && !neverWrite_; }
+    bool behind() const override { return detached_ && !neverWrite_ && !held_; }
 
     std::string folder() const override {
         std::filesystem::path parent = std::filesystem::path(path_).parent_path();
@@ -224,6 +237,7 @@ public:
         if (rc == SQLITE_OK) rc = writeWhole(why);
         if (rc != SQLITE_OK) {
             close();
+            made_ = false;
             setState(StoreState::Failing, why);
             return;
         }
@@ -231,7 +245,9 @@ public:
         detached_ = false;
         waiting_ = false;
         setState(StoreState::Saved);
-        log_.message(std::string(kModule) + "saved again to " + path_);
+        // A file made for the first time was never out of reach.
+        if (!made_) log_.message(std::string(kModule) + "saved again to " + path_);
+        made_ = false;
         store_.runAfterCommit();
     }
 
@@ -439,6 +455,8 @@ private:
     bool waiting_ = false;     // a step met the disk unwilling and waits for a retry
     std::size_t skipped_ = 0;
     std::size_t clamped_ = 0;
+    bool held_ = false;  // holdFile(): the file waits for makeHeldFile()
+    bool made_ = false;  // the next catchUp makes the file for the first time
 };
 
 // Moves a bad store (and its journal files) aside under a new name; never deletes.
@@ -458,6 +476,22 @@ std::string moveAside(const std::string& path) {
 }
 
 }  // namespace
+
+std::unique_ptr<KeyValueStore> KeyValueStore::openFileWhenWritten(const std::string& path, Log& log) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(path, ec) || ec) return openFile(path, log);
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    auto data = std::make_unique<detail::StoreData>();
+    auto backend = std::make_unique<SqliteStore>(*data, path, log);
+    // A lock held by another game means a file it may make meanwhile: open as usual.
+    if (!backend->takeLock()) return openFile(path, log);
+    backend->holdFile();
+    backend->setState(StoreState::Saved);
+    data->backend = std::move(backend);
+    return detail::StoreData::wrap(std::move(data));
+}
 
 std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::string& path, Log& log) {
     namespace fs = std::filesystem;

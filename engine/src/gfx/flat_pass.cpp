@@ -48,7 +48,7 @@ void FlatPass::create(FontLibrary& fonts) {
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontLibrary::kAtlasSize, FontLibrary::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 fonts.atlas().data());
+                 fonts.atlas());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -92,7 +92,7 @@ void FlatPass::uploadAtlas(FontLibrary& fonts) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int y0 = fonts.dirtyRowMin(), y1 = std::min(fonts.dirtyRowMax() + 1, FontLibrary::kAtlasSize);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, FontLibrary::kAtlasSize, y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
-                    fonts.atlas().data() + static_cast<std::size_t>(y0) * FontLibrary::kAtlasSize);
+                    fonts.atlas() + static_cast<std::size_t>(y0) * FontLibrary::kAtlasSize);
     fonts.markClean();
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <utility>
 
@@ -53,7 +54,8 @@ std::vector<std::string> FontLibrary::defaultFolders() {
 }
 
 FontLibrary::FontLibrary(Log& log, std::vector<std::string> folders)
-    : folders_(std::move(folders)), atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) {
+    : folders_(std::move(folders)),
+      atlas_(std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(kAtlasSize) * kAtlasSize)) {
     loaded_ = face(Face::Regular) != nullptr;
     if (!loaded_) log.error("Text: cannot read the DejaVu Sans font; labels are not drawn");
 }
@@ -127,7 +129,7 @@ const Glyph& FontLibrary::glyph(Face f, int px, std::uint32_t cp) {
             full_ = true;
             return none;
         }
-        stbtt_MakeGlyphBitmap(&d->info, atlas_.data() + shelfY_ * kAtlasSize + shelfX_, w, h, kAtlasSize, scale, scale,
+        stbtt_MakeGlyphBitmap(&d->info, atlas_.get() + shelfY_ * kAtlasSize + shelfX_, w, h, kAtlasSize, scale, scale,
                               g);
         out.x0 = static_cast<float>(x0);
         out.x1 = static_cast<float>(x1);
@@ -166,7 +168,7 @@ void FontLibrary::recycleIfFull() {
     if (!full_) return;
     full_ = false;
     glyphs_.clear();
-    std::fill(atlas_.begin(), atlas_.end(), 0);
+    std::memset(atlas_.get(), 0, static_cast<std::size_t>(kAtlasSize) * kAtlasSize);
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;
     dirtyMin_ = 0;

@@ -59,7 +59,7 @@ public:
     float lineHeight(Face face, int pixelSize) const;
 
     // The atlas and the rows changed since the last upload.
-    const std::vector<std::uint8_t>& atlas() const { return atlas_; }
+    const std::uint8_t* atlas() const { return atlas_.get(); }
     bool dirty() const { return dirtyMin_ <= dirtyMax_; }
     int dirtyRowMin() const { return dirtyMin_; }
     int dirtyRowMax() const { return dirtyMax_; }
@@ -110,7 +110,9 @@ private:
     mutable std::unique_ptr<FaceData> faces_[4];
     mutable bool tried_[4] = {};
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
-    std::vector<std::uint8_t> atlas_;
+    // Zeroed with one memset: a megabyte filled byte by byte is a long
+    // stretch of a phone's start.
+    std::unique_ptr<std::uint8_t[]> atlas_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     bool full_ = false;
     int dirtyMin_ = kAtlasSize, dirtyMax_ = -1;

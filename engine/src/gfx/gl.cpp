@@ -54,6 +54,15 @@ bool frameChecksWanted(const Log& log) {
 #endif
 }
 
+bool madeChecksWanted(const Log& log) {
+#if defined(__EMSCRIPTEN__)
+    return frameChecksWanted(log);
+#else
+    (void)log;
+    return true;
+#endif
+}
+
 const char* shaderPrelude(ShaderDialect dialect) {
     return dialect == ShaderDialect::Es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
 }

@@ -110,6 +110,14 @@ void checkGl(Log& log, const char* where);
 // the log is echoed (--log, or ?log in the browser).
 bool frameChecksWanted(const Log& log);
 
+// Whether the renderer checks for GL errors where something was made (its
+// set-up, new frame targets): always on a desktop; in a page only as the
+// frame checks are, since there the question holds the main thread until the
+// GPU process has run every command sent so far (the programs' links, the
+// atlas's upload), time the page's start would rather spend on its own work
+// while the GPU process does that.
+bool madeChecksWanted(const Log& log);
+
 // The shader header: desktop GLSL 3.30, or GLSL ES 3.00 for the browser.
 enum class ShaderDialect { Desktop, Es };
 const char* shaderPrelude(ShaderDialect dialect);

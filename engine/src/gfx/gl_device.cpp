@@ -133,7 +133,7 @@ void GlDevice::ensureTargets(int w, int h, int samples) {
     // A multisampled scene resolved by the program goes straight onto the
     // window: its resolved frame is made only when a frame is read back.
     if (!msaaFbo_ || !resolveProgram_) makeResolvedFrame();
-    checkGl(log_, "frame targets");
+    if (madeChecksWanted(log_)) checkGl(log_, "frame targets");
 }
 
 void GlDevice::makeResolvedFrame() const {

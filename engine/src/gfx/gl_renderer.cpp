@@ -29,7 +29,7 @@ GlRenderer::GlRenderer(std::shared_ptr<GlContext> context, int samples, Log& log
     scene_.create();
     flat_.create(fonts_);
     textures_.create();
-    checkGl(log_, "renderer set-up");
+    if (madeChecksWanted(log_)) checkGl(log_, "renderer set-up");
     frameChecks_ = frameChecksWanted(log_);
     ready_ = true;
 }

@@ -21,7 +21,8 @@ void uploadMipmaps(int width, int height, const std::vector<std::uint8_t>& level
     int w = width, h = height;
     for (GLint level = 1; w > 1 || h > 1; ++level) {
         const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-        next.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
+        // Every byte is written below: no need to clear it first.
+        next.resize(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4);
         for (int y = 0; y < nh; ++y) {
             const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
             for (int x = 0; x < nw; ++x) {

@@ -38,8 +38,12 @@ void installModules(Engine& engine, const PlatformOptions& options) {
 void installModules(Engine& engine, const PlatformOptions& options, InstallPart part) {
     const bool window = !options.headless;
     if (part == InstallPart::Store) {
-        engine.setStore(options.storePath.empty() ? KeyValueStore::inMemory()
-                                                  : KeyValueStore::openFile(options.storePath, engine.log()));
+        if (options.storePath.empty())
+            engine.setStore(KeyValueStore::inMemory());
+        else if (options.holdNewStoreFile)
+            engine.setStore(KeyValueStore::openFileWhenWritten(options.storePath, engine.log()));
+        else
+            engine.setStore(KeyValueStore::openFile(options.storePath, engine.log()));
         return;
     }
 
