@@ -1,8 +1,8 @@
 // bladefling in the browser: the page's program. The page (web/page) sizes the
 // canvas, shows the download and runs this once the saved progress has been
-// read back from the browser's storage; the start runs in steps, one a task,
-// so that the page stays responsive while it opens the store, the sound, the
-// canvas's GL and the first scene. The page's address chooses what the
+// read back from the browser's storage; the start runs in steps, one an
+// animation frame, so that the page stays responsive while it opens the store,
+// the sound, the canvas's GL and the first scene. The page's address chooses what the
 // desktop's command line chooses, by the same names and checks (README.md,
 // "In the browser"); a script or a recording it names is fetched from the
 // page's own origin before the game starts. The game then runs in the page's
@@ -44,6 +44,7 @@ engine::Launch theLaunch;
 engine::Engine* theEngine = nullptr;  // from the moment its modules are in
 
 // The page's address after its path ("?scene=Game&autoplay"), and its own origin.
+extern "C" void bladefling_run_task(void* task);
 // JavaScript, not C++: kept out of the formatter.
 // clang-format off
 EM_JS(char*, pageQuery, (), {
@@ -132,12 +133,24 @@ void fail(const std::string& message) {
     bladefling_page_failed(text.c_str());
 }
 
-// The next step of the start, in a task of its own: between two steps the
-// browser draws and answers input as it would between two animation frames,
-// but a step does not wait up to a frame's time for its turn. A task each,
-// never a message on one channel: a browser may deliver the messages that
-// arrive while it delivers one in the same task, which would make the whole
-// start one long task. bladefling_run_task runs it.
+extern "C" void bladefling_run_task(void* task);
+
+// The next step of the start, in the page's next animation frame: between two
+// steps the browser draws and answers input. Steps posted as tasks come a few
+// milliseconds sooner each, but a browser with time to spare runs them back
+// to back, which a page load's blocking time counts as one long stretch.
+EM_BOOL runStep(double, void* user) {
+    bladefling_run_task(user);
+    return EM_FALSE;
+}
+void later(std::function<void()> step) {
+    emscripten_request_animation_frame(runStep, new std::function<void()>(std::move(step)));
+}
+
+// Work for after the first frame, in a task of its own (bladefling_run_task
+// runs it), not in an animation frame beside the game's. A task each, never a
+// message on one channel: a browser may deliver the messages that arrive while
+// it delivers one in the same task, which would make the work one long task.
 // JavaScript, not C++: kept out of the formatter.
 // clang-format off
 EM_JS(void, postTask, (void* task), {
@@ -148,7 +161,7 @@ EM_JS(void, postTask, (void* task), {
         setTimeout(run, 0);
 });
 // clang-format on
-void later(std::function<void()> step) { postTask(new std::function<void()>(std::move(step))); }
+void afterwards(std::function<void()> work) { postTask(new std::function<void()>(std::move(work))); }
 
 // Work for after the first frame: in a task posted from the animation frame
 // after it, once that frame is on screen.
@@ -165,7 +178,7 @@ void makeTheRest(std::vector<std::function<void()>> left) {
     if (left.empty()) return;
     std::function<void()> next = std::move(left.front());
     left.erase(left.begin());
-    later([next = std::move(next), left = std::move(left)]() mutable {
+    afterwards([next = std::move(next), left = std::move(left)]() mutable {
         next();
         makeTheRest(std::move(left));
     });
