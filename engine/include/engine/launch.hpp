@@ -92,8 +92,8 @@ struct BootHooks {
     std::function<std::string(const std::string& given)> fileOf;
     // What the player is told when no window opens.
     std::string noWindow = "bladefling: no window could be opened (no display?); try --headless";
-    // Runs the next step of bootInSteps: a page runs each in a task of its
-    // own, so that no task of its start blocks it for long.
+    // Runs the next step of bootInSteps: a page runs each in an animation
+    // frame of its own, so that no task of its start blocks it for long.
     // Without it (and always for boot()), each step follows at once.
     std::function<void(std::function<void()> step)> later;
     // Work the first scene will ask for, done ahead of it, a step each (a

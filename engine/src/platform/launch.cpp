@@ -140,10 +140,10 @@ struct BootSteps {
     std::optional<BootResult> step(std::size_t i) {
         switch (i) {
             case 0: return prepare();
-            case 1: return openStore();
-            case 2: return addModules();
-            case 3: return openWindow();
-            case 4: return startRenderer();
+            case 1: return install(InstallPart::Store);
+            case 2: return install(InstallPart::Modules);
+            case 3: return install(InstallPart::Window);
+            case 4: return install(InstallPart::Renderer);
             case 5: return setUp();
             default:
                 if (i - 6 < hooks.ahead.size()) {
@@ -274,23 +274,9 @@ struct BootSteps {
         return std::nullopt;
     }
 
-    std::optional<BootResult> openStore() {
-        installModules(*s->engine, options, InstallPart::Store);
-        return std::nullopt;
-    }
-
-    std::optional<BootResult> addModules() {
-        installModules(*s->engine, options, InstallPart::Modules);
-        return std::nullopt;
-    }
-
-    std::optional<BootResult> openWindow() {
-        installModules(*s->engine, options, InstallPart::Window);
-        return std::nullopt;
-    }
-
-    std::optional<BootResult> startRenderer() {
-        installModules(*s->engine, options, InstallPart::Renderer);
+    // The store, the modules, the window, its renderer: a step each.
+    std::optional<BootResult> install(InstallPart part) {
+        installModules(*s->engine, options, part);
         return std::nullopt;
     }
 
